@@ -1,0 +1,257 @@
+#include "ZarnResultRows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "ZarnTextCodec.h"
+
+namespace zarn {
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeFoldTable()
+{
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        table[i] = static_cast<unsigned char>(i >= 'a' && i <= 'z' ? i - 'a' + 'A' : i);
+    }
+    return table;
+}
+constexpr std::array<unsigned char, 256> kFold = MakeFoldTable();
+
+int CompareFrom(std::string_view a, std::string_view b, std::size_t start)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = start; i < common; ++i) {
+        const unsigned char ca = kFold[static_cast<unsigned char>(a[i])];
+        const unsigned char cb = kFold[static_cast<unsigned char>(b[i])];
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+const std::string& SortedColumn(const ResultRow& row, int column)
+{
+    return column == 0 ? row.result : row.line;
+}
+
+// The first eight folded bytes, big-endian, padded with zeros. Different keys order two texts the
+// way CompareText does; equal keys leave the decision to the full comparison.
+std::uint64_t PrefixKey(std::string_view text)
+{
+    std::uint64_t key = 0;
+    const std::size_t n = std::min<std::size_t>(text.size(), 8);
+    for (std::size_t i = 0; i < 8; ++i) {
+        key <<= 8;
+        if (i < n) {
+            key |= kFold[static_cast<unsigned char>(text[i])];
+        }
+    }
+    return key;
+}
+
+// Calls f for every line of text: separated by '\n', no line for the empty text, and none for the
+// empty rest after a final '\n'.
+template <class F>
+void ForEachLine(std::string_view text, F&& f)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+                                    : text.size();
+        f(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::size_t CountLines(std::string_view text)
+{
+    if (text.empty()) {
+        return 0;
+    }
+    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return text.back() == '\n' ? breaks : breaks + 1;
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+int CompareText(std::string_view a, std::string_view b)
+{
+    return CompareFrom(a, b, 0);
+}
+
+int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s)
+{
+    if (s.column != 0 && s.column != 1) {
+        return 0;
+    }
+    const int order = CompareText(SortedColumn(a, s.column), SortedColumn(b, s.column));
+    return s.ascending[s.column] != 0 ? order : -order;
+}
+
+std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s)
+{
+    std::vector<std::size_t> order(rows.size());
+    if (s.column != 0 && s.column != 1) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        return order;
+    }
+    // Sorting small keys instead of the rows keeps the moves cheap and, for most pairs, spares the
+    // comparison a visit to the row's text.
+    struct Key {
+        std::uint64_t prefix;
+        std::size_t index;
+    };
+    std::vector<Key> keys(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        keys[i] = {PrefixKey(SortedColumn(rows[i], s.column)), i};
+    }
+    const auto less = [&rows, column = s.column](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) {
+            return a.prefix < b.prefix;
+        }
+        const std::string& ta = SortedColumn(rows[a.index], column);
+        const std::string& tb = SortedColumn(rows[b.index], column);
+        return CompareFrom(ta, tb, std::min<std::size_t>({ta.size(), tb.size(), 8})) < 0;
+    };
+    if (s.ascending[s.column] != 0) {
+        std::stable_sort(keys.begin(), keys.end(), less);
+    } else {
+        std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        order[i] = keys[i].index;
+    }
+    return order;
+}
+
+void SortRows(std::vector<ResultRow>& rows, const SortState& s)
+{
+    if (s.column < 0) {
+        return;
+    }
+    const std::vector<std::size_t> order = SortOrder(rows, s);
+    // Applied in place, cycle by cycle, so a million rows are not held twice.
+    std::vector<bool> placed(rows.size(), false);
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (placed[start] || order[start] == start) {
+            continue;
+        }
+        ResultRow held = std::move(rows[start]);
+        std::size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const std::size_t from = order[to];
+            if (from == start) {
+                rows[to] = std::move(held);
+                break;
+            }
+            rows[to] = std::move(rows[from]);
+            to = from;
+        }
+    }
+}
+
+std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
+                                       const std::function<std::string_view(std::string_view)>& resolve)
+{
+    std::vector<ResultRow> rows;
+    if (editorTextUtf8.empty()) {
+        return rows;
+    }
+    const Cp932Encoding encoded = EncodeCp932(editorTextUtf8);
+    const std::string_view bytes = encoded.bytes;
+    rows.reserve(CountLines(bytes));
+    const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
+        ResultRow& row = rows.emplace_back();
+        row.result.assign(resolve(line));
+        row.line.assign(line);
+        return row;
+    };
+
+    if (encoded.lossless()) {
+        // 0x0A is never the second byte of a double-byte character, so the bytes split like the text.
+        ForEachLine(bytes, addRow);
+        return rows;
+    }
+
+    // Some line lost characters. The encoder puts one '?' per lost character and keeps every line
+    // break, so the lines of both texts pair up; only a line with a '?' and non-ASCII text can be one
+    // that lost something, and only such a line is encoded again on its own to find out.
+    if (CountLines(editorTextUtf8) != CountLines(bytes)) {  // not expected; then go line by line
+        ForEachLine(editorTextUtf8, [&addRow](std::string_view typed) {
+            Cp932Encoding line = EncodeCp932(typed);
+            ResultRow& row = addRow(line.bytes);
+            if (!line.lossless()) {
+                row.original.assign(typed);
+            }
+        });
+        return rows;
+    }
+    std::size_t typedStart = 0;
+    ForEachLine(bytes, [&](std::string_view line) {
+        const std::size_t typedEnd = std::min(editorTextUtf8.find('\n', typedStart), editorTextUtf8.size());
+        const std::string_view typed = editorTextUtf8.substr(typedStart, typedEnd - typedStart);
+        typedStart = typedEnd + 1;
+        ResultRow& row = addRow(line);
+        if (line.find('?') != std::string_view::npos && !IsAscii(typed) && !EncodeCp932(typed).lossless()) {
+            row.original.assign(typed);
+        }
+    });
+    return rows;
+}
+
+std::string FormatRowsTsv(const std::vector<ResultRow>& rows)
+{
+    std::size_t size = 0;
+    for (const ResultRow& row : rows) {
+        size += row.result.size() + row.line.size() + 3;
+    }
+    std::string out;
+    out.reserve(size);
+    for (const ResultRow& row : rows) {
+        out.append(row.result).append(1, '\t').append(row.line).append("\r\n");
+    }
+    return out;
+}
+
+bool AnyUnmappable(const std::vector<ResultRow>& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) { return !row.original.empty(); });
+}
+
+std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows)
+{
+    // Runs of rows without an original line are decoded as one piece: one converter call instead of two
+    // per row. Every cell is whole characters and TAB, CR and LF are never second bytes, so decoding
+    // the run gives the same text as decoding cell by cell.
+    std::string out;
+    std::string run;
+    const auto flush = [&out, &run] {
+        out.append(DecodeCp932(run));
+        run.clear();
+    };
+    for (const ResultRow& row : rows) {
+        if (row.original.empty()) {
+            run.append(row.result).append(1, '\t').append(row.line).append("\r\n");
+            continue;
+        }
+        run.append(row.result).append(1, '\t');
+        flush();
+        out.append(row.original).append("\r\n");
+    }
+    flush();
+    return out;
+}
+
+}  // namespace zarn

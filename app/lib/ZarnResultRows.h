@@ -1,0 +1,61 @@
+// The rows of the result list: building them from the editor's text, their order, and the text the
+// clipboard and the .tsv file receive. No widgets here; the window's model holds a vector of these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarn {
+
+struct ResultRow {
+    std::string result;    // column 0 "結果": the resolved text, code page 932
+    std::string line;      // column 1 "電話番号": the input line, code page 932, uncut and untrimmed
+    std::string original;  // the line as typed (UTF-8) when it holds characters with no code page 932
+                           // form, else empty; shown and exported in their place so nothing is lost
+};
+
+// The window's sort state: the column sorted by (-1 for input order) and one direction flag per column.
+struct SortState {
+    int column = -1;
+    std::uint8_t ascending[2] = {0, 0};  // 1 = ascending, 0 = descending
+};
+
+// Byte-wise, a-z folded to A-Z (single bytes, so also second bytes of double-byte chars), shorter
+// prefix first. Returns <0, 0, >0.
+int CompareText(std::string_view a, std::string_view b);
+
+// Compares column s.column of both rows, negated unless that column's flag is ascending. Rows compare
+// equal when s.column is neither 0 nor 1. A row whose line lost characters to code page 932 compares
+// by its code page 932 form ('?' in their place).
+int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s);
+
+// The order CompareRows gives: element i is the index in rows of the row that goes to place i. Rows
+// that compare equal keep their relative order. The identity when s.column < 0.
+std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s);
+
+// Sorts rows by SortOrder; a no-op when s.column < 0.
+void SortRows(std::vector<ResultRow>& rows, const SortState& s);
+
+// The rows for the editor's text (UTF-8, lines separated by '\n'; a final empty line after a trailing
+// line break is not a row; the empty text gives no rows; blank lines inside are rows). resolve is
+// called once per line, in order, with the code page 932 line and returns its result; the returned
+// text only needs to live until the next call.
+std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
+                                       const std::function<std::string_view(std::string_view)>& resolve);
+
+// Rows as the clipboard and the .tsv file hold them: result TAB line CR LF per row, also after the
+// last; no header; code page 932. An empty list gives the empty text. Nothing is quoted or escaped.
+// Rows with an `original` line give its code page 932 form ('?' for what has none): check AnyUnmappable.
+std::string FormatRowsTsv(const std::vector<ResultRow>& rows);
+
+// Whether some row holds characters with no code page 932 form (FormatRowsTsv would lose them).
+bool AnyUnmappable(const std::vector<ResultRow>& rows);
+
+// The same text as FormatRowsTsv, in UTF-8, with each row's `original` line where it is set.
+std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows);
+
+}  // namespace zarn
