@@ -1,0 +1,190 @@
+#include "ZarnTextCodec.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <stdexcept>
+
+namespace zarn {
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// One conversion direction. iconv_open is costly, so each thread keeps its descriptors for reuse;
+// every conversion starts by resetting the shift state.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from))
+    {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much of in as it can, appending to out. Returns the errno that stopped it (0 when all
+    // of in was converted); in is advanced past what was consumed.
+    int Convert(std::string_view& in, std::string& out)
+    {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char chunk[16384];
+        while (!in.empty()) {
+            char* src = const_cast<char*>(in.data());
+            std::size_t srcLeft = in.size();
+            char* dst = chunk;
+            std::size_t dstLeft = sizeof chunk;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int error = rc == static_cast<std::size_t>(-1) ? errno : 0;
+            out.append(chunk, static_cast<std::size_t>(dst - chunk));
+            in.remove_prefix(in.size() - srcLeft);
+            if (error != 0 && error != E2BIG) {
+                return error;
+            }
+        }
+        return 0;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& FromCp932()
+{
+    thread_local Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+Converter& ToCp932Converter()
+{
+    thread_local Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+// Length of the UTF-8 sequence starting at s[0], and its code point; 0 when it is not valid UTF-8.
+std::size_t Utf8Sequence(std::string_view s, char32_t& codePoint)
+{
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    std::size_t length;
+    char32_t cp;
+    char32_t minimum;
+    if (b0 < 0x80) {
+        codePoint = b0;
+        return 1;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        length = 2, cp = b0 & 0x1F, minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, cp = b0 & 0x0F, minimum = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        length = 4, cp = b0 & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (s.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if ((b & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    codePoint = cp;
+    return length;
+}
+
+bool IsAscii(std::string_view s)
+{
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DecodeCp932(std::string_view cp932)
+{
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
+    std::string out;
+    out.reserve(cp932.size() * 3 / 2);
+    Converter& converter = FromCp932();
+    while (!cp932.empty()) {
+        if (converter.Convert(cp932, out) == 0) {
+            break;
+        }
+        // An invalid byte, or a lead byte cut off at the end: replace that one byte and go on, so a
+        // damaged character never swallows the line break or text behind it.
+        out.append(kReplacementUtf8);
+        cp932.remove_prefix(1);
+    }
+    return out;
+}
+
+Cp932Encoding EncodeCp932(std::string_view utf8)
+{
+    Cp932Encoding result;
+    if (IsAscii(utf8)) {
+        result.bytes.assign(utf8);
+        return result;
+    }
+    result.bytes.reserve(utf8.size());
+    Converter& converter = ToCp932Converter();
+    while (!utf8.empty()) {
+        if (converter.Convert(utf8, result.bytes) == 0) {
+            break;
+        }
+        char32_t codePoint = 0xFFFD;
+        std::size_t length = Utf8Sequence(utf8, codePoint);
+        if (length == 0) {
+            codePoint = 0xFFFD;  // not UTF-8 at all
+            length = 1;
+        }
+        result.unmappable.push_back(codePoint);
+        result.bytes.push_back('?');
+        utf8.remove_prefix(length);
+    }
+    return result;
+}
+
+std::string ToCp932(std::string_view utf8)
+{
+    return EncodeCp932(utf8).bytes;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        char32_t codePoint;
+        const std::size_t length = Utf8Sequence(bytes, codePoint);
+        if (length == 0) {
+            return false;
+        }
+        bytes.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string DecodeUnknownText(std::string_view bytes)
+{
+    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+        bytes.remove_prefix(kUtf8Bom.size());
+        if (IsValidUtf8(bytes)) {
+            return std::string(bytes);
+        }
+    } else if (IsValidUtf8(bytes)) {
+        return std::string(bytes);
+    }
+    return DecodeCp932(bytes);
+}
+
+}  // namespace zarn

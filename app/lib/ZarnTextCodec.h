@@ -1,0 +1,36 @@
+// Conversion between the system's code page 932 (Windows-31J) bytes and UTF-8, at the edges only:
+// editor text, list display, clipboard, files. Built on iconv's "CP932", which maps the NEC and IBM
+// extensions and the full-width minus/wave dash the way Windows does.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarn {
+
+// UTF-8 text from code page 932 bytes. Bytes that form no character become U+FFFD, one per byte, and
+// decoding goes on after them, so nothing that follows is lost.
+std::string DecodeCp932(std::string_view cp932);
+
+struct Cp932Encoding {
+    std::string bytes;                  // the code page 932 text; '?' stands for each unmappable character
+    std::vector<char32_t> unmappable;   // every character that has no code page 932 form, in order
+    bool lossless() const { return unmappable.empty(); }
+};
+
+// Code page 932 bytes from UTF-8 text. Characters without a code page 932 form (and invalid UTF-8
+// bytes, reported as U+FFFD) are listed, so a caller can refuse to lose them.
+Cp932Encoding EncodeCp932(std::string_view utf8);
+
+// Code page 932 bytes for text that is known to map, such as the program's own fixed texts.
+// Unmappable characters become '?'.
+std::string ToCp932(std::string_view utf8);
+
+bool IsValidUtf8(std::string_view bytes);
+
+// Text of a file or stream whose encoding is not declared: UTF-8 when its bytes are valid UTF-8 (a
+// leading byte-order mark is dropped), otherwise code page 932. Returns UTF-8.
+std::string DecodeUnknownText(std::string_view bytes);
+
+}  // namespace zarn

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Installs the Debian packages that building, running or testing needs, asking apt-get only for what is
+# missing: a second run installs nothing and needs no network.
+#   scripts/install-deps.sh run    what `make run` needs
+#   scripts/install-deps.sh test   what `make test` needs
+set -eu
+
+purpose=${1:-test}
+common="cmake g++ make ninja-build pkg-config qt6-base-dev libgl-dev"
+case "$purpose" in
+  run)  wanted="$common fonts-noto-cjk" ;;
+  test) wanted="$common googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth time fonts-noto-cjk" ;;
+  *) echo "usage: $0 run|test" >&2; exit 64 ;;
+esac
+
+missing=""
+for pkg in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $pkg"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing missing packages:$missing"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null 2>&1 || { echo "Run as root or install sudo to install:$missing" >&2; exit 1; }
+  sudo=sudo
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# shellcheck disable=SC2086
+$sudo apt-get install -y -q --no-install-recommends $missing

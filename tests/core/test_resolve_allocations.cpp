@@ -1,0 +1,45 @@
+// Resolution runs once per line of lists with millions of lines: it must not touch the heap.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ZarnResolve.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+TEST(ResolveAllocations, NoHeapAllocationPerLine)
+{
+    TZarnTreeArrayString dict;
+    dict.AddString("090123", "carrier");
+    dict.AddString("0701", "phs");
+    const std::string lines[] = {"090-1234-5678", "\x82\x4f\x82\x58\x82\x4f\x82\x50\x82\x51\x82\x52\x82\x53",
+                                 "09012", "0312345678", "", "   ", std::string(100000, '9'), "07019"};
+    const long before = g_allocations.load();
+    std::size_t total = 0;
+    for (int round = 0; round < 100; ++round) {
+        for (const auto& line : lines) {
+            total += zarn::ResolveCarrier(dict, line).size();
+        }
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(total, 0u);
+}
+
+}  // namespace

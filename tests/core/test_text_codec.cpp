@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "ZarnTextCodec.h"
+
+namespace {
+
+using zarn::DecodeCp932;
+using zarn::EncodeCp932;
+
+struct RoundTrip {
+    const char* what;
+    std::string utf8;
+    std::string cp932;
+};
+
+class CodecRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
+
+TEST_P(CodecRoundTrip, EncodesAndDecodesExactly)
+{
+    const auto& c = GetParam();
+    const auto encoded = EncodeCp932(c.utf8);
+    EXPECT_TRUE(encoded.lossless()) << c.what;
+    EXPECT_EQ(encoded.bytes, c.cp932) << c.what;
+    EXPECT_EQ(DecodeCp932(c.cp932), c.utf8) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CodecRoundTrip,
+    ::testing::Values(
+        RoundTrip{"ASCII", "090-1234-5678", "090-1234-5678"},
+        RoundTrip{"half-width katakana carrier", "ﾄﾞｺﾓ", "\xc4\xde\xba\xd3"},
+        RoundTrip{"carrier with kanji", "ﾄﾞｺﾓ関西", "\xc4\xde\xba\xd3\x8a\xd6\x90\xbc"},
+        RoundTrip{"the longest shipped carrier", "東北ｲﾝﾃﾘｼﾞｪﾝﾄ通信(PHS)",
+                  "\x93\x8c\x96\x6b\xb2\xdd\xc3\xd8\xbc\xde\xaa\xdd\xc4\x92\xca\x90\x4d(PHS)"},
+        RoundTrip{"full-width digits", "０９", "\x82\x4f\x82\x58"},
+        RoundTrip{"full-width letters of the PHS summary", "ＰＨＳ", "\x82\x6f\x82\x67\x82\x72"},
+        RoundTrip{"NEC special characters", "①㈱№", "\x87\x40\x87\x8a\x87\x82"},
+        RoundTrip{"IBM extension kanji", "髙", "\xfb\xfc"},
+        RoundTrip{"full-width hyphen-minus and wave dash as Windows maps them", "－～", "\x81\x7c\x81\x60"},
+        RoundTrip{"backslash stays a backslash", "a\\b", "a\\b"},
+        RoundTrip{"line breaks", "a\r\nb\n", "a\r\nb\n"},
+        RoundTrip{"empty", "", ""}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Codec, MinusSignEncodesAsTheFullWidthHyphen)
+{
+    // U+2212 is what other Shift-JIS tables produce for 0x81 0x7C; Windows encodes it there too.
+    EXPECT_EQ(EncodeCp932("\xe2\x88\x92").bytes, "\x81\x7c");
+}
+
+TEST(Codec, InvalidBytesBecomeReplacementCharactersAndTheRestSurvives)
+{
+    struct Case {
+        std::string cp932;
+        std::string utf8;
+    };
+    const Case cases[] = {
+        {"\xff" "090", "\xef\xbf\xbd" "090"},
+        {"abc\x82", "abc\xef\xbf\xbd"},                        // a lead byte cut off at the end
+        {"\x82\nnext line", "\xef\xbf\xbd\nnext line"},       // the line break is never swallowed
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        {"\x85\x40" "1", "\xef\xbf\xbd@1"},                   // an unassigned double-byte code
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DecodeCp932(c.cp932), c.utf8) << ::testing::PrintToString(c.cp932);
+    }
+}
+
+TEST(Codec, UnmappableCharactersAreReportedNotDropped)
+{
+    const auto encoded = EncodeCp932("090\xf0\x9f\x93\x9e" "1\xe2\x82\xac");  // 090📞1€
+    EXPECT_FALSE(encoded.lossless());
+    EXPECT_EQ(encoded.bytes, "090?1?");
+    EXPECT_EQ(encoded.unmappable, (std::vector<char32_t>{U'\U0001F4DE', U'\u20AC'}));
+
+    const auto invalid = EncodeCp932("a\xc3(");  // not UTF-8
+    EXPECT_EQ(invalid.bytes, "a?(");
+    EXPECT_EQ(invalid.unmappable, (std::vector<char32_t>{U'\uFFFD'}));
+}
+
+TEST(Codec, LongTextConvertsInOnePiece)
+{
+    std::string utf8;
+    std::string cp932;
+    for (int i = 0; i < 20000; ++i) {
+        utf8 += "０９０－ﾄﾞｺﾓ\n";
+        cp932 += "\x82\x4f\x82\x58\x82\x4f\x81\x7c\xc4\xde\xba\xd3\n";
+    }
+    EXPECT_EQ(EncodeCp932(utf8).bytes, cp932);
+    EXPECT_EQ(DecodeCp932(cp932), utf8);
+}
+
+TEST(Codec, UnknownTextIsUtf8WhenValidOtherwiseCodePage932)
+{
+    EXPECT_EQ(zarn::DecodeUnknownText("\xef\xbb\xbf" "090\xef\xbc\x90"), "090\xef\xbc\x90");
+    EXPECT_EQ(zarn::DecodeUnknownText("090\xef\xbc\x90"), "090\xef\xbc\x90");
+    EXPECT_EQ(zarn::DecodeUnknownText("\xc4\xde\xba\xd3"), "ﾄﾞｺﾓ");
+    EXPECT_EQ(zarn::DecodeUnknownText(""), "");
+    EXPECT_TRUE(zarn::IsValidUtf8("plain"));
+    EXPECT_FALSE(zarn::IsValidUtf8("\xed\xa0\x80"));  // an encoded surrogate
+    EXPECT_FALSE(zarn::IsValidUtf8("\xc0\xaf"));      // an overlong form
+}
+
+}  // namespace
