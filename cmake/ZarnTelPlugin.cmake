@@ -1,0 +1,78 @@
+# zarn_add_tel_plugin(<target> TABLE <table.tsv> [OUTPUT_NAME <name>] [OUTPUT_DIRECTORY <dir>])
+#
+# Builds one dictionary plug-in (a `tel` library) from one table: the table is turned into the plug-in's
+# `tel_data` unit at build time by tel_datagen, which fails the build with "table:line: error: reason" for
+# a faulty table, and compiled with the one plug-in source into a MODULE library.
+#
+#   TABLE             the table (UTF-8, tab-separated; see plugin/README.md); relative to the calling
+#                     directory's source folder
+#   OUTPUT_NAME       the file name without suffix; default <target>. No "lib" prefix is added, and the
+#                     suffix is the platform's (.so, .dll, .dylib), so the program's scan finds it.
+#   OUTPUT_DIRECTORY  where the library lands; default ${ZARN_PLUGIN_DIR} (bin/dll, which the program
+#                     reads). Test plug-ins go elsewhere so the shipped folder holds only shipped data.
+#
+# Only the six exports of tel_abi.h are visible: hidden visibility by default, and on ELF a version script.
+# The generator target `tel_datagen` must exist (plugin/CMakeLists.txt defines it).
+
+include_guard(GLOBAL)
+
+function(zarn_add_tel_plugin target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TABLE;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
+  set(plugin_src "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../plugin")
+  cmake_path(NORMAL_PATH plugin_src)
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_TABLE)
+    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): TABLE <table.tsv> is required")
+  endif()
+  if(NOT TARGET tel_datagen)
+    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): the generator target tel_datagen is not defined; "
+                        "call this after add_subdirectory(plugin)")
+  endif()
+  if(NOT arg_OUTPUT_NAME)
+    set(arg_OUTPUT_NAME "${target}")
+  endif()
+  if(NOT arg_OUTPUT_DIRECTORY)
+    if(NOT ZARN_PLUGIN_DIR)
+      message(FATAL_ERROR "zarn_add_tel_plugin(${target}): give OUTPUT_DIRECTORY or set ZARN_PLUGIN_DIR")
+    endif()
+    set(arg_OUTPUT_DIRECTORY "${ZARN_PLUGIN_DIR}")
+  endif()
+
+  cmake_path(ABSOLUTE_PATH arg_TABLE BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+  if(NOT EXISTS "${arg_TABLE}")
+    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): table ${arg_TABLE} does not exist")
+  endif()
+
+  set(generated "${CMAKE_CURRENT_BINARY_DIR}/${target}_data/tel_data.c")
+  cmake_path(GET arg_TABLE FILENAME table_name)
+  add_custom_command(
+    OUTPUT "${generated}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}_data"
+    COMMAND tel_datagen "${arg_TABLE}" "${generated}"
+    DEPENDS "${arg_TABLE}" tel_datagen
+    COMMENT "Generating the tel_data unit of ${target} from ${table_name}"
+    VERBATIM)
+
+  add_library(${target} MODULE "${plugin_src}/tel.c" "${generated}")
+  target_include_directories(${target} PRIVATE "${plugin_src}")
+  target_compile_definitions(${target} PRIVATE TEL_BUILDING_PLUGIN)
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME "${arg_OUTPUT_NAME}"
+    LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
+    RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  # The shipped plug-in folder is the program's; tests check that nothing else lands there.
+  if(arg_OUTPUT_DIRECTORY STREQUAL ZARN_PLUGIN_DIR)
+    set_property(GLOBAL APPEND PROPERTY ZARN_TEL_SHIPPED_PLUGINS ${target})
+  endif()
+  if(NOT WIN32 AND NOT APPLE)
+    set(map "${plugin_src}/tel.map")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${map}")
+  endif()
+endfunction()
