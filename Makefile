@@ -6,7 +6,7 @@ BUILD ?= build
 
 run:
 	scripts/install-deps.sh run
-	scripts/build.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	scripts/build.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_BENCHMARKS=OFF
 	scripts/start.sh $(BUILD)/bin
 
 test:
@@ -15,7 +15,7 @@ test:
 
 build:
 	scripts/install-deps.sh test
-	scripts/build.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	scripts/build.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_TESTS=ON -DZARN_BUILD_BENCHMARKS=ON
 
 bench: build
 	scripts/bench.sh $(BUILD)
