@@ -1,0 +1,44 @@
+// A shared library opened at run time, closed again when the object goes away.
+//
+// POSIX: dlopen(RTLD_NOW | RTLD_LOCAL), dlsym, dlclose. Windows: LoadLibraryW, GetProcAddress,
+// FreeLibrary. RTLD_NOW makes a library with unresolved references fail to open instead of failing
+// later inside a call; RTLD_LOCAL keeps one plug-in's symbols from standing in for another's.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace zarn {
+
+class TZarnDynLib {
+public:
+    TZarnDynLib() = default;
+    ~TZarnDynLib() { Close(); }
+    TZarnDynLib(TZarnDynLib&& other) noexcept : FHandle(other.FHandle) { other.FHandle = nullptr; }
+    TZarnDynLib& operator=(TZarnDynLib&& other) noexcept;
+    TZarnDynLib(const TZarnDynLib&) = delete;
+    TZarnDynLib& operator=(const TZarnDynLib&) = delete;
+
+    // Opens the library at path (a relative path is taken from the current folder, never looked up in the
+    // system's library path). On failure the result is not open and error, when given, says why.
+    static TZarnDynLib Open(const std::filesystem::path& path, std::string* error = nullptr);
+
+    bool IsOpen() const { return FHandle != nullptr; }
+    explicit operator bool() const { return IsOpen(); }
+
+    // The address of an exported function, or null when the library does not export the name.
+    template <class Fn>
+    Fn Function(const char* name) const {
+        return reinterpret_cast<Fn>(Symbol(name));
+    }
+    void* Symbol(const char* name) const;
+
+    // Unloads the library; every function pointer taken from it is dangling afterwards.
+    void Close() noexcept;
+
+private:
+    explicit TZarnDynLib(void* handle) : FHandle(handle) {}
+    void* FHandle = nullptr;
+};
+
+}  // namespace zarn

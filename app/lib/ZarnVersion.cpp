@@ -1,0 +1,25 @@
+// GetVersionValue: the version block is compiled in, since Linux executables carry no version resource.
+#include <array>
+#include <utility>
+
+#include "ZarnLoader.h"
+#include "ZarnTextCodec.h"
+#include "ZarnVersionData.h"
+
+namespace zarn {
+
+std::string GetVersionValue(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kBlock{{
+        {"FileVersion", version::kFileVersion},
+        {"ProductVersion", version::kProductVersion},
+        {"ProductName", version::kProductName},
+        {"LegalCopyright", version::kLegalCopyright},
+        {"Comments", version::kComments},
+    }};
+    for (const auto& [key, value] : kBlock) {
+        if (key == name) return ToCp932(value);
+    }
+    return {};
+}
+
+}  // namespace zarn

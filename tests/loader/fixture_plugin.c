@@ -1,0 +1,62 @@
+/* Small plug-ins for the loader's tests, one per FIXTURE_VARIANT:
+ *   1 an empty table          2 the first of two tables sharing the key 090123
+ *   3 the second of the two   4 a table whose library lacks getURL
+ *   5 a negative row count
+ * Texts are ShortText values: length byte, then the bytes. */
+#define TEL_BUILDING_PLUGIN
+#include <string.h>
+
+#include "tel_abi.h"
+
+struct row {
+    const char* key;
+    const char* carrier;
+};
+
+#if FIXTURE_VARIANT == 1
+static const struct row rows[1] = {{"", ""}};
+static const int32_t count = 0;
+static const char summary[] = "Zero";
+static const char url[] = "http://example.invalid/zero.htm";
+static const double date = 38588.0; /* 2005-08-24 */
+#elif FIXTURE_VARIANT == 2
+static const struct row rows[] = {{"090123", "FIRST"}, {"090124", "ONLY-FIRST"}};
+static const int32_t count = 2;
+static const char summary[] = "First";
+static const char url[] = "http://example.invalid/first.htm";
+static const double date = 38598.0; /* 2005-09-03 */
+#elif FIXTURE_VARIANT == 3
+static const struct row rows[] = {{"090123", "SECOND"}, {"080100", "\x82\x61"}}; /* "Ｂ" */
+static const int32_t count = 2;
+static const char summary[] = "\x82\x6f\x82\x67\x82\x72"; /* "ＰＨＳ" */
+static const char url[] = "http://example.invalid/second.htm";
+static const double date = 36526.75; /* 2000-01-01, evening */
+#elif FIXTURE_VARIANT == 4
+static const struct row rows[] = {{"070500", "NO-URL"}};
+static const int32_t count = 1;
+static const char summary[] = "No URL";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 5
+static const struct row rows[] = {{"070501", "NEGATIVE"}};
+static const int32_t count = -1;
+static const char summary[] = "Negative";
+static const char url[] = "http://example.invalid/negative.htm";
+static const double date = 38588.0;
+#else
+#error "unknown FIXTURE_VARIANT"
+#endif
+
+static void put(unsigned char* buffer, const char* text) {
+    size_t length = strlen(text);
+    buffer[0] = (unsigned char)length;
+    memcpy(buffer + 1, text, length);
+}
+
+TEL_EXPORT int32_t TEL_CALL getCount(void) { return count; }
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index) { put(buffer, rows[index].key); }
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index) { put(buffer, rows[index].carrier); }
+TEL_EXPORT void TEL_CALL getSummary(unsigned char* buffer) { put(buffer, summary); }
+#if FIXTURE_VARIANT != 4
+TEL_EXPORT void TEL_CALL getURL(unsigned char* buffer) { put(buffer, url); }
+#endif
+TEL_EXPORT double TEL_CALL getDate(void) { return date; }

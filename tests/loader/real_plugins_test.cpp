@@ -1,0 +1,81 @@
+// The three shipped plug-ins, read through the loader as the programs read them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ZarnLoader.h"
+#include "ZarnResolve.h"
+#include "ZarnTextCodec.h"
+#include "recording_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kPluginDir = ZARN_REAL_PLUGIN_DIR;
+
+// Keys holding a value anywhere below node (any byte may lead on).
+int CountKeys(const TZarnTreeArrayNode& node) {
+    int count = node.Data() != nullptr ? 1 : 0;
+    for (int c = 0; c < 256; ++c) {
+        if (const TZarnTreeArrayNode* child = node.Child(static_cast<char>(c))) count += CountKeys(*child);
+    }
+    return count;
+}
+
+TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines) {
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir);
+
+    EXPECT_EQ(CountKeys(dict.Root()), 1407);
+    ASSERT_EQ(host.lines.size(), 6u + 3 * 4);
+    const struct {
+        const char* file;
+        const char* summary;
+        const char* date;
+        const char* urlPath;
+    } blocks[] = {
+        {"tel_080.so", "携帯電話の電話番号(080)", "  2005/08/24", "/tel_number/mobile80.htm"},
+        {"tel_090.so", "携帯電話の電話番号(090)", "  2005/09/03", "/tel_number/mobile90.htm"},
+        {"tel_phs.so", "ＰＨＳ電話番号", "  2005/08/24", "/tel_number/phs.htm"},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string* block = &host.lines[6 + 4 * i];
+        EXPECT_EQ(block[0], (kPluginDir / blocks[i].file).string());
+        EXPECT_EQ(block[1], "  " + zarn::ToCp932(blocks[i].summary));
+        EXPECT_EQ(block[2], blocks[i].date);
+        EXPECT_EQ(block[3].rfind("  http", 0), 0u) << block[3];
+        EXPECT_TRUE(block[3].ends_with(blocks[i].urlPath)) << block[3];
+    }
+
+    const struct {
+        const char* line;
+        const char* carrier;  // UTF-8
+    } numbers[] = {
+        {"09010012345", "ﾄﾞｺﾓ四国"},
+        {"090-9991-2345", "ﾎﾞｰﾀﾞﾌｫﾝ"},
+        {"08014012345", "ﾄﾞｺﾓ関西"},
+        {"07050012345", "鷹山(PHS)"},
+        {"07060012345", ""},  // 070600 to 070609 are not allocated: 0706 is an inner node
+        {"0312345678", ""},
+        {"0901", "特定できません"},
+    };
+    for (const auto& n : numbers) {
+        EXPECT_EQ(zarn::ResolveCarrier(dict, n.line), zarn::ToCp932(n.carrier)) << n.line;
+    }
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "07059912345"), dict.GetString("070599"));
+    EXPECT_FALSE(dict.GetString("070599").empty());
+}
+
+TEST(RealPlugins, OnlyPhsLoadedLeaves090Unknown) {
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    ASSERT_TRUE(zarn::LoadDictionaryFile(dict, host, ZARN_REAL_PHS));
+    EXPECT_EQ(CountKeys(dict.Root()), 157);
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "09012345678"), "");
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "07050012345"), zarn::ToCp932("鷹山(PHS)"));
+}
+
+}  // namespace
