@@ -135,13 +135,9 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
     return order;
 }
 
-void SortRows(std::vector<ResultRow>& rows, const SortState& s)
+void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order)
 {
-    if (s.column < 0) {
-        return;
-    }
-    const std::vector<std::size_t> order = SortOrder(rows, s);
-    // Applied in place, cycle by cycle, so a million rows are not held twice.
+    // Cycle by cycle, so a million rows are not held twice.
     std::vector<bool> placed(rows.size(), false);
     for (std::size_t start = 0; start < rows.size(); ++start) {
         if (placed[start] || order[start] == start) {
@@ -159,6 +155,13 @@ void SortRows(std::vector<ResultRow>& rows, const SortState& s)
             rows[to] = std::move(rows[from]);
             to = from;
         }
+    }
+}
+
+void SortRows(std::vector<ResultRow>& rows, const SortState& s)
+{
+    if (s.column >= 0) {
+        ApplyOrder(rows, SortOrder(rows, s));
     }
 }
 

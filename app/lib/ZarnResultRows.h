@@ -37,6 +37,9 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s);
 // that compare equal keep their relative order. The identity when s.column < 0.
 std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s);
 
+// Puts rows in the given order (as SortOrder returns it) in place, without a second copy of the rows.
+void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order);
+
 // Sorts rows by SortOrder; a no-op when s.column < 0.
 void SortRows(std::vector<ResultRow>& rows, const SortState& s);
 

@@ -1,0 +1,49 @@
+// Exporting the result list: the clipboard text and the .tsv file, in the order the list shows.
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <stdexcept>
+#include <vector>
+
+#include "ZarnResultRows.h"
+
+class QWidget;
+
+// A result file that could not be written. what() is code page 932 text, like every message of the
+// system: "「" + path + "」に結果を保存できません。" + the system's reason. Text() holds the same message
+// as Unicode, so a path with characters outside code page 932 shows whole.
+class EResultSaveError : public std::runtime_error {
+public:
+    explicit EResultSaveError(const QString& text);
+    const QString& Text() const { return FText; }
+
+private:
+    QString FText;
+};
+
+// The file name the save dialog proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv.
+QString ProposedTsvFileName(const QDate& date);
+
+// The rows as the clipboard receives them: result TAB line CR LF per row, decoded to Unicode, with each
+// row's typed line where code page 932 cannot hold it.
+QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
+
+// The object name of the question SaveResultsTsv asks when code page 932 would lose characters.
+inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
+
+// Writes the rows to path, code page 932, result TAB line CR LF per row, no header. The file is written
+// to a temporary file beside it and renamed over the target only when complete, so a failed save leaves
+// any existing file as it was. When a row holds characters with no code page 932 form, a modal question
+// on parent (object name kUtf8QuestionName) offers to save the file as UTF-8 instead; declining saves
+// nothing and returns false. Shows the hourglass while writing. Throws EResultSaveError when the file
+// cannot be created or written. Returns true when the file was saved.
+bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent);
+
+// The same functions under the system's namespace, for callers that spell them so.
+namespace zarn {
+using ::ProposedTsvFileName;
+using ::ResultsClipboardText;
+using ::SaveResultsTsv;
+}  // namespace zarn

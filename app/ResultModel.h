@@ -1,0 +1,35 @@
+// The result list's model: the rows of ListView1, two columns ("結果", "電話番号"). The rows stay code
+// page 932 bytes; a cell is decoded only when the view asks for it, so a million rows cost no more
+// than the ones on screen. Sorting is the window's: it calls SortRows with its own sort state, and
+// QAbstractItemModel::sort (the view's own header sorting) is left doing nothing.
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <vector>
+
+#include "ZarnResultRows.h"
+
+class TResultModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit TResultModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Replaces every row (a model reset).
+    void SetRows(std::vector<zarn::ResultRow> rows);
+    // Reorders the rows by s (nothing happens when s.column < 0). Selection and current row follow
+    // their rows.
+    void SortRows(const zarn::SortState& s);
+    // The rows in the order shown.
+    const std::vector<zarn::ResultRow>& Rows() const { return FRows; }
+
+private:
+    std::vector<zarn::ResultRow> FRows;
+};

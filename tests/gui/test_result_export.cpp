@@ -1,0 +1,140 @@
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ResultExport.h"
+#include "ZarnTextCodec.h"
+
+namespace {
+
+const std::string kDocomo = "\xC4\xDE\xBA\xD3";  // "ﾄﾞｺﾓ"
+
+const std::vector<zarn::ResultRow> kTwoRows = {{kDocomo, "090-1234-5678", {}}, {"", "abc", {}}};
+const QByteArray kTwoRowsCp932 = QByteArray::fromStdString(kDocomo + "\t090-1234-5678\r\n\tabc\r\n");
+
+// The rows of a line typed with a character that code page 932 has no form for.
+const std::vector<zarn::ResultRow> kEmojiRows = {{kDocomo, "090-1", {}}, {"", "090?", "090\xF0\x9F\x98\x80"}};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Answers the encoding question with button once it is shown; records that it was.
+class QuestionAnswerer {
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton button)
+    {
+        QObject::connect(&FTimer, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->objectName() == QLatin1String(kUtf8QuestionName)) {
+                FAsked = true;
+                box->button(button)->click();
+            }
+        });
+        FTimer.start(10);
+    }
+    bool Asked() const { return FAsked; }
+
+private:
+    QTimer FTimer;
+    bool FAsked = false;
+};
+
+}  // namespace
+
+class TestResultExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void proposedFileName_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("3 September 2005") << QDate(2005, 9, 3) << QStringLiteral("20050903.tsv");
+        QTest::addRow("last day of a year") << QDate(2026, 12, 31) << QStringLiteral("20261231.tsv");
+    }
+    void proposedFileName()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, name);
+        QCOMPARE(ProposedTsvFileName(date), name);
+    }
+
+    void clipboardText()
+    {
+        QCOMPARE(ResultsClipboardText(kTwoRows), QStringLiteral("ﾄﾞｺﾓ\t090-1234-5678\r\n\tabc\r\n"));
+        QCOMPARE(ResultsClipboardText({}), QString());
+        QCOMPARE(ResultsClipboardText(kEmojiRows), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n"));
+    }
+
+    void savesCodePage932Bytes()
+    {
+        const struct {
+            const char* what;
+            std::vector<zarn::ResultRow> rows;
+            QByteArray bytes;
+        } cases[] = {
+            {"two rows", kTwoRows, kTwoRowsCp932},
+            {"empty list, empty file", {}, {}},
+        };
+        for (const auto& c : cases) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("結果.tsv"));
+            {
+                QFile old(path);  // an existing, longer file is replaced whole
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write(QByteArray(100, 'x'));
+            }
+            QuestionAnswerer answerer(QMessageBox::Cancel);
+            QVERIFY2(SaveResultsTsv(path, c.rows, nullptr), c.what);
+            QCOMPARE(ReadFile(path), c.bytes);
+            QVERIFY2(!answerer.Asked(), c.what);
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("結果.tsv")});
+        }
+    }
+
+    void failureNamesTheFileAndKeepsNothingHalfWritten()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("無い/20050903.tsv"));
+        try {
+            SaveResultsTsv(path, kTwoRows, nullptr);
+            QFAIL("saving into a missing folder succeeded");
+        } catch (const EResultSaveError& e) {
+            QVERIFY2(e.Text().startsWith(QStringLiteral("「") + path + QStringLiteral("」")), qPrintable(e.Text()));
+            QVERIFY2(e.Text().size() > path.size() + 20, "the reason is missing");
+            QCOMPARE(std::string(e.what()), zarn::ToCp932(e.Text().toStdString()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void offersUtf8WhenCodePage932WouldLoseCharacters()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.tsv"));
+
+        QuestionAnswerer cancel(QMessageBox::Cancel);
+        QVERIFY(!SaveResultsTsv(path, kEmojiRows, nullptr));
+        QVERIFY(cancel.Asked());
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void savesUtf8WhenTheUserAccepts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.tsv"));
+        QuestionAnswerer accept(QMessageBox::Yes);
+        QVERIFY(SaveResultsTsv(path, kEmojiRows, nullptr));
+        QVERIFY(accept.Asked());
+        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n").toUtf8());
+    }
+};
+
+QTEST_MAIN(TestResultExport)
+#include "test_result_export.moc"

@@ -1,0 +1,76 @@
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QTest>
+
+#include "ResultModel.h"
+
+namespace {
+
+zarn::ResultRow Row(std::string result, std::string line, std::string original = {})
+{
+    return zarn::ResultRow{std::move(result), std::move(line), std::move(original)};
+}
+
+QStringList Column(const TResultModel& model, int column)
+{
+    QStringList out;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        out << model.index(row, column).data().toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestResultModel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTwoDecodedColumns()
+    {
+        TResultModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetRows({Row("\xC4\xDE\xBA\xD3", "090-1234-5678"), Row("", ""), Row("", "090?", "090\xF0\x9F\x98\x80")});
+
+        QCOMPARE(model.columnCount(), 2);
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("結果"));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("電話番号"));
+        QCOMPARE(Column(model, 0), (QStringList{QStringLiteral("ﾄﾞｺﾓ"), QString(), QString()}));
+        QCOMPARE(Column(model, 1),
+                 (QStringList{QStringLiteral("090-1234-5678"), QString(), QStringLiteral("090\U0001F600")}));
+        QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
+        QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x")));
+
+        model.SetRows({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void sortsByTheWindowsStateAndKeepsTheSelectionOnItsRow()
+    {
+        TResultModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QItemSelectionModel selection(&model);
+        model.SetRows({Row("b", "2"), Row("", "3"), Row("A", "1")});
+        selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+        zarn::SortState s;
+        model.SortRows(s);
+        QCOMPARE(Column(model, 1), (QStringList{"2", "3", "1"}));
+
+        s.column = 0;
+        s.ascending[0] = 1;
+        model.SortRows(s);
+        QCOMPARE(Column(model, 0), (QStringList{"", "A", "b"}));
+        QCOMPARE(selection.currentIndex().row(), 2);
+        QCOMPARE(selection.selectedRows(), (QModelIndexList{model.index(2, 0)}));
+
+        s.column = 1;  // its flag is 0: descending
+        model.SortRows(s);
+        QCOMPARE(Column(model, 1), (QStringList{"3", "2", "1"}));
+        QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("b"));
+        QCOMPARE(model.Rows().front().line, "3");
+    }
+};
+
+QTEST_MAIN(TestResultModel)
+#include "test_result_model.moc"
