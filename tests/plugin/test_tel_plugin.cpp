@@ -252,6 +252,18 @@ TEST(ShippedPlugins, ShareNoKey)
     EXPECT_EQ(all.size(), 1407u);
 }
 
+// The bytes themselves, independent of the codec the expectations above go through.
+TEST(ShippedPlugins, TextsAreCodePage932Bytes)
+{
+    Plugin phs(TEL_PHS_PATH);
+    ASSERT_EQ(phs.Problem(), "");
+    // "ＰＨＳ電話番号": full-width letters, then kanji.
+    EXPECT_EQ(ReadShortText(phs.getSummary), "\x82\x6F\x82\x67\x82\x72\x93\x64\x98\x62\x94\xD4\x8D\x86");
+    Plugin m090(TEL_090_PATH);
+    ASSERT_EQ(m090.Problem(), "");
+    EXPECT_EQ(Carrier(m090, 3), "\xC4\xDE\xBA\xD3");  // 090103 "ﾄﾞｺﾓ": half-width katakana, one byte each
+}
+
 // A plug-in built from a fixture table with the longest texts a ShortText holds and an empty carrier.
 TEST(FixturePlugin, LongestTextsFillTheWholeShortTextAndNothingBeyond)
 {
