@@ -1,0 +1,46 @@
+#include "PopupShortcuts.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+TPopupShortcuts* TPopupShortcuts::Install(QWidget* control, QMenu* popup)
+{
+    auto* filter = new TPopupShortcuts(control, popup);
+    control->installEventFilter(filter);
+    return filter;
+}
+
+TPopupShortcuts::TPopupShortcuts(QWidget* control, QMenu* popup) : QObject(control), FPopup(popup) {}
+
+QAction* TPopupShortcuts::ItemFor(const QKeyEvent& event) const
+{
+    const QKeySequence pressed(event.keyCombination());
+    for (QAction* item : FPopup->actions()) {
+        if (!item->isSeparator() && !item->shortcut().isEmpty() &&
+            item->shortcut().matches(pressed) == QKeySequence::ExactMatch) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+bool TPopupShortcuts::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claiming the key keeps it from the shortcut map (the main menu); it then arrives as a key press.
+        if (ItemFor(*static_cast<QKeyEvent*>(event)) != nullptr) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        if (QAction* item = ItemFor(*static_cast<QKeyEvent*>(event))) {
+            if (item->isEnabled()) {
+                item->trigger();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

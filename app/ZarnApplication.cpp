@@ -1,0 +1,71 @@
+#include "ZarnApplication.h"
+
+#include <QMessageBox>
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "ResultExport.h"
+#include "ZarnTextCodec.h"
+
+namespace {
+
+ZarnApplication::ErrorPresenter& Presenter()
+{
+    static ZarnApplication::ErrorPresenter presenter;
+    return presenter;
+}
+
+}  // namespace
+
+EUiError::EUiError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message) {}
+
+QString CurrentExceptionMessage()
+{
+    try {
+        throw;
+    } catch (const EUiError& e) {
+        return e.Message();
+    } catch (const EResultSaveError& e) {
+        return e.Text();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("メモリが足りません。");
+    } catch (const std::exception& e) {
+        return QString::fromStdString(zarn::DecodeCp932(e.what()));
+    } catch (...) {
+        return QStringLiteral("不明なエラーが発生しました。");
+    }
+}
+
+ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QString::fromLatin1(kTitle));
+    setApplicationDisplayName(QString::fromLatin1(kTitle));
+}
+
+bool ZarnApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowError(CurrentExceptionMessage());
+    }
+    return false;
+}
+
+void ZarnApplication::SetErrorPresenter(ErrorPresenter presenter)
+{
+    Presenter() = std::move(presenter);
+}
+
+void ZarnApplication::ShowError(const QString& message)
+{
+    if (Presenter()) {
+        Presenter()(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok,
+                    activeWindow());
+    box.exec();
+}

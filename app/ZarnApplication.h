@@ -1,0 +1,41 @@
+// The application object: it delivers every event, and an exception that escapes an event handler is
+// caught here, shown to the user in a message box, and the program carries on.
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+// An error raised by the window layer itself, its message already in Unicode (the core's exceptions
+// carry code page 932 text instead).
+class EUiError : public std::runtime_error {
+public:
+    explicit EUiError(const QString& message);
+    const QString& Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+// The text to show for an exception in flight (call inside a catch block only): an EUiError's message,
+// a core exception's code page 932 message decoded, or a general text for anything else.
+QString CurrentExceptionMessage();
+
+class ZarnApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    // The program's title: the application name, the loader's title and the start of the caption.
+    static constexpr const char* kTitle = "ZarnNorvane";
+
+    ZarnApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Shows an error message; by default a modal message box over the active window. Tests replace it.
+    using ErrorPresenter = std::function<void(const QString& message)>;
+    static void SetErrorPresenter(ErrorPresenter presenter);
+    static void ShowError(const QString& message);
+};

@@ -1,0 +1,75 @@
+#include "RichEditDD.h"
+
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+TRichEditDD::TRichEditDD(QWidget* owner) : QPlainTextEdit(owner)
+{
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAcceptDrops(true);
+}
+
+QStringList TRichEditDD::LocalPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+        }
+    }
+    return paths;
+}
+
+// Files are taken whole by OnDrop; any other drag (text moved within or into the editor) is the
+// editor's own.
+void TRichEditDD::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalPaths(event->mimeData()).isEmpty()) {
+        if (OnDrop) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TRichEditDD::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!LocalPaths(event->mimeData()).isEmpty()) {
+        if (OnDrop) {
+            event->acceptProposedAction();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+void TRichEditDD::dropEvent(QDropEvent* event)
+{
+    QStringList paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    if (!OnDrop) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    FFileList.clear();
+    FFileList = std::move(paths);
+    OnDrop(FFileList);
+}

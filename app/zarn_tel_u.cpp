@@ -1,0 +1,654 @@
+#include "zarn_tel_u.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ImageList.h"
+#include "PopupShortcuts.h"
+#include "ResultExport.h"
+#include "ResultModel.h"
+#include "RichEditDD.h"
+#include "ZarnApplication.h"
+#include "ZarnResolve.h"
+#include "ZarnTextCodec.h"
+
+namespace {
+
+// The list's sort state (SortColumn and the SortAscending flags): one for the unit, reset when a window
+// is created, kept across every rebuild.
+zarn::SortState Sorting;
+
+// The hourglass for the life of the object, restored on every way out (errors included).
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+QString FromCp932(std::string_view cp932)
+{
+    return QString::fromStdString(zarn::DecodeCp932(cp932));
+}
+
+// The editor's whole text with '\n' between its lines. The raw text keeps every character as typed
+// (toPlainText would turn no-break spaces into spaces); only the paragraph separators become '\n'.
+QByteArray EditorTextUtf8(const QPlainTextEdit& editor)
+{
+    QString text = editor.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text.toUtf8();
+}
+
+QStringList DefaultRunFileDialog(QFileDialog& dialog)
+{
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+}
+
+void DefaultShowMessage(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+// The status bar and the information page take the button-face colour.
+void UseButtonFace(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+QString BuildCaption(const QString& title, std::string_view fileVersionCp932)
+{
+    return title + QStringLiteral(" Version ") + FromCp932(fileVersionCp932);
+}
+
+QPoint InitialWindowPos(QPoint cursor)
+{
+    return cursor + QPoint(-35, -15);
+}
+
+const zarn::SortState& TForm1::CurrentSort()
+{
+    return Sorting;
+}
+
+TForm1::TForm1(QWidget* parent, TForm1Options options) : QMainWindow(parent), FOptions(std::move(options))
+{
+    if (!FOptions.versionValue) {
+        FOptions.versionValue = [](std::string_view name) { return zarn::GetVersionValue(name); };
+    }
+    if (FOptions.pluginDir.empty()) {
+        FOptions.pluginDir = zarn::DefaultPluginDir();
+    }
+    ShowMessage = [this](const QString& text) { DefaultShowMessage(this, text); };
+    RunFileDialog = DefaultRunFileDialog;
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormCreate()
+{
+    setObjectName(QStringLiteral("Form1"));
+    FDict = std::make_unique<TZarnTreeArrayString>();
+
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAPGothic")});
+    font.setPixelSize(12);
+    setFont(font);
+
+    setWindowTitle(BuildCaption(QApplication::applicationName(), FOptions.versionValue("FileVersion")));
+    resize(672, 292);
+
+    Sorting = zarn::SortState{};
+
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreatePages();
+    CreateStatusBar();
+    CreateEditor();
+
+    // Popup menus are windows of their own and do not inherit the window's font.
+    for (QMenu* menu : findChildren<QMenu*>()) {
+        menu->setFont(font);
+    }
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // Qt reads the pattern from the last parentheses: "(*)" matches every file, also those without a
+    // dot, and hiding the details shows the filter's own text.
+    OpenDialog1->setNameFilter(QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)"));
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+
+    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
+    SaveDialog1->setNameFilters({QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
+    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+}
+
+QAction* TForm1::NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image)
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    if (image >= 0) {
+        item->setIcon(ImageList1Icon(image));
+    }
+    return item;
+}
+
+QAction* TForm1::NewSeparator(const char* name)
+{
+    auto* item = new QAction(this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setSeparator(true);
+    return item;
+}
+
+void TForm1::CreateActions()
+{
+    const QKeySequence none;
+    N7 = NewItem("N7", QStringLiteral("電話番号ﾘｽﾄを読み込む(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O), 7);
+    N3 = NewItem("N3", QStringLiteral("電話番号辞書を再読込"), none, -1);
+    N13 = NewSeparator("N13");
+    N5 = NewItem("N5", QStringLiteral("結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S1 = NewItem("S1", QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+
+    N1 = NewItem("N1", QStringLiteral("並び替えを行わない"), none, -1);
+    N4 = NewItem("N4", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S2 = NewItem("S2", QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+
+    N8 = NewItem("N8", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), 0);
+    N9 = NewItem("N9", QStringLiteral("ｺﾋﾟｰ(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    P1 = NewItem("P1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), 2);
+    N10 = NewSeparator("N10");
+    N11 = NewItem("N11", QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A), -1);
+    N12 = NewSeparator("N12");
+    O1 = NewItem("O1", QStringLiteral("電話番号ﾘｽﾄを読み込む(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O), -1);
+
+    N14 = NewItem("N14", QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+
+    connect(N7, &QAction::triggered, this, [this] { ToolButton1Click(); });
+    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
+    connect(N5, &QAction::triggered, this, [this] { CopyResults(); });
+    connect(S1, &QAction::triggered, this, [this] { ToolButton2Click(); });
+    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
+    connect(N4, &QAction::triggered, this, [this] { CopyResults(); });
+    connect(S2, &QAction::triggered, this, [this] { ToolButton2Click(); });
+    connect(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
+    connect(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
+    connect(P1, &QAction::triggered, this, [this] { FEditor->paste(); });
+    connect(N11, &QAction::triggered, this, [this] { FEditor->selectAll(); });
+    connect(O1, &QAction::triggered, this, [this] { ToolButton1Click(); });
+    connect(N14, &QAction::triggered, this, [this] { N14Click(); });
+}
+
+void TForm1::CreateMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    N6 = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->addAction(N7);
+    N2 = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->addActions({N3, N13, N5, S1});
+    connect(N2, &QMenu::aboutToShow, this, [this] { N2Click(); });
+
+    // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts
+    // serves their keys while their control has the focus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions({N1, N4, S2});
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(); });
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(N14);
+    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { PopupMenu3Popup(); });
+}
+
+void TForm1::CreateToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto makeButton = [this](const char* name, const QString& hint, int image) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(hint);
+        button->setIcon(ImageList1Icon(image));
+        button->setAutoRaise(true);
+        ToolBar1->addWidget(button);
+        return button;
+    };
+    ToolButton1 = makeButton("ToolButton1", QStringLiteral("電話番号ﾘｽﾄを読み込む"), 7);
+    ToolButton2 = makeButton("ToolButton2", QStringLiteral("結果をﾌｧｲﾙに保存する"), 8);
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+}
+
+void TForm1::CreatePages()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    Panel2 = new QWidget(Splitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+
+    PageControl1 = new QTabWidget(Splitter1);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Splitter1->addWidget(Panel2);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({187, 672 - 187});
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("結果"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    PageControl1->setCurrentIndex(0);
+    // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
+    // the opened menu, as if N2Click ran before each of them.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { N2Click(); });
+
+    FModel = new TResultModel(this);
+    ListView1 = new QTableView(TabSheet1);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(FModel);
+    ListView1->setShowGrid(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSortingEnabled(false);
+    ListView1->setWordWrap(false);
+    ListView1->setTabKeyNavigation(false);
+    ListView1->verticalHeader()->hide();
+    ListView1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView1->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 4);
+    QHeaderView* header = ListView1->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->resizeSection(0, 150);
+    header->resizeSection(1, 300);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { ListView1ColumnClick(column); });
+    {
+        // The selection stays visible when the list loses the focus.
+        QPalette palette = ListView1->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        ListView1->setPalette(palette);
+    }
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { ShowPopup(ListView1, PopupMenu1, pos); });
+    TPopupShortcuts::Install(ListView1, PopupMenu1);
+    auto* sheet1Layout = new QVBoxLayout(TabSheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sheet1Layout->addWidget(ListView1);
+
+    RichEdit1 = new QPlainTextEdit(TabSheet2);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    UseButtonFace(RichEdit1);
+    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { ShowPopup(RichEdit1, PopupMenu3, pos); });
+    TPopupShortcuts::Install(RichEdit1, PopupMenu3);
+    auto* sheet2Layout = new QVBoxLayout(TabSheet2);
+    sheet2Layout->setContentsMargins(0, 0, 0, 0);
+    sheet2Layout->addWidget(RichEdit1);
+}
+
+void TForm1::CreateStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+
+    // Panel 0 (200 pixels) holds the progress bar, 2 pixels in from its top and left edges.
+    StatusPanel0 = new QWidget(StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(200);
+    auto* panelLayout = new QHBoxLayout(StatusPanel0);
+    panelLayout->setContentsMargins(2, 2, 0, 0);
+    ProgressBar1 = new QProgressBar(StatusPanel0);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    // Without text the bar repaints only when its filled part grows by a pixel.
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    panelLayout->addWidget(ProgressBar1);
+    ProgressBar1->hide();
+
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusBar1->addWidget(StatusPanel0, 0);
+    StatusBar1->addWidget(StatusPanel1, 1);
+}
+
+void TForm1::CreateEditor()
+{
+    FEditor = new TRichEditDD(Panel2);
+    FEditor->setObjectName(QStringLiteral("RichEditDD1"));
+    Panel2->layout()->addWidget(FEditor);
+    FEditor->OnDrop = [this](const QStringList& filelist) { RichEditDD1Drop(filelist); };
+    FEditor->clear();
+    FEditor->setPlainText(QStringLiteral("<電話番号を入力してください>"));
+    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FEditor, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
+    TPopupShortcuts::Install(FEditor, PopupMenu2);
+    connect(FEditor, &QPlainTextEdit::textChanged, this, [this] { RichEdit1Change(FEditor); });
+}
+
+void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
+{
+    // Scroll areas report the position in their viewport's coordinates.
+    auto* area = qobject_cast<QAbstractScrollArea*>(control);
+    popup->exec(area != nullptr ? area->viewport()->mapToGlobal(pos) : control->mapToGlobal(pos));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (FShownOnce || event->spontaneous()) {
+        return;
+    }
+    FShownOnce = true;
+    move(InitialWindowPos(QCursor::pos()));
+    // The first load waits until the window is on screen and the event loop runs.
+    QMetaObject::invokeMethod(this, [this] { WMLoadDictionaries(); }, Qt::QueuedConnection);
+}
+
+void TForm1::WMLoadDictionaries()
+{
+    LoadDictionaries();
+}
+
+void TForm1::LoadDictionaries()
+{
+    // Whatever the loader leaves behind when it fails (a raised cursor, a frozen page, a visible
+    // progress bar) is put right before the error travels on.
+    struct Restore {
+        TForm1* form;
+        ~Restore() { form->EndLoaderState(); }
+    } restore{this};
+    zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
+                           FOptions.pluginDir);
+    emit DictionariesLoaded();
+}
+
+void TForm1::EndLoaderState()
+{
+    while (FLoaderBusy > 0) {
+        EndBusy();
+    }
+    if (FInfoUpdating) {
+        EndInfoUpdate();
+    }
+    if (ProgressBar1->isVisible()) {
+        HideProgress();
+        SetStatusText({});
+    }
+}
+
+std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
+{
+    const std::string_view result = zarn::ResolveCarrier(*FDict, cp932line);
+    PageControl1->setCurrentWidget(TabSheet1);
+    return result;
+}
+
+void TForm1::RichEdit1Change(QObject* /*sender*/)
+{
+    TBusyCursor busy;
+    const QByteArray text = EditorTextUtf8(*FEditor);
+    std::vector<zarn::ResultRow> rows;
+    try {
+        rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
+    } catch (...) {
+        FModel->SetRows({});
+        throw;
+    }
+    // Resolving any line brings the results page to the front; once for the whole list is enough.
+    if (!rows.empty()) {
+        PageControl1->setCurrentWidget(TabSheet1);
+    }
+    FModel->SetRows(std::move(rows));
+    if (Sorting.column >= 0) {
+        FModel->SortRows(Sorting);
+    }
+}
+
+void TForm1::ListView1ColumnClick(int column)
+{
+    if (column < 0 || column > 1) {
+        return;
+    }
+    TBusyCursor busy;
+    Sorting.column = column;
+    Sorting.ascending[column] = Sorting.ascending[column] != 0 ? 0 : 1;
+    FModel->SortRows(Sorting);
+}
+
+void TForm1::N1Click()
+{
+    TBusyCursor busy;
+    Sorting.column = -1;
+    RichEdit1Change(nullptr);
+}
+
+void TForm1::N2Click()
+{
+    const bool resultsShown = PageControl1->currentWidget() == TabSheet1;
+    S1->setEnabled(resultsShown);
+    N5->setEnabled(resultsShown);
+}
+
+void TForm1::N3Click()
+{
+    FDict->Clear();
+    LoadDictionaries();
+    RichEdit1Change(nullptr);
+}
+
+void TForm1::N14Click()
+{
+    RichEdit1->copy();
+}
+
+void TForm1::PopupMenu2Popup()
+{
+    const bool selection = FEditor->textCursor().hasSelection();
+    N8->setEnabled(selection);
+    N9->setEnabled(selection);
+}
+
+void TForm1::PopupMenu3Popup()
+{
+    N14->setEnabled(RichEdit1->textCursor().hasSelection());
+}
+
+void TForm1::RichEditDD1Drop(const QStringList& filelist)
+{
+    if (filelist.isEmpty()) {
+        return;
+    }
+    const QString path = filelist.first();
+    if (!QFileInfo(path).isFile()) {
+        ShowMessage(QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。"));
+        return;
+    }
+    TBusyCursor busy;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+    }
+    // Undecodable bytes do not stop the load: they arrive as replacement characters.
+    const std::string text =
+        zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    FEditor->setPlainText(QString::fromStdString(text));
+}
+
+void TForm1::ToolButton1Click()
+{
+    const QStringList files = RunFileDialog(*OpenDialog1);
+    if (!files.isEmpty()) {
+        RichEditDD1Drop(files);
+    }
+}
+
+void TForm1::ToolButton2Click()
+{
+    SaveDialog1->selectFile(ProposedTsvFileName(QDate::currentDate()));
+    const QStringList files = RunFileDialog(*SaveDialog1);
+    if (!files.isEmpty()) {
+        SaveResultsTsv(files.first(), FModel->Rows(), this);
+    }
+}
+
+void TForm1::CopyResults()
+{
+    TBusyCursor busy;
+    QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
+}
+
+// zarn::LoaderHost
+
+void TForm1::BeginInfoUpdate()
+{
+    FInfoUpdating = true;
+    RichEdit1->setUpdatesEnabled(false);
+}
+
+void TForm1::ClearInfo()
+{
+    RichEdit1->clear();
+    FInfoFirstLine = true;
+}
+
+void TForm1::AppendInfoLine(std::string_view cp932)
+{
+    QTextCursor cursor(RichEdit1->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!FInfoFirstLine) {
+        cursor.insertBlock();
+    }
+    cursor.insertText(FromCp932(cp932));
+    FInfoFirstLine = false;
+}
+
+void TForm1::EndInfoUpdate()
+{
+    FInfoUpdating = false;
+    RichEdit1->setUpdatesEnabled(true);
+    RichEdit1->moveCursor(QTextCursor::Start);
+    RichEdit1->ensureCursorVisible();
+}
+
+void TForm1::ShowProgress(int maximum)
+{
+    if (maximum < 0) {
+        throw EUiError(QStringLiteral("進行状況の最大値が負です: ") + QString::number(maximum));
+    }
+    // A range of 0..0 would turn the bar into a busy indicator; an empty plug-in shows an empty bar.
+    ProgressBar1->setRange(0, maximum > 0 ? maximum : 1);
+    ProgressBar1->setValue(0);
+    ProgressBar1->show();
+}
+
+void TForm1::StepProgress()
+{
+    // QProgressBar repaints at once, and only when the filled part visibly grows.
+    ProgressBar1->setValue(ProgressBar1->value() + 1);
+}
+
+void TForm1::HideProgress()
+{
+    ProgressBar1->hide();
+}
+
+void TForm1::SetStatusText(std::string_view cp932)
+{
+    StatusPanel1->setText(FromCp932(cp932));
+    StatusBar1->repaint();
+}
+
+void TForm1::BeginBusy()
+{
+    ++FLoaderBusy;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::EndBusy()
+{
+    if (FLoaderBusy > 0) {
+        --FLoaderBusy;
+        QApplication::restoreOverrideCursor();
+    }
+}
