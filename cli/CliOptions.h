@@ -1,0 +1,33 @@
+// The command line of zarn_tel_cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarn::cli {
+
+enum class Encoding { Auto, Utf8, Cp932 };
+
+struct CliOptions {
+    std::optional<std::string> dllDir;  // --dll-dir; otherwise `dll` beside the executable
+    Encoding input = Encoding::Auto;
+    Encoding output = Encoding::Utf8;
+    bool crlf = false;
+    bool info = false;
+    bool help = false;
+    std::vector<std::string> files;  // "-" is standard input; none at all means standard input
+};
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;     // a plug-in broke while being read, or output could not be written
+inline constexpr int kExitUnreadable = 2;  // at least one input could not be read (the others were done)
+inline constexpr int kExitUsage = 64;      // bad command line (EX_USAGE)
+
+// Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);
+
+extern const char* const kUsage;
+
+}  // namespace zarn::cli

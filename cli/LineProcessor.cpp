@@ -1,0 +1,374 @@
+#include "LineProcessor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "ZarnResolve.h"
+#include "ZarnTextCodec.h"
+
+namespace zarn::cli {
+namespace {
+
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
+constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
+constexpr std::size_t kResultCacheSlots = 4096;
+constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+
+std::int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Validity of a stretch of bytes as UTF-8. carry holds the unfinished character of the previous stretch.
+class Utf8Validator {
+public:
+    // false as soon as an invalid sequence shows.
+    bool Feed(const unsigned char* s, std::size_t n) {
+        // Finish the character the previous stretch ended in, one byte at a time so that exactly its own
+        // bytes are taken.
+        while (!FCarry.empty() && n > 0) {
+            FCarry.push_back(*s++);
+            --n;
+            std::size_t length = 0;
+            char32_t cp = 0;
+            const Utf8Step step = NextUtf8(FCarry.data(), FCarry.size(), length, cp);
+            if (step == Utf8Step::Invalid) return false;
+            if (step == Utf8Step::Char) FCarry.clear();
+        }
+        std::size_t i = 0;
+        while (i < n) {
+            i += FirstNonAscii(s + i, n - i);
+            if (i >= n) break;
+            std::size_t length = 0;
+            char32_t cp = 0;
+            const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
+            if (step == Utf8Step::Invalid) return false;
+            if (step == Utf8Step::Incomplete) {
+                FCarry.assign(s + i, s + n);
+                return true;
+            }
+            i += length;
+        }
+        return true;
+    }
+    // At the end of the input an unfinished character is invalid.
+    bool Finish() const { return FCarry.empty(); }
+
+private:
+    std::vector<unsigned char> FCarry;
+};
+
+}  // namespace
+
+struct LineProcessor::ResultSlot {
+    const char* key = nullptr;
+    std::size_t length = 0;
+    std::string utf8;
+};
+
+LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
+                             OutputSink& sink)
+    : FDict(dict),
+      FInput(input),
+      FOutput(output),
+      FNewline(crlf ? "\r\n" : "\n"),
+      FSink(sink),
+      FResultCache(new ResultSlot[kResultCacheSlots]),
+      FBuffer(new unsigned char[kBufferSize]) {}
+
+LineProcessor::~LineProcessor() = default;
+
+Cp932Tables* LineProcessor::Tables() {
+    if (!FTables) FTables = std::make_unique<Cp932Tables>();
+    return FTables.get();
+}
+
+void LineProcessor::NoteReplaced() {
+    if (FReplaced.count++ == 0) {
+        FReplaced.firstInput = FInputName;
+        FReplaced.firstLine = FLine + 1;
+    }
+}
+
+void LineProcessor::Tick(std::size_t bytes) {
+    FBytesRead += bytes;
+    if (!FProgress || FBytesRead < kProgressAfterBytes) return;
+    const std::int64_t now = NowNs();
+    if (now - FLastProgressNs < 250'000'000) return;
+    FLastProgressNs = now;
+    std::fprintf(stderr, "\rzarn_tel_cli: %" PRIu64 " lines", FRows);
+    FProgressShown = true;
+}
+
+void LineProcessor::EndProgress() {
+    if (FProgressShown) std::fputs("\r\x1b[K", stderr);
+    FProgressShown = false;
+}
+
+void LineProcessor::WriteResult(std::string_view cp932) {
+    if (cp932.empty()) return;
+    if (FOutput == Encoding::Cp932) {
+        FSink.Append(cp932.data(), cp932.size());
+        return;
+    }
+    // The results are texts living in the dictionary (or one fixed text): few distinct addresses, so
+    // their UTF-8 forms are kept by address.
+    const auto address = reinterpret_cast<std::uintptr_t>(cp932.data());
+    ResultSlot& slot = FResultCache[(address ^ (address >> 12)) % kResultCacheSlots];
+    if (slot.key != cp932.data() || slot.length != cp932.size()) {
+        slot.key = cp932.data();
+        slot.length = cp932.size();
+        slot.utf8 = DecodeCp932(cp932);
+    }
+    FSink.Append(slot.utf8.data(), slot.utf8.size());
+}
+
+// The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at
+// no more than kLineCut of them.
+std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, char* buffer) {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < n && out < kLineCut;) {
+        std::size_t length = 1;
+        char32_t cp = 0;
+        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Char) {
+            unsigned char bytes[2];
+            const std::size_t encoded = cp < 0x80 ? (bytes[0] = static_cast<unsigned char>(cp), 1)
+                                                  : Tables()->Encode(cp, bytes);
+            if (encoded == 0) {
+                buffer[out++] = '?';
+            } else {
+                std::memcpy(buffer + out, bytes, encoded);
+                out += encoded;
+            }
+        } else {
+            length = 1;
+            buffer[out++] = '?';
+        }
+        i += length;
+    }
+    return {buffer, out};
+}
+
+std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final) {
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t run = FirstNonAscii(s + i, n - i);
+        FSink.Append(reinterpret_cast<const char*>(s + i), run);
+        i += run;
+        if (i >= n) break;
+        std::size_t length = 0;
+        char32_t cp = 0;
+        const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
+        if (step == Utf8Step::Char) {
+            FSink.Append(reinterpret_cast<const char*>(s + i), length);
+            i += length;
+        } else if (step == Utf8Step::Incomplete && !final) {
+            return i;
+        } else {
+            FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
+            ++i;
+        }
+    }
+    return n;
+}
+
+std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bool final) {
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t run = FirstNonAscii(s + i, n - i);
+        FSink.Append(reinterpret_cast<const char*>(s + i), run);
+        i += run;
+        if (i >= n) break;
+        std::size_t length = 0;
+        char32_t cp = 0;
+        const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
+        if (step == Utf8Step::Incomplete && !final) return i;
+        unsigned char bytes[2];
+        const std::size_t encoded = step == Utf8Step::Char ? Tables()->Encode(cp, bytes) : 0;
+        if (encoded == 0) {
+            FSink.Put('?');
+            NoteReplaced();
+            i += step == Utf8Step::Char ? length : 1;
+        } else {
+            FSink.Append(reinterpret_cast<const char*>(bytes), encoded);
+            i += length;
+        }
+    }
+    return n;
+}
+
+std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final) {
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t run = FirstNonAscii(s + i, n - i);
+        FSink.Append(reinterpret_cast<const char*>(s + i), run);
+        i += run;
+        if (i >= n) break;
+        char32_t cp = 0;
+        const std::size_t length = Tables()->Decode(s + i, n - i, final, cp);
+        if (length == 0) return i;
+        char* out = FSink.Reserve(4);
+        FSink.Commit(PutUtf8(cp, out));
+        i += length;
+    }
+    return n;
+}
+
+std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final) {
+    if (ascii || (mode == Mode::Cp932 && FOutput == Encoding::Cp932)) {
+        FSink.Append(reinterpret_cast<const char*>(s), n);
+        return n;
+    }
+    if (mode == Mode::Cp932) return Cp932ToUtf8(s, n, final);
+    return FOutput == Encoding::Utf8 ? Utf8ToUtf8(s, n, final) : Utf8ToCp932(s, n, final);
+}
+
+LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset,
+                                          const unsigned char* window, std::size_t length, bool atEnd) {
+    Utf8Validator validator;
+    if (seekable) {
+        // A file can be read twice: the rest of it, from its first non-ASCII byte, decides.
+        std::vector<unsigned char> block(256 * 1024);
+        for (;;) {
+            const ssize_t got = pread(fd, block.data(), block.size(), static_cast<off_t>(fileOffset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) break;  // fall back to what is in memory
+            if (got == 0) return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
+            if (!validator.Feed(block.data(), static_cast<std::size_t>(got))) return Mode::Cp932;
+            fileOffset += got;
+        }
+        validator = Utf8Validator();
+    }
+    if (!validator.Feed(window, length)) return Mode::Cp932;
+    return !atEnd || validator.Finish() ? Mode::Utf8 : Mode::Cp932;
+}
+
+int LineProcessor::Process(int fd, const std::string& inputName) {
+    FInputName = inputName;
+    FLine = 0;
+    Mode mode = FInput == Encoding::Auto ? Mode::Undecided : FInput == Encoding::Utf8 ? Mode::Utf8 : Mode::Cp932;
+
+    struct stat info {};
+    std::int64_t base = -1;  // file offset of FBuffer[0], for a regular file
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        base = lseek(fd, 0, SEEK_CUR);
+        if (base >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    const bool seekable = base >= 0;
+
+    unsigned char* const buf = FBuffer.get();
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    std::size_t asciiEnd = 0;  // no byte >= 0x80 in [pos, asciiEnd)
+    bool eof = false;
+    int readError = 0;
+
+    const auto fill = [&] {
+        if (pos > 0) {
+            std::memmove(buf, buf + pos, end - pos);
+            if (seekable) base += static_cast<std::int64_t>(pos);
+            end -= pos;
+            asciiEnd = asciiEnd > pos ? asciiEnd - pos : 0;
+            pos = 0;
+        }
+        if (end == kBufferSize) return;
+        ssize_t got;
+        do {
+            got = read(fd, buf + end, kBufferSize - end);
+        } while (got < 0 && errno == EINTR);
+        if (got == 0) {
+            eof = true;
+        } else if (got < 0) {
+            readError = errno;
+            eof = true;
+        } else {
+            end += static_cast<std::size_t>(got);
+            Tick(static_cast<std::size_t>(got));
+        }
+    };
+
+    // A UTF-8 byte-order mark says UTF-8 and is not part of the first line.
+    while (!eof && end < kUtf8Bom.size()) fill();
+    if (FInput != Encoding::Cp932 && end >= kUtf8Bom.size() && std::memcmp(buf, kUtf8Bom.data(), kUtf8Bom.size()) == 0) {
+        pos = asciiEnd = kUtf8Bom.size();
+        if (mode == Mode::Undecided) mode = Mode::Utf8;
+    }
+
+    bool lineStart = true;
+    char keyBuffer[kLineCut + 2];
+    for (;;) {
+        if (pos == end) {
+            if (eof) break;
+            fill();
+            continue;
+        }
+        const unsigned char* p = buf + pos;
+        const std::size_t avail = end - pos;
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(p, '\n', avail));
+        std::size_t length;
+        bool complete;
+        if (lf != nullptr) {
+            length = static_cast<std::size_t>(lf - p);
+            complete = true;
+        } else if (!eof && (pos > 0 || end < kBufferSize)) {
+            fill();
+            continue;
+        } else {
+            // The end of the input, or a line longer than the buffer: pass on what is here.
+            length = avail;
+            complete = eof;
+        }
+
+        if (asciiEnd < pos) asciiEnd = pos;
+        if (asciiEnd < pos + length) asciiEnd += FirstNonAscii(buf + asciiEnd, end - asciiEnd);
+        const bool ascii = asciiEnd >= pos + length;
+
+        if (!ascii && mode == Mode::Undecided) {
+            if (!seekable) {
+                // Look a little further ahead of the first non-ASCII byte before deciding.
+                while (!eof && end - asciiEnd < kPipeDecisionWindow && (pos > 0 || end < kBufferSize)) fill();
+            }
+            mode = Decide(fd, seekable, base + static_cast<std::int64_t>(asciiEnd), buf + asciiEnd, end - asciiEnd, eof);
+            continue;
+        }
+
+        // A CR before the LF is not part of the line; in a piece of a long line a last CR waits for what
+        // follows it.
+        std::size_t text = length;
+        if (text > 0 && p[text - 1] == '\r') --text;
+
+        if (lineStart) {
+            const std::string_view key = ascii || mode != Mode::Utf8
+                                             ? std::string_view(reinterpret_cast<const char*>(p), text)
+                                             : Utf8Key(p, text, keyBuffer);
+            WriteResult(ResolveCarrier(FDict, key));
+            FSink.Put('\t');
+            lineStart = false;
+        }
+        const std::size_t used = WriteText(p, text, ascii, mode, complete);
+        if (complete) {
+            FSink.Append(FNewline.data(), FNewline.size());
+            ++FLine;
+            ++FRows;
+            lineStart = true;
+            pos += length + (lf != nullptr ? 1 : 0);
+        } else {
+            pos += used;
+        }
+    }
+    return readError;
+}
+
+}  // namespace zarn::cli

@@ -1,0 +1,79 @@
+// The streaming heart of zarn_tel_cli: reads an input in large blocks, splits it into lines, resolves
+// each line and writes "result TAB line" rows, in constant memory whatever the size of the input.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "CliOptions.h"
+#include "Cp932Tables.h"
+#include "OutputSink.h"
+#include "ZarnTreeArray.h"
+
+namespace zarn::cli {
+
+// Characters written as '?' because the cp932 output has no form for them (or they were no valid
+// UTF-8 to begin with).
+struct ReplacementReport {
+    std::uint64_t count = 0;
+    std::string firstInput;
+    std::uint64_t firstLine = 0;
+};
+
+class LineProcessor {
+public:
+    LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
+    ~LineProcessor();
+
+    // Reads fd to its end and writes one row per line. A read failure ends this input (the line read so
+    // far still becomes a row) and its errno is returned; 0 when the whole input was read. Output
+    // failures throw OutputError.
+    int Process(int fd, const std::string& inputName);
+
+    // Progress on standard error, for a terminal: a line count, refreshed now and then on large inputs.
+    void ShowProgress(bool on) { FProgress = on; }
+    // Clears the progress line if one was written.
+    void EndProgress();
+
+    const ReplacementReport& Replaced() const { return FReplaced; }
+    std::uint64_t Rows() const { return FRows; }
+
+private:
+    enum class Mode { Undecided, Utf8, Cp932 };
+    struct ResultSlot;
+
+    Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
+                bool atEnd);
+    void WriteResult(std::string_view cp932);
+    std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
+    std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
+    std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
+    std::size_t Utf8ToCp932(const unsigned char* s, std::size_t n, bool final);
+    std::size_t Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final);
+    void NoteReplaced();
+    void Tick(std::size_t bytes);
+
+    const TZarnTreeArrayString& FDict;
+    const Encoding FInput;
+    const Encoding FOutput;
+    const std::string_view FNewline;
+    OutputSink& FSink;
+    Cp932Tables* Tables();
+    std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
+    std::unique_ptr<ResultSlot[]> FResultCache;  // UTF-8 forms of the dictionary's carrier texts
+    std::unique_ptr<unsigned char[]> FBuffer;
+
+    std::string FInputName;
+    std::uint64_t FLine = 0;  // lines of the current input finished so far
+    std::uint64_t FRows = 0;
+    ReplacementReport FReplaced;
+
+    bool FProgress = false;
+    bool FProgressShown = false;
+    std::uint64_t FBytesRead = 0;
+    std::int64_t FLastProgressNs = 0;
+};
+
+}  // namespace zarn::cli

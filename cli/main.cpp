@@ -1,0 +1,137 @@
+// zarn_tel_cli: the carrier of every number of a list, from the same plug-ins and the same resolution as
+// the desktop program, for scripts and for lists too large for a window.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "CliOptions.h"
+#include "LineProcessor.h"
+#include "OutputSink.h"
+#include "ZarnLoader.h"
+#include "ZarnTextCodec.h"
+
+namespace {
+
+using namespace zarn::cli;
+
+constexpr const char* kProgram = "zarn_tel_cli";
+
+// Keeps the information page's lines and counts the plug-ins that were read; no window to update.
+class CliHost : public zarn::LoaderHost {
+public:
+    std::vector<std::string> lines;
+    int plugins = 0;
+
+    void ClearInfo() override { lines.clear(); }
+    void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
+    void ShowProgress(int) override { ++plugins; }
+};
+
+void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+
+int Run(const CliOptions& options) {
+    const std::filesystem::path dllDir = options.dllDir ? std::filesystem::path(*options.dllDir) : zarn::DefaultPluginDir();
+    TZarnTreeArrayString dict;
+    CliHost host;
+    try {
+        zarn::LoadDictionaries(dict, host, "ZarnNorvane", dllDir);
+    } catch (const std::exception& error) {
+        // The loader's texts are code page 932; the terminal reads UTF-8.
+        Complain("cannot read the dictionary plug-ins: " + zarn::DecodeCp932(error.what()));
+        return kExitFailure;
+    }
+    if (host.plugins == 0) {
+        Complain("no dictionary plug-ins found in " + dllDir.string() + "; every result will be empty");
+    }
+
+    OutputSink sink(STDOUT_FILENO);
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    if (options.info) {
+        try {
+            for (const std::string& line : host.lines) {
+                const std::string text = options.output == Encoding::Cp932 ? line : zarn::DecodeCp932(line);
+                sink.Append(text.data(), text.size());
+                sink.Append(newline.data(), newline.size());
+            }
+            sink.Flush();
+        } catch (const OutputError& error) {
+            Complain(std::string("cannot write the output: ") + error.what());
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+
+    std::vector<std::string> inputs = options.files;
+    if (inputs.empty()) inputs.emplace_back("-");
+
+    LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
+    processor.ShowProgress(isatty(STDERR_FILENO) == 1);
+    int status = kExitOk;
+    try {
+        for (const std::string& input : inputs) {
+            const bool standardInput = input == "-";
+            const std::string name = standardInput ? "standard input" : input;
+            const int fd = standardInput ? STDIN_FILENO : open(input.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                const int error = errno;
+                processor.EndProgress();
+                Complain("cannot open " + name + ": " + std::strerror(error));
+                status = kExitUnreadable;
+                continue;
+            }
+            const int error = processor.Process(fd, name);
+            if (!standardInput) close(fd);
+            if (error != 0) {
+                processor.EndProgress();
+                Complain("error reading " + name + ": " + std::strerror(error));
+                status = kExitUnreadable;
+            }
+        }
+        sink.Flush();
+    } catch (const OutputError& error) {
+        processor.EndProgress();
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    processor.EndProgress();
+
+    const ReplacementReport& replaced = processor.Replaced();
+    if (replaced.count > 0) {
+        char message[160];
+        std::snprintf(message, sizeof message,
+                      "warning: %" PRIu64 " character(s) have no code page 932 form and were written as '?'"
+                      " (the first on line %" PRIu64 " of ",
+                      replaced.count, replaced.firstLine);
+        Complain(message + replaced.firstInput + ")");
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = ParseCommandLine(argc, argv, error);
+    if (!options) {
+        Complain(error);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        return kExitUsage;
+    }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+    }
+    try {
+        return Run(*options);
+    } catch (const std::exception& failure) {
+        Complain(failure.what());
+        return kExitFailure;
+    }
+}
