@@ -1,0 +1,68 @@
+// Takes the README's two screenshots of the real window: a short list resolved, and the information
+// page. Run on a display (scripts/screenshots.sh starts one under Xvfb):
+//   gui_screenshots <results.png> <info.png>
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "RichEditDD.h"
+#include "ZarnApplication.h"
+#include "zarn_tel_u.h"
+
+namespace {
+
+void Settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Save(QWidget& window, const QString& path)
+{
+    const QPixmap shot = window.grab();
+    if (!shot.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    ZarnApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <results.png> <info.png>\n", argv[0]);
+        return 64;
+    }
+    QCursor::setPos(100, 60);
+    TForm1 form;
+    bool loaded = false;
+    QObject::connect(&form, &TForm1::DictionariesLoaded, [&loaded] { loaded = true; });
+    form.show();
+    for (int i = 0; i < 200 && !loaded; ++i) {
+        Settle(10);
+    }
+    if (!loaded) {
+        std::fprintf(stderr, "the dictionaries did not load\n");
+        return 1;
+    }
+    form.Editor()->setPlainText(QStringLiteral(
+        "090-1234-5678\n080-3456-7890\n070-5123-4567\n０９０１２３４５６７８\n09012\n03-1234-5678\nabc\n"));
+    Settle(300);
+    if (!Save(form, QString::fromLocal8Bit(argv[1]))) {
+        return 1;
+    }
+    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    Settle(300);
+    return Save(form, QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+}

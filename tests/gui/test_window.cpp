@@ -1,0 +1,573 @@
+// The main window on the offscreen platform: its controls, the rebuild of the result list, sorting,
+// the enabling rules, shortcut routing, drops, export to the clipboard and the caption.
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "RichEditDD.h"
+#include "ZarnApplication.h"
+#include "gui_test_support.h"
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("<電話番号を入力してください>");
+
+// A drop of local files onto the editor, delivered as the platform delivers it: to the viewport.
+void DropFiles(TRichEditDD& editor, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+// An object whose handler fails, as any event handler of the program may.
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User) {
+            throw std::runtime_error("\x81\x75" "abc" "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
+        }
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void controlsCarryTheirNamesTextsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("hasIcon");
+        const QKeySequence none;
+        QTest::addRow("N7") << "N7" << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
+        QTest::addRow("N3") << "N3" << "電話番号辞書を再読込" << none << false;
+        QTest::addRow("N5") << "N5" << "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("S1") << "S1" << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
+        QTest::addRow("N1") << "N1" << "並び替えを行わない" << none << false;
+        QTest::addRow("N4") << "N4" << "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("S2") << "S2" << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
+        QTest::addRow("N8") << "N8" << "切り取り(&T)" << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
+        QTest::addRow("N9") << "N9" << "ｺﾋﾟｰ(&C)" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("P1") << "P1" << "貼り付け(&P)" << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
+        QTest::addRow("N11") << "N11" << "全て選択" << QKeySequence(Qt::CTRL | Qt::Key_A) << false;
+        QTest::addRow("O1") << "O1" << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << false;
+        QTest::addRow("N14") << "N14" << "コピー" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+    }
+
+    void controlsCarryTheirNamesTextsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, hasIcon);
+        auto w = MakeWindow();
+        auto* item = w->form->findChild<QAction*>(name);
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut(), shortcut);
+        QCOMPARE(!item->icon().isNull(), hasIcon);
+    }
+
+    void layoutMatchesTheWindowDescription()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        for (const char* name : {"ToolBar1", "ToolButton1", "ToolButton2", "Panel2", "Splitter1", "PageControl1",
+                                 "TabSheet1", "TabSheet2", "ListView1", "RichEdit1", "StatusBar1", "ProgressBar1",
+                                 "MainMenu1", "N6", "N2", "N13", "N10", "N12", "PopupMenu1", "PopupMenu2",
+                                 "PopupMenu3", "OpenDialog1", "SaveDialog1"}) {
+            QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
+        }
+        QCOMPARE(f.size(), QSize(672, 292));
+        QCOMPARE(f.font().pixelSize(), 12);
+        QCOMPARE(f.font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(f.N6->title(), QStringLiteral("ﾌｧｲﾙ(&F)"));
+        QCOMPARE(f.N2->title(), QStringLiteral("ﾂｰﾙ(&T)"));
+        QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("結果"));
+        QCOMPARE(f.PageControl1->tabText(1), QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+        QCOMPARE(f.ToolButton1->toolTip(), QStringLiteral("電話番号ﾘｽﾄを読み込む"));
+        QCOMPARE(f.ToolButton2->toolTip(), QStringLiteral("結果をﾌｧｲﾙに保存する"));
+        QCOMPARE(f.ListView1->horizontalHeader()->sectionSize(0), 150);
+        QCOMPARE(f.ListView1->horizontalHeader()->sectionSize(1), 300);
+        QCOMPARE(f.ListView1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("結果"));
+        QCOMPARE(f.ListView1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("電話番号"));
+        QVERIFY(f.ListView1->showGrid());
+        QCOMPARE(f.ListView1->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(f.ListView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QVERIFY(f.RichEdit1->isReadOnly());
+        QCOMPARE(f.RichEdit1->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(f.Editor()->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(f.Editor()->toPlainText(), kPlaceholder);
+        QCOMPARE(f.Editor()->parentWidget(), f.Panel2);
+        QCOMPARE(f.StatusPanel0->width(), 200);
+        QCOMPARE(f.ProgressBar1->parentWidget(), f.StatusPanel0);
+        QVERIFY(f.ProgressBar1->isHidden());
+        QCOMPARE(f.OpenDialog1->nameFilters(), QStringList{QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
+        QCOMPARE(f.OpenDialog1->fileMode(), QFileDialog::ExistingFile);
+        QCOMPARE(f.SaveDialog1->defaultSuffix(), QStringLiteral("tsv"));
+        QCOMPARE(f.SaveDialog1->nameFilters(),
+                 (QStringList{QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")}));
+        QVERIFY(!f.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("shipped version") << "0.9.0.5" << "ZarnNorvane Version 0.9.0.5";
+        QTest::addRow("no version information") << "" << "ZarnNorvane Version ";
+    }
+
+    void caption()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, caption);
+        const std::string value = version.toStdString();
+        auto w = MakeWindow(ZARN_TEST_PLUGIN_DIR, [value](std::string_view name) {
+            return name == "FileVersion" ? value : std::string();
+        });
+        QCOMPARE(w->form->windowTitle(), caption);
+    }
+
+    void programCaptionUsesTheBuiltVersion()
+    {
+        auto w = MakeWindow();
+        QCOMPARE(w->form->windowTitle(), QStringLiteral("ZarnNorvane Version 0.9.0.5"));
+    }
+
+    void opensUnderTheMouse_data()
+    {
+        QTest::addColumn<QPoint>("cursor");
+        QTest::addColumn<QPoint>("corner");
+        QTest::addRow("inside the screen") << QPoint(100, 50) << QPoint(65, 35);
+        QTest::addRow("not clamped") << QPoint(10, 5) << QPoint(-25, -10);
+    }
+
+    void opensUnderTheMouse()
+    {
+        QFETCH(QPoint, cursor);
+        QFETCH(QPoint, corner);
+        QCOMPARE(InitialWindowPos(cursor), corner);
+    }
+
+    void firstShowMovesAndLoadsOnce()
+    {
+        QTemporaryDir empty;
+        auto w = MakeWindow(empty.path().toStdString());
+        QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
+        QCursor::setPos(300, 200);
+        w->form->show();
+        QCOMPARE(loaded.count(), 0);  // queued: not while showing
+        QVERIFY(loaded.wait(2000));
+        QCOMPARE(w->form->pos(), InitialWindowPos(QCursor::pos()));
+        // The first load leaves the editor's placeholder unevaluated.
+        QCOMPARE(w->form->ResultModel()->rowCount(), 0);
+        w->form->hide();
+        w->form->show();
+        QVERIFY(!loaded.wait(200));
+    }
+
+    void rebuild_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("results");
+        const QString docomo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
+        QTest::addRow("three lines with a blank one")
+            << "090-1234-5678\n\nabc" << QStringList{"090-1234-5678", "", "abc"} << QStringList{docomo, "", ""};
+        QTest::addRow("final line break adds no row")
+            << "090-1234-5678\nabc\n" << QStringList{"090-1234-5678", "abc"} << QStringList{docomo, ""};
+        QTest::addRow("blank lines at the end stay rows")
+            << "abc\n\n\n" << QStringList{"abc", "", ""} << QStringList{"", "", ""};
+        QTest::addRow("line kept uncut and untrimmed, resolved by its first 15 bytes")
+            << "  090 1234 5678  xyz" << QStringList{"  090 1234 5678  xyz"} << QStringList{docomo};
+        QTest::addRow("prefix only") << "09012" << QStringList{"09012"} << QStringList{"特定できません"};
+        QTest::addRow("full-width digits") << "０９０１２３４５６７８" << QStringList{"０９０１２３４５６７８"}
+                                         << QStringList{docomo};
+        QTest::addRow("empty text") << "" << QStringList{} << QStringList{};
+    }
+
+    void rebuild()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, results);
+        auto w = MakeWindow();
+        w->form->LoadDictionaries();
+        w->form->PageControl1->setCurrentWidget(w->form->TabSheet2);
+        w->form->Editor()->setPlainText(text);
+        const TResultModel& model = *w->form->ResultModel();
+        QCOMPARE(Column(model, 1), lines);
+        QCOMPARE(Column(model, 0), results);
+        // Any row brings the results page to the front; no row leaves the page alone.
+        QCOMPARE(w->form->PageControl1->currentWidget() == w->form->TabSheet1, !lines.isEmpty());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void placeholderIsARowOnceEvaluated()
+    {
+        auto w = MakeWindow();
+        w->form->RichEdit1Change(nullptr);
+        QCOMPARE(Column(*w->form->ResultModel(), 1), QStringList{kPlaceholder});
+        QCOMPARE(Column(*w->form->ResultModel(), 0), QStringList{QString()});
+    }
+
+    void sortingFollowsHeaderClicks()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.Editor()->setPlainText(QStringLiteral("b\n080-3456-7890\nA\n\n090-1234-5678\n070-5123-4567"));
+        const TResultModel& model = *f.ResultModel();
+        QHeaderView* header = f.ListView1->horizontalHeader();
+        auto click = [&](int column) { emit header->sectionClicked(column); };
+
+        click(0);  // carrier ascending
+        QCOMPARE(Column(model, 0), (QStringList{"", "", "", "ﾂｰｶｰｾﾙﾗｰ東京", "ﾄﾞｺﾓ東北(PHS)", "ﾎﾞｰﾀﾞﾌｫﾝ"}));
+        click(0);  // carrier descending
+        QCOMPARE(Column(model, 0).mid(0, 3), (QStringList{"ﾎﾞｰﾀﾞﾌｫﾝ", "ﾄﾞｺﾓ東北(PHS)", "ﾂｰｶｰｾﾙﾗｰ東京"}));
+        click(1);  // its flag was still 0: number ascending, the empty text first, A before b
+        QCOMPARE(Column(model, 1),
+                 (QStringList{"", "070-5123-4567", "080-3456-7890", "090-1234-5678", "A", "b"}));
+        QCOMPARE(f.CurrentSort().column, 1);
+
+        // A change of the input is sorted the same way, without flipping the direction.
+        f.Editor()->appendPlainText(QStringLiteral("0"));
+        QCOMPARE(Column(model, 1).mid(0, 3), (QStringList{"", "0", "070-5123-4567"}));
+        click(1);
+        QCOMPARE(Column(model, 1).first(), QStringLiteral("b"));
+
+        // "並び替えを行わない": input order, now and after typing; the flags stay.
+        f.N1->trigger();
+        QCOMPARE(Column(model, 1).first(), QStringLiteral("b"));
+        QCOMPARE(Column(model, 1).last(), QStringLiteral("0"));
+        f.Editor()->appendPlainText(QStringLiteral("1"));
+        QCOMPARE(Column(model, 1).mid(0, 2), (QStringList{"b", "080-3456-7890"}));
+        QCOMPARE(f.CurrentSort().column, -1);
+        QCOMPARE(f.CurrentSort().ascending[0], std::uint8_t{0});
+        QCOMPARE(f.CurrentSort().ascending[1], std::uint8_t{0});
+
+        // A new window starts unsorted again.
+        auto other = MakeWindow();
+        QCOMPARE(other->form->CurrentSort().column, -1);
+    }
+
+    void toolsMenuFollowsThePage()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        emit f.N2->aboutToShow();
+        QVERIFY(!f.S1->isEnabled());
+        QVERIFY(!f.N5->isEnabled());
+        f.PageControl1->setCurrentWidget(f.TabSheet1);
+        emit f.N2->aboutToShow();
+        QVERIFY(f.S1->isEnabled());
+        QVERIFY(f.N5->isEnabled());
+        // The result list's own copy and save are never disabled.
+        QVERIFY(f.N4->isEnabled() && f.S2->isEnabled());
+    }
+
+    void popupsFollowTheSelection_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::addRow("empty selection") << false;
+        QTest::addRow("some text selected") << true;
+    }
+
+    void popupsFollowTheSelection()
+    {
+        QFETCH(bool, selected);
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.RichEdit1->setPlainText(QStringLiteral("line one\nline two"));
+        if (selected) {
+            f.Editor()->selectAll();
+            f.RichEdit1->selectAll();
+        }
+        emit f.PopupMenu2->aboutToShow();
+        emit f.PopupMenu3->aboutToShow();
+        QCOMPARE(f.N8->isEnabled(), selected);
+        QCOMPARE(f.N9->isEnabled(), selected);
+        QVERIFY(f.P1->isEnabled() && f.N11->isEnabled() && f.O1->isEnabled());
+        QCOMPARE(f.N14->isEnabled(), selected);
+    }
+
+    void shortcutsGoToTheFocusedPopupFirst()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        // Editor: Ctrl+O is its popup's open item; Ctrl+C copies the editor's selection.
+        f.Editor()->setFocus();
+        QTest::keyClick(f.Editor(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w->dialogs, std::vector<QString>{QStringLiteral("OpenDialog1")});
+        f.Editor()->selectAll();
+        QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("090-1234-5678"));
+        // A popup item disabled when its menu last opened does nothing.
+        f.Editor()->moveCursor(QTextCursor::End);
+        emit f.PopupMenu2->aboutToShow();
+        clipboard->clear();
+        f.Editor()->selectAll();
+        QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QString());
+
+        // Result list: Ctrl+C copies the results, Ctrl+S saves them.
+        f.ListView1->setFocus();
+        QTest::keyClick(f.ListView1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+        QTest::keyClick(f.ListView1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
+
+        // Information page: Ctrl+C is its own copy; Ctrl+S reaches the main menu, disabled on this page.
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        f.RichEdit1->setFocus();
+        f.RichEdit1->selectAll();
+        emit f.PopupMenu3->aboutToShow();
+        QTest::keyClick(f.RichEdit1, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(clipboard->text().startsWith(QStringLiteral("[アプリケーション情報]")));
+        const std::size_t dialogsBefore = w->dialogs.size();
+        QTest::keyClick(f.RichEdit1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w->dialogs.size(), dialogsBefore);
+
+        // No popup in the way: the main menu's items, enabled by the page shown.
+        f.PageControl1->setCurrentWidget(f.TabSheet1);
+        f.PageControl1->setFocus();
+        clipboard->clear();
+        QTest::keyClick(f.PageControl1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+        QTest::keyClick(f.PageControl1, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
+        QTest::keyClick(f.PageControl1, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(w->dialogs.back(), QStringLiteral("OpenDialog1"));
+    }
+
+    void dropLoadsTheFirstFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addRow("code page 932 with CR LF")
+            << QByteArray("\x82\x4f\x82\x58\x82\x4f\r\nabc\r\n") << QStringLiteral("０９０\nabc\n");
+        QTest::addRow("UTF-8 with byte-order mark")
+            << QByteArray("\xEF\xBB\xBF" "090-1234-5678\n電話\n") << QStringLiteral("090-1234-5678\n電話\n");
+        QTest::addRow("undecodable bytes do not stop the load")
+            << QByteArray("090\n\x82\nabc") << QStringLiteral("090\n\uFFFD\nabc");
+        QTest::addRow("empty file") << QByteArray() << QString();
+    }
+
+    void dropLoadsTheFirstFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString first = WriteFile(dir, QStringLiteral("first.txt"), bytes);
+        const QString second = WriteFile(dir, QStringLiteral("second.txt"), "second");
+        const QString third = WriteFile(dir, QStringLiteral("third.txt"), "third");
+        auto w = MakeWindow();
+        DropFiles(*w->form->Editor(), {first, second, third});
+        QCOMPARE(w->form->Editor()->toPlainText(), text);
+        QVERIFY(w->messages.isEmpty());
+        QCOMPARE(w->form->ResultModel()->rowCount(), text.isEmpty() ? 0 : int(text.count(u'\n') + !text.endsWith(u'\n')));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void dropOfSomethingElseLeavesTheEditor_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addRow("folder") << "folder";
+        QTest::addRow("missing file") << "missing";
+    }
+
+    void dropOfSomethingElseLeavesTheEditor()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = what == QLatin1String("folder") ? dir.path() : dir.filePath(QStringLiteral("gone.txt"));
+        auto w = MakeWindow();
+        w->form->Editor()->setPlainText(QStringLiteral("typed"));
+        w->form->RichEditDD1Drop({path, WriteFile(dir, QStringLiteral("other.txt"), "other")});
+        QCOMPARE(w->messages, QStringList{QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。")});
+        QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("typed"));
+    }
+
+    void folderDroppedOnTheEditorIsReported()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        DropFiles(*w->form->Editor(), {dir.path()});
+        QCOMPARE(w->messages.size(), 1);
+        QVERIFY(w->messages.first().contains(QDir::toNativeSeparators(dir.path())));
+        QCOMPARE(w->form->Editor()->toPlainText(), kPlaceholder);
+    }
+
+    void readErrorNamesTheFileAndRestoresTheCursor()
+    {
+        // A file that exists but cannot be read through: the process's own memory file.
+        auto w = MakeWindow();
+        const QString path = QStringLiteral("/proc/self/mem");
+        try {
+            w->form->RichEditDD1Drop({path});
+            QFAIL("no error raised");
+        } catch (const EUiError& e) {
+            QVERIFY(e.Message().contains(path));
+        }
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QCOMPARE(w->form->Editor()->toPlainText(), kPlaceholder);
+    }
+
+    void openCommandHandsTheChosenFileToTheDrop()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        w->dialogAnswer = {WriteFile(dir, QStringLiteral("list.txt"), "abc\n")};
+        w->form->N7->trigger();
+        QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("abc\n"));
+        w->dialogAnswer.clear();  // cancelled: nothing changes
+        w->form->O1->trigger();
+        QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("abc\n"));
+        QCOMPARE(w->dialogs.size(), std::size_t{2});
+    }
+
+    void copyResultsExportsTheShownOrder()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+
+        f.Editor()->setPlainText(QString());
+        f.N4->trigger();
+        QCOMPARE(clipboard->text(), QString());
+
+        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\nabc"));
+        f.N5->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n"));
+
+        f.ListView1ColumnClick(1);
+        f.ListView1ColumnClick(1);  // number descending
+        f.CopyResults();
+        QCOMPARE(clipboard->text(), QStringLiteral("\tabc\r\nﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+    }
+
+    void saveCommandProposesTodaysFileAndWritesIt()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("abc"));
+        const QString target = dir.filePath(QStringLiteral("out.tsv"));
+        w->dialogAnswer = {target};
+        f.ToolButton2->click();
+        QCOMPARE(f.SaveDialog1->selectedFiles().value(0).section(u'/', -1),
+                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".tsv"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\tabc\r\n"));
+    }
+
+    void informationPageAndProgressDuringLoad()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        // Count the progress bar's paints: it repaints as its bar grows, not once per row.
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        f.ProgressBar1->installEventFilter(&counter);
+        f.N3->trigger();
+        QVERIFY(f.ProgressBar1->isHidden());
+        QCOMPARE(f.StatusPanel1->text(), QString());
+        QVERIFY(counter.paints > 0);
+        QVERIFY2(counter.paints < 3 * (f.ProgressBar1->width() + 10), qPrintable(QString::number(counter.paints)));
+        const QStringList lines = f.RichEdit1->toPlainText().split(u'\n');
+        QCOMPARE(lines.value(0), QStringLiteral("[アプリケーション情報]"));
+        QCOMPARE(lines.value(1), QStringLiteral("ZarnNorvane Version 0.9.0.5"));
+        QCOMPARE(lines.value(4), QString());
+        QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
+        QCOMPARE(lines.size(), 6 + 3 * 4);
+        QCOMPARE(f.RichEdit1->textCursor().position(), 0);
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void escapingErrorIsShownAndTheProgramGoesOn()
+    {
+        QStringList shown;
+        ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
+        ThrowingObject target;
+        QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+        ZarnApplication::SetErrorPresenter({});
+        QCOMPARE(shown, QStringList{QStringLiteral("「abc」が見つかりません")});
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    ZarnApplication app(argc, argv);
+    TestWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window.moc"
