@@ -1,0 +1,233 @@
+// zarn_tel_cli as a script would run it: files or pipes in, exact bytes out, exit status and messages.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ZarnTextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCli = ZARN_CLI;
+const std::string kPluginDir = ZARN_REAL_PLUGIN_DIR;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string templ = (fs::temp_directory_path() / "zarn_cli_XXXXXX").string();
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
+        dir = templ;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return (dir / name).string();
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // Runs a shell command line in which CLI stands for the tool; output and messages are captured.
+    Result Run(const std::string& commandLine) {
+        std::string command = commandLine;
+        for (std::size_t at; (at = command.find("CLI")) != std::string::npos;) command.replace(at, 3, "'" + kCli + "'");
+        const fs::path out = dir / "stdout", err = dir / "stderr";
+        const int raw = std::system(("(" + command + ") >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = Read(out);
+        result.err = Read(err);
+        return result;
+    }
+
+    fs::path dir;
+};
+
+// One input line and the row it becomes, both as UTF-8 text (the table is turned into code page 932
+// for the cp932 cases). The rows are written without their line break.
+struct Row {
+    const char* line;
+    const char* row;
+};
+const std::vector<Row> kRows = {
+    {"090-1001-2345", "ﾄﾞｺﾓ四国\t090-1001-2345"},
+    {" 090 1101 2345 ", "KDDI\t 090 1101 2345 "},
+    {"０８０１４０１２３４５", "ﾄﾞｺﾓ関西\t０８０１４０１２３４５"},
+    {"07059912345（自宅）", "\t07059912345（自宅）"},  // placeholder: filled in below from 070599's carrier
+    {"0901", "特定できません\t0901"},
+    {"07060012345", "\t07060012345"},
+    {"090－1234－5678", "\t090－1234－5678"},
+    {"", "\t"},
+    {"abc", "\tabc"},
+    {"07050012345", "鷹山(PHS)\t07050012345"},
+};
+
+// The rows for a file made of kRows, each line ending in newline, the last one without any.
+std::string Lines(const std::string& newline, bool cp932) {
+    std::string text;
+    for (std::size_t i = 0; i < kRows.size(); ++i) {
+        text += cp932 ? zarn::ToCp932(kRows[i].line) : std::string(kRows[i].line);
+        if (i + 1 < kRows.size()) text += newline;
+    }
+    return text;
+}
+std::string Rows(const std::string& carrier070599, const std::string& newline, bool cp932) {
+    std::string text;
+    for (const Row& row : kRows) {
+        std::string utf8 = row.row;
+        if (utf8.starts_with("\t07059912345")) utf8 = carrier070599 + utf8;
+        text += (cp932 ? zarn::ToCp932(utf8) : utf8) + newline;
+    }
+    return text;
+}
+
+TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding) {
+    // 070599's carrier is not quoted anywhere fixed: ask the tool for it alone first.
+    Result probe = Run("echo 07059912345 | CLI --dll-dir '" + kPluginDir + "'");
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const std::string carrier = probe.out.substr(0, probe.out.find('\t'));
+    ASSERT_FALSE(carrier.empty());
+
+    const std::string utf8Lf = Write("utf8-lf.txt", Lines("\n", false));
+    const std::string utf8Crlf = Write("utf8-crlf.txt", "\xEF\xBB\xBF" + Lines("\r\n", false));
+    const std::string cp932Crlf = Write("cp932-crlf.txt", Lines("\r\n", true));
+    const std::string utf8Rows = Rows(carrier, "\n", false);
+    const std::string exportRows = Rows(carrier, "\r\n", true);
+    const struct {
+        const char* what;
+        std::string command;
+        std::string expected;
+    } cases[] = {
+        {"UTF-8 file, default dll folder", "CLI " + utf8Lf, utf8Rows},
+        {"UTF-8 with BOM and CRLF", "CLI --dll-dir '" + kPluginDir + "' " + utf8Crlf, utf8Rows},
+        {"cp932 file, told apart automatically", "CLI " + cp932Crlf, utf8Rows},
+        {"cp932 through a pipe", "cat " + cp932Crlf + " | CLI", utf8Rows},
+        {"cp932 named", "CLI --input-encoding cp932 - < " + cp932Crlf, utf8Rows},
+        {"the TSV export's bytes from cp932", "CLI --output-encoding cp932 --crlf " + cp932Crlf, exportRows},
+        {"the TSV export's bytes from UTF-8", "cat " + utf8Lf + " | CLI --output-encoding=cp932 --crlf", exportRows},
+        {"two files in a row: the unfinished last line stays its own row",
+         "CLI " + utf8Lf + " " + cp932Crlf, utf8Rows + utf8Rows},
+    };
+    for (const auto& c : cases) {
+        const Result result = Run(c.command);
+        EXPECT_EQ(result.status, 0) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.out, c.expected) << c.what;
+        EXPECT_EQ(result.err, "") << c.what;
+    }
+}
+
+TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped) {
+    const struct {
+        const char* what;
+        std::string input;
+        std::string options;
+        std::string expected;
+        std::string warning;  // part of standard error, or "" for none
+    } cases[] = {
+        {"a cut cp932 lead byte becomes U+FFFD", "090\x82\n\x82\x4f\x82\x4f\x80x\n", "",
+         "\t090\xEF\xBF\xBD\n\t\xEF\xBC\x90\xEF\xBC\x90\xEF\xBF\xBDx\n", ""},
+        {"invalid UTF-8 under --input-encoding utf-8 becomes U+FFFD", "0901\xff\n", "--input-encoding utf-8",
+         "\t0901\xEF\xBF\xBD\n", ""},
+        {"no cp932 form: '?' and a warning with the count and the first line",
+         "090\n0901001\xF0\x9F\x98\x80\xE2\x82\xAC\n\xC3\xA9\n", "--output-encoding cp932",
+         "\x93\xc1\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\t090\n"
+         "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91\t0901001??\n\t?\n",
+         "3 character(s) have no code page 932 form and were written as '?' (the first on line 2 of "},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("input.txt", c.input);
+        const Result result = Run("CLI " + c.options + " " + file);
+        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.out, c.expected) << c.what;
+        if (c.warning.empty()) {
+            EXPECT_EQ(result.err, "") << c.what;
+        } else {
+            EXPECT_NE(result.err.find(c.warning + file + ")"), std::string::npos) << c.what << "\n" << result.err;
+        }
+    }
+}
+
+TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
+    std::string longLine = "0901001";
+    for (int i = 0; i < 1'500'000; ++i) longLine += "\xE3\x81\x82";  // "あ", split across every buffer edge
+    const std::string file = Write("long.txt", longLine + "\r\n0901\n");
+    const Result result = Run("CLI --output-encoding cp932 " + file);
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::string expected = "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91\t0901001";  // ﾄﾞｺﾓ四国
+    for (int i = 0; i < 1'500'000; ++i) expected += "\x82\xa0";
+    expected += "\n\x93\xc1\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\t0901\n";
+    EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
+}
+
+TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
+    const std::string first = Write("first.txt", "0901\n");
+    const std::string last = Write("last.txt", "abc");
+    const std::string missing = (dir / "missing.txt").string();
+    const Result result = Run("CLI " + first + " " + missing + " " + dir.string() + " " + last);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "特定できません\t0901\n\tabc\n");
+    EXPECT_NE(result.err.find(missing + ": No such file or directory"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
+}
+
+TEST_F(CliTest, WithoutPluginsEveryResultIsEmptyAndTheToolSaysWhy) {
+    fs::create_directory(dir / "empty");
+    const Result result = Run("printf '0901\\n09010012345\\n' | CLI --dll-dir " + (dir / "empty").string());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "\t0901\n\t09010012345\n");
+    EXPECT_NE(result.err.find("no dictionary plug-ins found in " + (dir / "empty").string()), std::string::npos)
+        << result.err;
+}
+
+TEST_F(CliTest, InfoPrintsThePageLines) {
+    const Result result = Run("CLI --info");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> lines;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 18u) << result.out;
+    EXPECT_EQ(lines[0], "[アプリケーション情報]");
+    EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "[検索データ情報]");
+    EXPECT_EQ(lines[6], kPluginDir + "/tel_080.so");
+    EXPECT_EQ(lines[7], "  携帯電話の電話番号(080)");
+    EXPECT_EQ(lines[8], "  2005/08/24");
+    EXPECT_EQ(lines[10], kPluginDir + "/tel_090.so");
+    EXPECT_EQ(lines[12], "  2005/09/03");
+    EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
+
+    const Result exported = Run("CLI --info --output-encoding cp932 --crlf");
+    EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+TEST_F(CliTest, BadUsageExits64AndHelpExits0) {
+    for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
+        const Result result = Run(std::string("CLI ") + bad + " </dev/null");
+        EXPECT_EQ(result.status, 64) << bad;
+        EXPECT_EQ(result.out, "") << bad;
+        EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
+    }
+    const Result help = Run("CLI --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli", 0), 0u);
+}
+
+}  // namespace
