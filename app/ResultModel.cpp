@@ -21,7 +21,7 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const zarn::ResultRow& row = FRows[static_cast<std::size_t>(index.row())];
+    const zarn::ResultRow& row = RowAt(index.row());
     if (index.column() == 1 && !row.original.empty()) {
         return QString::fromStdString(row.original);
     }
@@ -51,10 +51,27 @@ Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
+const zarn::ResultRow& TResultModel::RowAt(int shownRow) const
+{
+    const auto place = static_cast<std::size_t>(shownRow);
+    return FRows[FOrder.empty() ? place : FOrder[place]];
+}
+
+const std::vector<zarn::ResultRow>& TResultModel::Rows() const
+{
+    if (!FOrder.empty()) {
+        // The shown order does not change, so the view need not hear of it.
+        zarn::ApplyOrder(FRows, FOrder);
+        FOrder.clear();
+    }
+    return FRows;
+}
+
 void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
 {
     beginResetModel();
     FRows = std::move(rows);
+    FOrder.clear();
     endResetModel();
 }
 
@@ -63,25 +80,27 @@ void TResultModel::SortRows(const zarn::SortState& s)
     if (s.column < 0 || FRows.empty()) {
         return;
     }
-    const std::vector<std::size_t> order = zarn::SortOrder(FRows, s);
+    std::vector<std::size_t> order = zarn::SortOrder(FRows, s, FOrder);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
-    // Persistent indexes (selection, current row) move with their rows: old row order[i] is now row i.
+    // Persistent indexes (selection, current row) move with their rows.
     const QModelIndexList before = persistentIndexList();
     if (!before.isEmpty()) {
-        std::vector<int> newRow(order.size());
+        std::vector<int> newPlace(order.size());  // by index into FRows
         for (std::size_t i = 0; i < order.size(); ++i) {
-            newRow[order[i]] = static_cast<int>(i);
+            newPlace[order[i]] = static_cast<int>(i);
         }
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& index : before) {
-            after.append(index.isValid() ? createIndex(newRow[static_cast<std::size_t>(index.row())], index.column())
-                                         : QModelIndex());
+            const auto place = static_cast<std::size_t>(index.row());
+            after.append(index.isValid()
+                             ? createIndex(newPlace[FOrder.empty() ? place : FOrder[place]], index.column())
+                             : QModelIndex());
         }
         changePersistentIndexList(before, after);
     }
 
-    zarn::ApplyOrder(FRows, order);
+    FOrder = std::move(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -24,12 +24,17 @@ public:
 
     // Replaces every row (a model reset).
     void SetRows(std::vector<zarn::ResultRow> rows);
-    // Reorders the rows by s (nothing happens when s.column < 0). Selection and current row follow
-    // their rows.
+    // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
+    // order they are shown in. Selection and current row follow their rows.
     void SortRows(const zarn::SortState& s);
     // The rows in the order shown.
-    const std::vector<zarn::ResultRow>& Rows() const { return FRows; }
+    const std::vector<zarn::ResultRow>& Rows() const;
 
 private:
-    std::vector<zarn::ResultRow> FRows;
+    const zarn::ResultRow& RowAt(int shownRow) const;
+
+    // A sort only records the new order (moving a million rows around costs as much as sorting
+    // them); the rows themselves are put in that order when someone asks for them all.
+    mutable std::vector<zarn::ResultRow> FRows;
+    mutable std::vector<std::size_t> FOrder;  // shown row i is FRows[FOrder[i]]; empty: FRows' own order
 };

@@ -37,18 +37,27 @@ const std::string& SortedColumn(const ResultRow& row, int column)
     return column == 0 ? row.result : row.line;
 }
 
-// The first eight folded bytes, big-endian, padded with zeros. Different keys order two texts the
-// way CompareText does; equal keys leave the decision to the full comparison.
-std::uint64_t PrefixKey(std::string_view text)
+// What a sort compares first: the first sixteen folded bytes, big-endian and padded with zeros, and
+// the length. Different prefixes order two texts the way CompareText does; equal prefixes of texts
+// that both fit decide by length; only longer texts need the full comparison.
+constexpr std::size_t kKeyBytes = 16;
+
+struct SortKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint32_t length = 0;  // capped at kKeyBytes + 1: all that matters is "fits" and the order among those that do
+    std::uint32_t index = 0;
+};
+
+SortKey MakeKey(std::string_view text, std::size_t index)
 {
-    std::uint64_t key = 0;
-    const std::size_t n = std::min<std::size_t>(text.size(), 8);
-    for (std::size_t i = 0; i < 8; ++i) {
-        key <<= 8;
-        if (i < n) {
-            key |= kFold[static_cast<unsigned char>(text[i])];
-        }
+    SortKey key;
+    for (std::size_t i = 0; i < kKeyBytes; ++i) {
+        std::uint64_t& half = i < 8 ? key.high : key.low;
+        half = (half << 8) | (i < text.size() ? kFold[static_cast<unsigned char>(text[i])] : 0u);
     }
+    key.length = static_cast<std::uint32_t>(std::min(text.size(), kKeyBytes + 1));
+    key.index = static_cast<std::uint32_t>(index);
     return key;
 }
 
@@ -97,37 +106,39 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s)
     return s.ascending[s.column] != 0 ? order : -order;
 }
 
-std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s)
+std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
+                                   const std::vector<std::size_t>& current)
 {
+    const auto shownAt = [&current](std::size_t place) { return current.empty() ? place : current[place]; };
     std::vector<std::size_t> order(rows.size());
     if (s.column != 0 && s.column != 1) {
         for (std::size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
+            order[i] = shownAt(i);
         }
         return order;
     }
     // Sorting small keys instead of the rows keeps the moves cheap and, for most pairs, spares the
-    // comparison a visit to the row's text.
-    struct Key {
-        std::uint64_t prefix;
-        std::size_t index;
-    };
-    std::vector<Key> keys(rows.size());
+    // comparison a visit to the rows' text.
+    std::vector<SortKey> keys(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = {PrefixKey(SortedColumn(rows[i], s.column)), i};
+        keys[i] = MakeKey(SortedColumn(rows[shownAt(i)], s.column), shownAt(i));
     }
-    const auto less = [&rows, column = s.column](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) {
-            return a.prefix < b.prefix;
+    const auto less = [&rows, column = s.column](const SortKey& a, const SortKey& b) {
+        if (a.high != b.high) {
+            return a.high < b.high;
         }
-        const std::string& ta = SortedColumn(rows[a.index], column);
-        const std::string& tb = SortedColumn(rows[b.index], column);
-        return CompareFrom(ta, tb, std::min<std::size_t>({ta.size(), tb.size(), 8})) < 0;
+        if (a.low != b.low) {
+            return a.low < b.low;
+        }
+        if (a.length <= kKeyBytes || b.length <= kKeyBytes) {
+            return a.length < b.length;
+        }
+        return CompareFrom(SortedColumn(rows[a.index], column), SortedColumn(rows[b.index], column), kKeyBytes) < 0;
     };
     if (s.ascending[s.column] != 0) {
         std::stable_sort(keys.begin(), keys.end(), less);
     } else {
-        std::stable_sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
+        std::stable_sort(keys.begin(), keys.end(), [&less](const SortKey& a, const SortKey& b) { return less(b, a); });
     }
     for (std::size_t i = 0; i < keys.size(); ++i) {
         order[i] = keys[i].index;
@@ -176,10 +187,9 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     const std::string_view bytes = encoded.bytes;
     rows.reserve(CountLines(bytes));
     const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
-        ResultRow& row = rows.emplace_back();
-        row.result.assign(resolve(line));
-        row.line.assign(line);
-        return row;
+        // Constructed from its parts: value-initialising a row first costs a measurable share of a
+        // million-line rebuild.
+        return rows.emplace_back(std::string(resolve(line)), std::string(line));
     };
 
     if (encoded.lossless()) {

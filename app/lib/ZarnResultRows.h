@@ -34,8 +34,11 @@ int CompareText(std::string_view a, std::string_view b);
 int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s);
 
 // The order CompareRows gives: element i is the index in rows of the row that goes to place i. Rows
-// that compare equal keep their relative order. The identity when s.column < 0.
-std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s);
+// that compare equal keep their relative order in current, the order the rows are shown in now
+// (indexes into rows; empty for rows' own order). Returns current (or the identity) when s.column < 0.
+// Up to 2^32 rows.
+std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
+                                   const std::vector<std::size_t>& current = {});
 
 // Puts rows in the given order (as SortOrder returns it) in place, without a second copy of the rows.
 void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order);

@@ -111,6 +111,10 @@ TEST(SortRows, AgreesWithTheRowComparison)
     std::vector<ResultRow> input(3000);
     for (ResultRow& row : input) {
         for (std::string* text : {&row.result, &row.line}) {
+            // Half the texts share a long start, so the order past the first sixteen bytes is tested too.
+            if (random() % 2 != 0) {
+                *text = random() % 2 != 0 ? "090-1234-5678-Ab" : "090-1234-5678-aB";
+            }
             const std::size_t length = random() % 13;
             for (std::size_t i = 0; i < length; ++i) {
                 text->push_back(alphabet[random() % alphabet.size()]);

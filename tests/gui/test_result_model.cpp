@@ -70,6 +70,49 @@ private slots:
         QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("b"));
         QCOMPARE(model.Rows().front().line, "3");
     }
+
+    // The model sorts a list of places and puts the rows in order only when Rows() is asked for; what
+    // it shows and hands out must be what sorting the rows themselves, one sort after another, gives.
+    void showsAndHandsOutWhatSortingTheRowsGives()
+    {
+        const std::vector<zarn::ResultRow> input = {Row("b", "2"), Row("", "3"), Row("A", "1"), Row("a", "3"),
+                                                    Row("B", "1"), Row("", "2")};
+        const struct {
+            int column;
+            std::uint8_t ascending;
+            bool askForRows;
+        } sorts[] = {{0, 1, false}, {1, 0, false}, {0, 0, true}, {1, 1, false}, {0, 1, true}, {-1, 0, false}};
+
+        TResultModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.SetRows(input);
+        std::vector<zarn::ResultRow> expected = input;
+        for (const auto& sort : sorts) {
+            zarn::SortState s;
+            s.column = sort.column;
+            if (sort.column >= 0) {
+                s.ascending[sort.column] = sort.ascending;
+            }
+            zarn::SortRows(expected, s);
+            model.SortRows(s);
+            QStringList shown;
+            for (const zarn::ResultRow& row : expected) {
+                shown << QString::fromStdString(row.result + "/" + row.line);
+            }
+            QStringList fromModel;
+            for (int r = 0; r < model.rowCount(); ++r) {
+                fromModel << model.index(r, 0).data().toString() + "/" + model.index(r, 1).data().toString();
+            }
+            QCOMPARE(fromModel, shown);
+            if (sort.askForRows) {
+                QStringList handedOut;
+                for (const zarn::ResultRow& row : model.Rows()) {
+                    handedOut << QString::fromStdString(row.result + "/" + row.line);
+                }
+                QCOMPARE(handedOut, shown);
+            }
+        }
+    }
 };
 
 QTEST_MAIN(TestResultModel)
