@@ -21,7 +21,8 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
-constexpr std::size_t kResultCacheSlots = 4096;
+constexpr std::size_t kResultCacheBits = 13;
+constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
@@ -125,8 +126,9 @@ void LineProcessor::WriteResult(std::string_view cp932) {
     }
     // The results are texts living in the dictionary (or one fixed text): few distinct addresses, so
     // their UTF-8 forms are kept by address.
-    const auto address = reinterpret_cast<std::uintptr_t>(cp932.data());
-    ResultSlot& slot = FResultCache[(address ^ (address >> 12)) % kResultCacheSlots];
+    // Fibonacci hashing spreads the evenly spaced addresses of the dictionary's nodes over the slots.
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cp932.data()));
+    ResultSlot& slot = FResultCache[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
     if (slot.key != cp932.data() || slot.length != cp932.size()) {
         slot.key = cp932.data();
         slot.length = cp932.size();
