@@ -462,23 +462,21 @@ std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
 void TForm1::RichEdit1Change(QObject* /*sender*/)
 {
     TBusyCursor busy;
-    const QByteArray text = EditorTextUtf8(*FEditor);
+    // The old rows go first, so a million of them are never held twice.
+    FModel->SetRows({});
     std::vector<zarn::ResultRow> rows;
-    try {
+    {
+        const QByteArray text = EditorTextUtf8(*FEditor);
         rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                                      [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
-    } catch (...) {
-        FModel->SetRows({});
-        throw;
     }
     // Resolving any line brings the results page to the front; once for the whole list is enough.
     if (!rows.empty()) {
         PageControl1->setCurrentWidget(TabSheet1);
     }
+    // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
+    zarn::SortRows(rows, Sorting);
     FModel->SetRows(std::move(rows));
-    if (Sorting.column >= 0) {
-        FModel->SortRows(Sorting);
-    }
 }
 
 void TForm1::ListView1ColumnClick(int column)

@@ -11,7 +11,10 @@ TRichEditDD::TRichEditDD(QWidget* owner) : QPlainTextEdit(owner)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The vertical bar stays: were it to appear when a long text arrives, the narrower viewport would
+    // make Qt lay out every line again and keep a layout object for each (a million lines: about a
+    // second and 350 MB). The horizontal bar changes only the height, which costs nothing.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setAcceptDrops(true);
 }
 

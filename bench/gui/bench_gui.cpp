@@ -47,6 +47,9 @@ long PeakKiB()
 
 void Report(const char* what, double ms, double goalMs)
 {
+    if (qEnvironmentVariableIsSet("ZARN_BENCH_MEMORY")) {
+        std::printf("    [peak so far %ld MB]\n", PeakKiB() / 1024);
+    }
     std::printf("%-55s %10.1f ms   (goal < %.0f ms)%s\n", what, ms, goalMs, ms < goalMs ? "" : "   MISSED");
     std::fflush(stdout);
 }
