@@ -286,6 +286,9 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             pos = 0;
         }
         if (end == kBufferSize) return;
+        // A pipe or a terminal may make the next read wait: rows already resolved go out first, so a
+        // person typing numbers, or a slow producer, sees each answer without waiting for the end.
+        if (!seekable) FSink.Flush();
         ssize_t got;
         do {
             got = read(fd, buf + end, kBufferSize - end);

@@ -44,10 +44,10 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    // Runs a shell command line in which CLI stands for the tool; output and messages are captured.
+    // Runs a shell command line in which @CLI@ stands for the tool; output and messages are captured.
     Result Run(const std::string& commandLine) {
         std::string command = commandLine;
-        for (std::size_t at; (at = command.find("CLI")) != std::string::npos;) command.replace(at, 3, "'" + kCli + "'");
+        for (std::size_t at; (at = command.find("@CLI@")) != std::string::npos;) command.replace(at, 5, "'" + kCli + "'");
         const fs::path out = dir / "stdout", err = dir / "stderr";
         const int raw = std::system(("(" + command + ") >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
         Result result;
@@ -100,7 +100,7 @@ std::string Rows(const std::string& carrier070599, const std::string& newline, b
 
 TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding) {
     // 070599's carrier is not quoted anywhere fixed: ask the tool for it alone first.
-    Result probe = Run("echo 07059912345 | CLI --dll-dir '" + kPluginDir + "'");
+    Result probe = Run("echo 07059912345 | @CLI@ --dll-dir '" + kPluginDir + "'");
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string carrier = probe.out.substr(0, probe.out.find('\t'));
     ASSERT_FALSE(carrier.empty());
@@ -115,15 +115,15 @@ TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding) {
         std::string command;
         std::string expected;
     } cases[] = {
-        {"UTF-8 file, default dll folder", "CLI " + utf8Lf, utf8Rows},
-        {"UTF-8 with BOM and CRLF", "CLI --dll-dir '" + kPluginDir + "' " + utf8Crlf, utf8Rows},
-        {"cp932 file, told apart automatically", "CLI " + cp932Crlf, utf8Rows},
-        {"cp932 through a pipe", "cat " + cp932Crlf + " | CLI", utf8Rows},
-        {"cp932 named", "CLI --input-encoding cp932 - < " + cp932Crlf, utf8Rows},
-        {"the TSV export's bytes from cp932", "CLI --output-encoding cp932 --crlf " + cp932Crlf, exportRows},
-        {"the TSV export's bytes from UTF-8", "cat " + utf8Lf + " | CLI --output-encoding=cp932 --crlf", exportRows},
+        {"UTF-8 file, default dll folder", "@CLI@ " + utf8Lf, utf8Rows},
+        {"UTF-8 with BOM and CRLF", "@CLI@ --dll-dir '" + kPluginDir + "' " + utf8Crlf, utf8Rows},
+        {"cp932 file, told apart automatically", "@CLI@ " + cp932Crlf, utf8Rows},
+        {"cp932 through a pipe", "cat " + cp932Crlf + " | @CLI@", utf8Rows},
+        {"cp932 named", "@CLI@ --input-encoding cp932 - < " + cp932Crlf, utf8Rows},
+        {"the TSV export's bytes from cp932", "@CLI@ --output-encoding cp932 --crlf " + cp932Crlf, exportRows},
+        {"the TSV export's bytes from UTF-8", "cat " + utf8Lf + " | @CLI@ --output-encoding=cp932 --crlf", exportRows},
         {"two files in a row: the unfinished last line stays its own row",
-         "CLI " + utf8Lf + " " + cp932Crlf, utf8Rows + utf8Rows},
+         "@CLI@ " + utf8Lf + " " + cp932Crlf, utf8Rows + utf8Rows},
     };
     for (const auto& c : cases) {
         const Result result = Run(c.command);
@@ -153,7 +153,7 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped) {
     };
     for (const auto& c : cases) {
         const std::string file = Write("input.txt", c.input);
-        const Result result = Run("CLI " + c.options + " " + file);
+        const Result result = Run("@CLI@ " + c.options + " " + file);
         EXPECT_EQ(result.status, 0) << c.what;
         EXPECT_EQ(result.out, c.expected) << c.what;
         if (c.warning.empty()) {
@@ -168,19 +168,26 @@ TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     std::string longLine = "0901001";
     for (int i = 0; i < 1'500'000; ++i) longLine += "\xE3\x81\x82";  // "あ", split across every buffer edge
     const std::string file = Write("long.txt", longLine + "\r\n0901\n");
-    const Result result = Run("CLI --output-encoding cp932 " + file);
+    const Result result = Run("@CLI@ --output-encoding cp932 " + file);
     ASSERT_EQ(result.status, 0) << result.err;
     std::string expected = "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91\t0901001";  // ﾄﾞｺﾓ四国
     for (int i = 0; i < 1'500'000; ++i) expected += "\x82\xa0";
     expected += "\n\x93\xc1\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\t0901\n";
     EXPECT_TRUE(result.out == expected) << "output of " << result.out.size() << " bytes differs";
+
+    // The same line in code page 932 (the split now falls between a lead and a trail byte), to UTF-8.
+    std::string cp932Line = "0901001";
+    for (int i = 0; i < 1'500'000; ++i) cp932Line += "\x82\xa0";
+    const Result decoded = Run("@CLI@ --input-encoding cp932 " + Write("long932.txt", cp932Line + "\n"));
+    ASSERT_EQ(decoded.status, 0) << decoded.err;
+    EXPECT_TRUE(decoded.out == "ﾄﾞｺﾓ四国\t" + longLine + "\n") << "output of " << decoded.out.size() << " bytes differs";
 }
 
 TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     const std::string first = Write("first.txt", "0901\n");
     const std::string last = Write("last.txt", "abc");
     const std::string missing = (dir / "missing.txt").string();
-    const Result result = Run("CLI " + first + " " + missing + " " + dir.string() + " " + last);
+    const Result result = Run("@CLI@ " + first + " " + missing + " " + dir.string() + " " + last);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "特定できません\t0901\n\tabc\n");
     EXPECT_NE(result.err.find(missing + ": No such file or directory"), std::string::npos) << result.err;
@@ -189,7 +196,7 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
 
 TEST_F(CliTest, WithoutPluginsEveryResultIsEmptyAndTheToolSaysWhy) {
     fs::create_directory(dir / "empty");
-    const Result result = Run("printf '0901\\n09010012345\\n' | CLI --dll-dir " + (dir / "empty").string());
+    const Result result = Run("printf '0901\\n09010012345\\n' | @CLI@ --dll-dir " + (dir / "empty").string());
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "\t0901\n\t09010012345\n");
     EXPECT_NE(result.err.find("no dictionary plug-ins found in " + (dir / "empty").string()), std::string::npos)
@@ -197,7 +204,7 @@ TEST_F(CliTest, WithoutPluginsEveryResultIsEmptyAndTheToolSaysWhy) {
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines) {
-    const Result result = Run("CLI --info");
+    const Result result = Run("@CLI@ --info");
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> lines;
     std::istringstream in(result.out);
@@ -214,18 +221,18 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
 
-    const Result exported = Run("CLI --info --output-encoding cp932 --crlf");
+    const Result exported = Run("@CLI@ --info --output-encoding cp932 --crlf");
     EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
 }
 
 TEST_F(CliTest, BadUsageExits64AndHelpExits0) {
     for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
-        const Result result = Run(std::string("CLI ") + bad + " </dev/null");
+        const Result result = Run(std::string("@CLI@ ") + bad + " </dev/null");
         EXPECT_EQ(result.status, 64) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
     }
-    const Result help = Run("CLI --help");
+    const Result help = Run("@CLI@ --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli", 0), 0u);
 }
