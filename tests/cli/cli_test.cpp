@@ -164,6 +164,30 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped) {
     }
 }
 
+TEST_F(CliTest, AutoDecidesOnTheWholeFileAndOnAWindowOfAPipe) {
+    // "é" in UTF-8 near the start, a code page 932 "０" (no UTF-8) two mebibytes later.
+    std::string text = "\xC3\xA9\n";
+    for (int i = 0; i < 200'000; ++i) text += "0901001234\n";
+    text += "\x82\x4f\n";
+    const std::string file = Write("mixed.txt", text);
+
+    const Result whole = Run("@CLI@ " + file);  // a file is read to its end before deciding: code page 932
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.out.substr(0, 8), "\t\xEF\xBE\x83\xEF\xBD\xA9\n");  // "ﾃｩ"
+    EXPECT_TRUE(whole.out.ends_with("\t\xEF\xBC\x90\n"));  // "０"
+
+    const Result piped = Run("cat " + file + " | @CLI@");  // a pipe decides on a window: UTF-8, later U+FFFD
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out.substr(0, 4), "\t\xC3\xA9\n");
+    EXPECT_TRUE(piped.out.ends_with("\t\xEF\xBF\xBD\x4f\n"));
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFails) {
+    const Result result = Run("echo 0901 | @CLI@ > /dev/full");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
+}
+
 TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     std::string longLine = "0901001";
     for (int i = 0; i < 1'500'000; ++i) longLine += "\xE3\x81\x82";  // "あ", split across every buffer edge
