@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "ImageList.h"
 #include "PopupShortcuts.h"
@@ -365,6 +366,7 @@ void TForm1::CreateStatusBar()
     StatusBar1 = statusBar();
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->installEventFilter(this);
 
     // Panel 0 (200 pixels) holds the progress bar, 2 pixels in from its top and left edges.
     StatusPanel0 = new QWidget(StatusBar1);
@@ -422,7 +424,22 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::WMLoadDictionaries()
 {
+    // The load blocks the window and repaints only its status bar; a window the display has not
+    // exposed yet could show nothing of it. Then the load waits for the status bar's first paint.
+    if (windowHandle() != nullptr && !windowHandle()->isExposed()) {
+        FLoadWhenPainted = true;
+        return;
+    }
     LoadDictionaries();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == StatusBar1 && event->type() == QEvent::Paint && FLoadWhenPainted) {
+        FLoadWhenPainted = false;
+        QMetaObject::invokeMethod(this, [this] { WMLoadDictionaries(); }, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::LoadDictionaries()

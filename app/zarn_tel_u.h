@@ -90,6 +90,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // zarn::LoaderHost: the information page, the progress bar, the status text and the cursor.
     void BeginInfoUpdate() override;
@@ -119,6 +120,7 @@ private:
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
     bool FShownOnce = false;
+    bool FLoadWhenPainted = false;
     bool FInfoFirstLine = true;
     bool FInfoUpdating = false;
     int FLoaderBusy = 0;

@@ -1,0 +1,146 @@
+// The whole program from end to end: the real window started as the program starts it, over a copy of
+// the built plug-in folder, loading after its first show; then input, results, the information page,
+// and a reload after a plug-in is added to the folder. Runs on the offscreen platform, and under Xvfb
+// on the real X11 platform.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "RichEditDD.h"
+#include "ZarnApplication.h"
+#include "gui_test_support.h"
+
+namespace {
+
+const QString kBuiltPlugins = QString::fromUtf8(ZARN_TEST_PLUGIN_DIR);
+
+bool CopyPlugin(const QString& name, const QDir& to)
+{
+    return QFile::copy(kBuiltPlugins + u'/' + name, to.filePath(name));
+}
+
+// Writes down the status panel's text each time it is painted while a load runs.
+class StatusRecorder : public QObject {
+public:
+    explicit StatusRecorder(QLabel* label) : FLabel(label) { label->installEventFilter(this); }
+    QStringList painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && !FLabel->text().isEmpty() &&
+            (painted.isEmpty() || painted.last() != FLabel->text())) {
+            painted << FLabel->text();
+        }
+        return false;
+    }
+
+private:
+    QLabel* FLabel;
+};
+
+}  // namespace
+
+class TestWindowEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loadsResolvesAndReloads()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QDir dll(root.path());
+        QVERIFY(dll.mkdir(QStringLiteral("dll")) && dll.cd(QStringLiteral("dll")));
+        QVERIFY(CopyPlugin(QStringLiteral("tel_090.so"), dll));
+        QVERIFY(CopyPlugin(QStringLiteral("tel_phs.so"), dll));
+
+        auto w = MakeWindow(dll.path().toStdString());
+        TForm1& f = *w->form;
+        StatusRecorder status(f.StatusPanel1);
+        QSignalSpy loaded(&f, &TForm1::DictionariesLoaded);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(loaded.count() == 1 || loaded.wait(5000));
+
+        // The status panel showed each plug-in while it loaded, and is empty again.
+        QVERIFY2(status.painted.contains(QStringLiteral("  tel_090.so (携帯電話の電話番号(090)) を読み込み中...")),
+                 qPrintable(status.painted.join(u'|')));
+        QCOMPARE(f.StatusPanel1->text(), QString());
+        QVERIFY(f.ProgressBar1->isHidden());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+
+        QStringList lines = f.RichEdit1->toPlainText().split(u'\n');
+        QCOMPARE(lines.mid(0, 2), (QStringList{QStringLiteral("[アプリケーション情報]"),
+                                               QStringLiteral("ZarnNorvane Version 0.9.0.5")}));
+        QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
+        QCOMPARE(lines.size(), 6 + 2 * 4);
+        QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_090.so")));
+        QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(090)"));
+        QCOMPARE(lines.value(8), QStringLiteral("  2005/09/03"));
+        QVERIFY(lines.value(9).startsWith(QStringLiteral("  http")));
+        QCOMPARE(lines.value(10), dll.filePath(QStringLiteral("tel_phs.so")));
+        QCOMPARE(f.RichEdit1->textCursor().position(), 0);
+
+        // Input, typed as a user would: the list follows each change.
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        f.Editor()->setFocus();
+        f.Editor()->selectAll();
+        QTest::keyClicks(f.Editor(), QStringLiteral("090-1234-5678"));
+        QTest::keyClick(f.Editor(), Qt::Key_Return);
+        QTest::keyClicks(f.Editor(), QStringLiteral("080-3456-7890"));
+        QTest::keyClick(f.Editor(), Qt::Key_Return);
+        QTest::keyClicks(f.Editor(), QStringLiteral("070-5123-4567"));
+        const TResultModel& model = *f.ResultModel();
+        QCOMPARE(Column(model, 1), (QStringList{"090-1234-5678", "080-3456-7890", "070-5123-4567"}));
+        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "", "ﾄﾞｺﾓ東北(PHS)"}));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+
+        // A plug-in added to the folder shows after "電話番号辞書を再読込", and the input resolves again.
+        QVERIFY(CopyPlugin(QStringLiteral("tel_080.so"), dll));
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        f.N3->trigger();
+        lines = f.RichEdit1->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 6 + 3 * 4);
+        QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_080.so")));
+        QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(080)"));
+        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "ﾎﾞｰﾀﾞﾌｫﾝ", "ﾄﾞｺﾓ東北(PHS)"}));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+
+        // Reloading again gives the same page.
+        const QString page = f.RichEdit1->toPlainText();
+        f.N3Click();
+        QCOMPARE(f.RichEdit1->toPlainText(), page);
+        QVERIFY(w->messages.isEmpty());
+    }
+
+    void emptyFolderLeavesOnlyTheHeadings()
+    {
+        QTemporaryDir root;
+        auto w = MakeWindow(root.filePath(QStringLiteral("dll")).toStdString());  // no such folder
+        w->form->LoadDictionaries();
+        const QStringList lines = w->form->RichEdit1->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.last(), QStringLiteral("[検索データ情報]"));
+        w->form->Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        QCOMPARE(Column(*w->form->ResultModel(), 0), QStringList{QString()});
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    ZarnApplication app(argc, argv);
+    TestWindowEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_e2e.moc"
