@@ -2,8 +2,8 @@
 # Whole-process figures for zarn_tel_cli on a generated list of numbers, next to `wc -l` on the same file
 # in the same run:
 #   scripts/bench-cli.sh [BUILD_DIR] [LINES]      (defaults: build, 1000000)
-# Prints, per case, the best wall time of several runs, lines per second, the ratio to `wc -l`, and the
-# peak resident memory reported by /usr/bin/time -v; then the plug-in load time.
+# Prints, per case, the best wall time and the best CPU time of several runs, lines per second, the ratio
+# to `wc -l`, and the peak resident memory reported by /usr/bin/time -v; then the plug-in load time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,17 +24,30 @@ trap 'rm -rf "$work"' EXIT
 # A generated list is read from the page cache in every run, for wc -l as for the tool.
 cat "$work"/*.txt > /dev/null
 
-# Best wall time in seconds of $runs runs of the command (output to /dev/null).
+# Children's CPU time (user + system) in microseconds from a saved `times` report. `times` itself must
+# run in the shell that started the children, so its report goes through a file.
+children_cpu_us() {
+  tail -n 1 "$1" | awk '{
+    total = 0
+    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
+    printf "%d", total * 1e6 }'
+}
+
+# Best wall time (ns) and best CPU time (us) of $runs runs of the command, output to /dev/null. On a
+# shared machine the CPU time is the steadier figure. Only the command runs between the two `times`.
 best_time() {
-  local best="" start end t
+  local best="" best_cpu="" start end t c
   for _ in $(seq "$runs"); do
     start=$(date +%s%N)
-    "$@" > /dev/null
+    times > "$work/t0"
+    "$@" > /dev/null 2>&1
+    times > "$work/t1"
     end=$(date +%s%N)
-    t=$((end - start))
+    t=$((end - start)); c=$(( $(children_cpu_us "$work/t1") - $(children_cpu_us "$work/t0") ))
     if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    if [ -z "$best_cpu" ] || [ "$c" -lt "$best_cpu" ]; then best_cpu=$c; fi
   done
-  echo "$best"
+  echo "$best $best_cpu"
 }
 
 peak_kb() {
@@ -43,14 +56,16 @@ peak_kb() {
 
 report() {  # name file command...
   local name=$1 file=$2; shift 2
-  local wc_ns tool_ns
-  wc_ns=$(best_time wc -l "$file")
-  tool_ns=$(best_time "$@" "$file")
-  awk -v name="$name" -v lines="$lines" -v bytes="$(stat -c %s "$file")" -v wc="$wc_ns" -v tool="$tool_ns" \
+  local wc tool
+  wc=$(best_time wc -l "$file")
+  tool=$(best_time "$@" "$file")
+  awk -v name="$name" -v lines="$lines" -v bytes="$(stat -c %s "$file")" -v wc="$wc" -v tool="$tool" \
       -v rss_tool="$(peak_kb "$@" "$file")" -v rss_wc="$(peak_kb wc -l "$file")" 'BEGIN {
-    printf "%-34s %9.1f ms  %6.2f M lines/s  %7.1f MB/s   wc -l %6.1f ms  ratio %5.2fx   peak RSS %6.1f MB (wc -l %.1f MB)\n",
-      name, tool / 1e6, lines / (tool / 1e9) / 1e6, bytes / (tool / 1e9) / 1e6, wc / 1e6, tool / wc,
-      rss_tool / 1024, rss_wc / 1024 }'
+    split(wc, w, " "); split(tool, t, " ")
+    printf "%-28s wall %7.1f ms %6.2f M lines/s %6.1f MB/s | wc -l %5.1f ms | ratio %5.2fx", \
+      name, t[1] / 1e6, lines / (t[1] / 1e9) / 1e6, bytes / (t[1] / 1e9) / 1e6, w[1] / 1e6, t[1] / w[1]
+    printf " | cpu %6.1f ms (%5.2f M lines/s), wc -l cpu %4.1f ms | peak RSS %4.1f MB (wc -l %.1f MB)\n", \
+      t[2] / 1e3, lines / (t[2] / 1e6) / 1e6, w[2] / 1e3, rss_tool / 1024, rss_wc / 1024 }'
 }
 
 echo "zarn_tel_cli on $lines generated lines (best of $runs runs; $(nproc) CPUs)"
@@ -61,8 +76,11 @@ report "utf-8 in, cp932 out" "$work/numbers-utf8.txt" "$cli" --output-encoding c
 
 echo
 echo "Plug-in loading"
-info_ns=$(best_time "$cli" --info)
-awk -v t="$info_ns" 'BEGIN { printf "zarn_tel_cli --info (whole process: start, load three plug-ins, print) %.2f ms\n", t / 1e6 }'
+info=$(best_time "$cli" --info)
+empty=$(best_time "$cli" --dll-dir "$work/no-plugins" --info)
+awk -v t="$info" -v e="$empty" 'BEGIN { split(t, a, " "); split(e, b, " ")
+  printf "zarn_tel_cli --info, whole process: %.2f ms wall, %.2f ms cpu (without plug-ins: %.2f ms wall, %.2f ms cpu)\n",
+    a[1] / 1e6, a[2] / 1e3, b[1] / 1e6, b[2] / 1e3 }'
 if [ -x "$load" ]; then
   "$load" --benchmark_min_time=0.2 2>/dev/null | grep -E "^(Benchmark|BM_|-)"
 fi
