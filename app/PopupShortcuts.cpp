@@ -5,14 +5,17 @@
 #include <QMenu>
 #include <QWidget>
 
-TPopupShortcuts* TPopupShortcuts::Install(QWidget* control, QMenu* popup)
+TPopupShortcuts* TPopupShortcuts::Install(QWidget* control, QMenu* popup, std::function<void()> enable)
 {
-    auto* filter = new TPopupShortcuts(control, popup);
+    auto* filter = new TPopupShortcuts(control, popup, std::move(enable));
     control->installEventFilter(filter);
     return filter;
 }
 
-TPopupShortcuts::TPopupShortcuts(QWidget* control, QMenu* popup) : QObject(control), FPopup(popup) {}
+TPopupShortcuts::TPopupShortcuts(QWidget* control, QMenu* popup, std::function<void()> enable)
+    : QObject(control), FPopup(popup), FEnable(std::move(enable))
+{
+}
 
 QAction* TPopupShortcuts::ItemFor(const QKeyEvent& event) const
 {
@@ -36,6 +39,9 @@ bool TPopupShortcuts::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         if (QAction* item = ItemFor(*static_cast<QKeyEvent*>(event))) {
+            if (FEnable) {
+                FEnable();
+            }
             if (item->isEnabled()) {
                 item->trigger();
             }

@@ -355,7 +355,7 @@ void TForm1::CreatePages()
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(RichEdit1, PopupMenu3, pos); });
-    TPopupShortcuts::Install(RichEdit1, PopupMenu3);
+    TPopupShortcuts::Install(RichEdit1, PopupMenu3, [this] { PopupMenu3Popup(); });
     auto* sheet2Layout = new QVBoxLayout(TabSheet2);
     sheet2Layout->setContentsMargins(0, 0, 0, 0);
     sheet2Layout->addWidget(RichEdit1);
@@ -399,7 +399,7 @@ void TForm1::CreateEditor()
     FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FEditor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
-    TPopupShortcuts::Install(FEditor, PopupMenu2);
+    TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
     connect(FEditor, &QPlainTextEdit::textChanged, this, [this] { RichEdit1Change(FEditor); });
 }
 

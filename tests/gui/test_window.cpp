@@ -358,13 +358,24 @@ private slots:
         f.Editor()->selectAll();
         QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("090-1234-5678"));
-        // A popup item disabled when its menu last opened does nothing.
+        // The popup's enabling rule is applied before its key is served: with no selection, copy and
+        // cut are disabled and do nothing, whatever state the items were left in.
         f.Editor()->moveCursor(QTextCursor::End);
-        emit f.PopupMenu2->aboutToShow();
+        f.N8->setEnabled(true);
+        f.N9->setEnabled(true);
         clipboard->clear();
-        f.Editor()->selectAll();
         QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(f.Editor(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QString());
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1234-5678"));
+        QVERIFY(!f.N9->isEnabled());
+        // ... and a selection made after the popup last closed is copied.
+        f.Editor()->selectAll();
+        QTest::keyClick(f.Editor(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("090-1234-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QString());
+        QTest::keyClick(f.Editor(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1234-5678"));
 
         // Result list: Ctrl+C copies the results, Ctrl+S saves them.
         f.ListView1->setFocus();
@@ -377,7 +388,6 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.RichEdit1->setFocus();
         f.RichEdit1->selectAll();
-        emit f.PopupMenu3->aboutToShow();
         QTest::keyClick(f.RichEdit1, Qt::Key_C, Qt::ControlModifier);
         QVERIFY(clipboard->text().startsWith(QStringLiteral("[アプリケーション情報]")));
         const std::size_t dialogsBefore = w->dialogs.size();
