@@ -164,25 +164,26 @@ std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, c
 }
 
 std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final) {
+    // Valid text goes out in one piece; only what is not UTF-8 is replaced.
+    std::size_t run = 0;  // start of the valid text not yet written
     std::size_t i = 0;
+    const auto flush = [&](std::size_t upTo) { FSink.Append(reinterpret_cast<const char*>(s + run), upTo - run); };
     while (i < n) {
-        const std::size_t run = FirstNonAscii(s + i, n - i);
-        FSink.Append(reinterpret_cast<const char*>(s + i), run);
-        i += run;
+        i += FirstNonAscii(s + i, n - i);
         if (i >= n) break;
         std::size_t length = 0;
         char32_t cp = 0;
         const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
         if (step == Utf8Step::Char) {
-            FSink.Append(reinterpret_cast<const char*>(s + i), length);
             i += length;
-        } else if (step == Utf8Step::Incomplete && !final) {
-            return i;
-        } else {
-            FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
-            ++i;
+            continue;
         }
+        flush(i);
+        if (step == Utf8Step::Incomplete && !final) return i;
+        FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
+        run = ++i;
     }
+    flush(n);
     return n;
 }
 
