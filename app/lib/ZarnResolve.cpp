@@ -1,5 +1,6 @@
 #include "ZarnResolve.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zarn {
@@ -7,7 +8,7 @@ namespace {
 
 // A normalised key never exceeds the cut, so it fits a fixed buffer and needs no heap.
 struct Key {
-    std::array<char, kLineCut> bytes{};
+    std::array<char, kLineCut> bytes;  // the first `size` bytes are the key
     std::size_t size = 0;
     std::string_view view() const { return {bytes.data(), size}; }
 };
@@ -21,49 +22,50 @@ bool IsLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII where they
+// start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte character,
+// so a lead byte pairs with the next byte that survives the removal, exactly as if the removal came first.
 Key Normalise(std::string_view line)
 {
-    std::string_view s = line.substr(0, kLineCut);
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 32) {
-        s.remove_prefix(1);
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + std::min(line.size(), kLineCut);
+    while (begin != end && *begin <= 32) {
+        ++begin;
     }
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) {
-        s.remove_suffix(1);
+    while (end != begin && end[-1] <= 32) {
+        --end;
     }
 
-    // Hyphens and spaces go first; the digit conversion then walks what is left character by character,
-    // so a pair that only looks like a full-width digit across a character boundary stays as it is.
-    Key stripped;
-    for (const char c : s) {
-        if (c != '-' && c != ' ') {
-            stripped.bytes[stripped.size++] = c;
+    Key key;
+    int lead = -1;  // a lead byte still waiting for its second byte
+    for (const unsigned char* p = begin; p != end; ++p) {
+        const unsigned char b = *p;
+        if (b == '-' || b == ' ') {
+            continue;
+        }
+        if (lead >= 0) {
+            if (lead == kFullWidthLead && b >= kFullWidthZeroTrail && b <= kFullWidthNineTrail) {
+                key.bytes[key.size++] = static_cast<char>('0' + (b - kFullWidthZeroTrail));
+            } else {
+                key.bytes[key.size++] = static_cast<char>(lead);
+                key.bytes[key.size++] = static_cast<char>(b);
+            }
+            lead = -1;
+        } else if (IsLeadByte(b)) {
+            lead = b;
+        } else {
+            key.bytes[key.size++] = static_cast<char>(b);
         }
     }
-    Key key;
-    const std::string_view in = stripped.view();
-    for (std::size_t i = 0; i < in.size();) {
-        const auto b = static_cast<unsigned char>(in[i]);
-        if (IsLeadByte(b) && i + 1 < in.size()) {
-            const auto trail = static_cast<unsigned char>(in[i + 1]);
-            if (b == kFullWidthLead && trail >= kFullWidthZeroTrail && trail <= kFullWidthNineTrail) {
-                key.bytes[key.size++] = static_cast<char>('0' + (trail - kFullWidthZeroTrail));
-            } else {
-                key.bytes[key.size++] = in[i];
-                key.bytes[key.size++] = in[i + 1];
-            }
-            i += 2;
-        } else {
-            key.bytes[key.size++] = in[i];
-            ++i;
-        }
+    if (lead >= 0) {
+        key.bytes[key.size++] = static_cast<char>(lead);  // a lead byte split by the cut stays in the key
     }
     return key;
 }
 
 std::string_view ValueText(const TZarnTreeArrayNode& node)
 {
-    const auto* value = dynamic_cast<const TZarnDataString*>(node.Data());
-    return value ? std::string_view(value->FText) : std::string_view();
+    return node.Data()->AsText();  // only asked of nodes whose state is ksValue
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ std::string_view ResolveCarrier(const TZarnTreeArrayString& dict, std::string_vi
         return {};
     }
 
-    std::array<const TZarnTreeArrayNode*, kLineCut + 1> nodes{};
+    std::array<const TZarnTreeArrayNode*, kLineCut + 1> nodes;  // filled up to `reached`
     std::size_t reached = 0;  // nodes[1..reached] are the nodes of the prefixes of that length
     const TZarnTreeArrayNode* node = &dict.Root();
     while (reached < key.size) {

@@ -29,12 +29,8 @@ TZarnTreeArrayNode::~TZarnTreeArrayNode()
 
 const TZarnTreeArrayNode* TZarnTreeArrayNode::Child(char c) const
 {
-    for (const auto& child : FChildren) {
-        if (child->FChar == c) {
-            return child.get();
-        }
-    }
-    return nullptr;
+    const std::size_t index = FChildChars.find(c);
+    return index == std::string::npos ? nullptr : FChildren[index].get();
 }
 
 TZarnTreeArrayNode* TZarnTreeArrayNode::ChildOrNull(char c)
@@ -69,6 +65,7 @@ void TZarnTreeArrayNode::Insert(std::string_view path, std::unique_ptr<TZarnData
         TZarnTreeArrayNode* next = node->ChildOrNull(path.front());
         if (next == nullptr) {
             next = node->FChildren.emplace_back(std::make_unique<TZarnTreeArrayNode>()).get();
+            node->FChildChars.push_back(path.front());  // the child takes this character in the next step
         }
         node = next;
     }
@@ -104,6 +101,7 @@ void TZarnTreeArrayNode::ClearChildren()
 {
     std::vector<std::unique_ptr<TZarnTreeArrayNode>> pending;
     pending.swap(FChildren);
+    FChildChars.clear();
     while (!pending.empty()) {
         std::unique_ptr<TZarnTreeArrayNode> node = std::move(pending.back());
         pending.pop_back();
@@ -111,6 +109,7 @@ void TZarnTreeArrayNode::ClearChildren()
             pending.push_back(std::move(child));
         }
         node->FChildren.clear();
+        node->FChildChars.clear();
     }
 }
 
@@ -180,6 +179,5 @@ void TZarnTreeArrayString::AddString(std::string_view key, std::string text)
 
 std::string_view TZarnTreeArrayString::GetString(std::string_view key) const
 {
-    const auto* value = dynamic_cast<const TZarnDataString*>(Get(key));
-    return value ? std::string_view(value->FText) : std::string_view();
+    return Get(key)->AsText();
 }

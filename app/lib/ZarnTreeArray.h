@@ -19,12 +19,16 @@
 class TZarnData {
 public:
     virtual ~TZarnData() = default;
+    // The value as text, for the values that are text; resolution reads carriers through this on its
+    // hot path, where a dynamic_cast per line would cost more than the whole tree walk.
+    virtual std::string_view AsText() const { return {}; }
 };
 
 // The only value kind the system stores: a carrier name in code page 932 bytes.
 class TZarnDataString : public TZarnData {
 public:
     explicit TZarnDataString(std::string text) : FText(std::move(text)) {}
+    std::string_view AsText() const override { return FText; }
     std::string FText;
 };
 
@@ -71,6 +75,9 @@ private:
     const TZarnTreeArrayNode* NodeAt(std::string_view path) const;
 
     std::vector<std::unique_ptr<TZarnTreeArrayNode>> FChildren;
+    // The key characters of FChildren, index for index: the linear scan reads these few contiguous bytes
+    // instead of visiting every child node.
+    std::string FChildChars;
     std::unique_ptr<TZarnData> FData;
     char FChar = 0;  // 0 until the first Insert sets it; never changed afterwards
 };
