@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace zarn {
 namespace {
@@ -17,10 +18,24 @@ constexpr unsigned char kFullWidthLead = 0x82;
 constexpr unsigned char kFullWidthZeroTrail = 0x4F;  // "０" is 0x82 0x4F ... "９" is 0x82 0x58
 constexpr unsigned char kFullWidthNineTrail = 0x58;
 
-bool IsLeadByte(unsigned char b)
+// What a byte is to the normalisation; a table keeps the per-byte work to one load and one branch.
+enum ByteKind : std::uint8_t { kPlain, kDropped, kLead };
+
+constexpr std::array<ByteKind, 256> MakeByteKinds()
 {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        if (b == '-' || b == ' ') {
+            kinds[b] = kDropped;
+        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+            kinds[b] = kLead;
+        } else {
+            kinds[b] = kPlain;
+        }
+    }
+    return kinds;
 }
+constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
 // One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII where they
 // start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte character,
@@ -37,29 +52,32 @@ Key Normalise(std::string_view line)
     }
 
     Key key;
-    int lead = -1;  // a lead byte still waiting for its second byte
+    char* out = key.bytes.data();
     for (const unsigned char* p = begin; p != end; ++p) {
         const unsigned char b = *p;
-        if (b == '-' || b == ' ') {
-            continue;
-        }
-        if (lead >= 0) {
-            if (lead == kFullWidthLead && b >= kFullWidthZeroTrail && b <= kFullWidthNineTrail) {
-                key.bytes[key.size++] = static_cast<char>('0' + (b - kFullWidthZeroTrail));
-            } else {
-                key.bytes[key.size++] = static_cast<char>(lead);
-                key.bytes[key.size++] = static_cast<char>(b);
+        const ByteKind kind = kByteKinds[b];
+        if (kind == kPlain) {
+            *out++ = static_cast<char>(b);
+        } else if (kind == kLead) {
+            // The second byte is the next one that is not dropped; a lead byte split by the cut stays.
+            const unsigned char* q = p + 1;
+            while (q != end && kByteKinds[*q] == kDropped) {
+                ++q;
             }
-            lead = -1;
-        } else if (IsLeadByte(b)) {
-            lead = b;
-        } else {
-            key.bytes[key.size++] = static_cast<char>(b);
+            if (q == end) {
+                *out++ = static_cast<char>(b);
+                break;
+            }
+            if (b == kFullWidthLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
+                *out++ = static_cast<char>('0' + (*q - kFullWidthZeroTrail));
+            } else {
+                *out++ = static_cast<char>(b);
+                *out++ = static_cast<char>(*q);
+            }
+            p = q;
         }
     }
-    if (lead >= 0) {
-        key.bytes[key.size++] = static_cast<char>(lead);  // a lead byte split by the cut stays in the key
-    }
+    key.size = static_cast<std::size_t>(out - key.bytes.data());
     return key;
 }
 

@@ -27,12 +27,6 @@ TZarnTreeArrayNode::~TZarnTreeArrayNode()
     ClearChildren();
 }
 
-const TZarnTreeArrayNode* TZarnTreeArrayNode::Child(char c) const
-{
-    const std::size_t index = FChildChars.find(c);
-    return index == std::string::npos ? nullptr : FChildren[index].get();
-}
-
 TZarnTreeArrayNode* TZarnTreeArrayNode::ChildOrNull(char c)
 {
     return const_cast<TZarnTreeArrayNode*>(std::as_const(*this).Child(c));

@@ -61,8 +61,17 @@ public:
     // Frees every child, its subtree and their values.
     void ClearChildren();
 
-    // The child led to by the byte c, or null (a linear scan in insertion order).
-    const TZarnTreeArrayNode* Child(char c) const;
+    // The child led to by the byte c, or null (a linear scan in insertion order). Inline: resolution
+    // calls it for every byte of every line.
+    const TZarnTreeArrayNode* Child(char c) const
+    {
+        for (std::size_t i = 0, n = FChildChars.size(); i < n; ++i) {
+            if (FChildChars[i] == c) {
+                return FChildren[i].get();
+            }
+        }
+        return nullptr;
+    }
     // The state this node reports for a path that ends here.
     TKeyState OwnState() const;
     char Char() const { return FChar; }
