@@ -16,4 +16,4 @@ cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target gui_
 
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
-  "$build/bin/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png
+  "$build/bench/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png

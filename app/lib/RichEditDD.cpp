@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QUrl>
 
 TRichEditDD::TRichEditDD(QWidget* owner) : QPlainTextEdit(owner)
@@ -75,4 +76,21 @@ void TRichEditDD::dropEvent(QDropEvent* event)
     FFileList.clear();
     FFileList = std::move(paths);
     OnDrop(FFileList);
+}
+
+// Qt lays out every line again whenever the editor's width changes, and keeps a layout object for each
+// line: with a million lines each step of a window resize or splitter drag would cost a second and
+// 350 MB. Without word wrap the width changes nothing in the lines, so a long text skips that relayout;
+// the lines on screen are laid out as they are painted.
+void TRichEditDD::resizeEvent(QResizeEvent* event)
+{
+    constexpr int kRelayoutLineLimit = 10000;
+    if (lineWrapMode() == QPlainTextEdit::NoWrap && event->oldSize().width() != event->size().width() &&
+        document()->blockCount() > kRelayoutLineLimit) {
+        QResizeEvent sameWidth(event->size(), QSize(event->size().width(), event->oldSize().height()));
+        QPlainTextEdit::resizeEvent(&sameWidth);
+        viewport()->update();
+        return;
+    }
+    QPlainTextEdit::resizeEvent(event);
 }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QSplitter>
 #include <QTimer>
 
 #include <cstdio>
@@ -80,7 +81,7 @@ int main(int argc, char* argv[])
     QElapsedTimer startup;
     startup.start();
     ZarnApplication app(argc, argv);
-    TForm1 form;
+    TForm1 form(nullptr, TForm1Options{ZARN_BUILT_PLUGIN_DIR, {}});
     bool loaded = false;
     QObject::connect(&form, &TForm1::DictionariesLoaded, [&loaded] { loaded = true; });
     form.show();
@@ -125,6 +126,13 @@ int main(int argc, char* argv[])
         std::printf("  (%d rows)\n", form.ResultModel()->rowCount());
     }
     QApplication::processEvents();
+    {
+        QElapsedTimer timer;
+        timer.start();
+        form.Splitter1->setSizes({form.Panel2->width() + 40, form.PageControl1->width() - 40});
+        QApplication::processEvents();
+        Report("widen the 1,000,000-line editor by the splitter, repainted", Ms(timer), 100);
+    }
 
     for (int column : {0, 1}) {
         for (int click = 0; click < 2; ++click) {

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
         return 64;
     }
     QCursor::setPos(100, 60);
-    TForm1 form;
+    TForm1 form(nullptr, TForm1Options{ZARN_BUILT_PLUGIN_DIR, {}});
     bool loaded = false;
     QObject::connect(&form, &TForm1::DictionariesLoaded, [&loaded] { loaded = true; });
     form.show();

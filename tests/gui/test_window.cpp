@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QProgressBar>
 #include <QSplitter>
@@ -404,6 +405,31 @@ private slots:
         QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
         QTest::keyClick(f.PageControl1, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("OpenDialog1"));
+    }
+
+    void longTextFollowsTheEditorsWidth()
+    {
+        // A long text skips Qt's relayout on a width change; the editor must still show and scroll it.
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QString text;
+        for (int i = 0; i < 20000; ++i) {
+            text += QStringLiteral("090-0000-%1\n").arg(i, 4, 10, QLatin1Char('0'));
+        }
+        text += QStringLiteral("a line much longer than the editor is wide: 090-1234-5678 090-1234-5678 090-1234-5678");
+        f.Editor()->setPlainText(text);
+        const int before = f.Editor()->viewport()->width();
+        f.Splitter1->setSizes({f.Panel2->width() + 60, f.PageControl1->width() - 60});
+        QApplication::processEvents();
+        QVERIFY(f.Editor()->viewport()->width() > before);
+        f.Editor()->moveCursor(QTextCursor::End);
+        f.Editor()->ensureCursorVisible();
+        QApplication::processEvents();
+        QVERIFY(f.Editor()->viewport()->rect().contains(f.Editor()->cursorRect()));
+        QVERIFY(f.Editor()->horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(f.ResultModel()->rowCount(), 20001);
     }
 
     void dropLoadsTheFirstFile_data()
