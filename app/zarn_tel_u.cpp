@@ -140,9 +140,11 @@ void TForm1::FormCreate()
     CreateStatusBar();
     CreateEditor();
 
-    // Popup menus are windows of their own and do not inherit the window's font.
+    // Popup menus are windows of their own and do not inherit the window's font. Separators stay
+    // where they are put, also at a menu's edge.
     for (QMenu* menu : findChildren<QMenu*>()) {
         menu->setFont(font);
+        menu->setSeparatorsCollapsible(false);
     }
 
     OpenDialog1 = new QFileDialog(this);

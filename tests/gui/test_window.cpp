@@ -24,6 +24,7 @@
 
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "ZarnTextCodec.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -251,6 +252,18 @@ private slots:
         // Any row brings the results page to the front; no row leaves the page alone.
         QCOMPARE(w->form->PageControl1->currentWidget() == w->form->TabSheet1, !lines.isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void resolveCarrierBringsTheResultsPageToTheFront()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.PageControl1->setCurrentWidget(f.TabSheet2);
+        QCOMPARE(QString::fromStdString(zarn::DecodeCp932(f.ResolveCarrier("090-1234-5678"))),
+                 QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京"));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+        QCOMPARE(QString::fromStdString(zarn::DecodeCp932(f.ResolveCarrier("0"))), QStringLiteral("特定できません"));
     }
 
     void placeholderIsARowOnceEvaluated()
