@@ -70,6 +70,12 @@ public:
     }
 };
 
+// An error box nobody expects would wait for a click forever; fail at once instead.
+void FailOnUnexpectedError(const QString& message)
+{
+    qFatal("unexpected error shown: %s", qPrintable(message));
+}
+
 }  // namespace
 
 class TestWindow : public QObject {
@@ -599,6 +605,38 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    void failedLoadLeavesTheWindowUsable()
+    {
+#ifndef ZARN_NEGATIVE_PLUGIN
+        QSKIP("the loader's fixture plug-ins are not part of this build");
+#else
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("a_090.so"))));
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_NEGATIVE_PLUGIN), dir.filePath(QStringLiteral("b_negative.so"))));
+        QStringList shown;
+        ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
+        auto w = MakeWindow(dir.path().toStdString());
+        TForm1& f = *w->form;
+        f.show();  // the first load fails: reported, and the window carries on
+        QTRY_COMPARE(shown.size(), 1);
+
+        // The reload, as the menu runs it from the event loop.
+        QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(shown.size(), 2);
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+        QVERIFY2(shown.last().contains(QStringLiteral("b_negative.so")), qPrintable(shown.last()));
+        qInfo("%s", qPrintable(shown.last()));
+
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(f.ProgressBar1->isHidden());
+        QCOMPARE(f.StatusPanel1->text(), QString());
+        QVERIFY(f.RichEdit1->updatesEnabled());
+        // What was read before the failure is usable.
+        f.Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
+#endif
+    }
+
     void escapingErrorIsShownAndTheProgramGoesOn()
     {
         QStringList shown;
@@ -606,7 +644,7 @@ private slots:
         ThrowingObject target;
         QCoreApplication::postEvent(&target, new QEvent(QEvent::User));
         QCoreApplication::processEvents();
-        ZarnApplication::SetErrorPresenter({});
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
         QCOMPARE(shown, QStringList{QStringLiteral("「abc」が見つかりません")});
     }
 };
@@ -617,6 +655,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ZarnApplication app(argc, argv);
+    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
     TestWindow test;
     return QTest::qExec(&test, argc, argv);
 }

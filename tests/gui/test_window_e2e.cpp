@@ -46,6 +46,11 @@ private:
     QLabel* FLabel;
 };
 
+void FailOnUnexpectedError(const QString& message)
+{
+    qFatal("unexpected error shown: %s", qPrintable(message));
+}
+
 }  // namespace
 
 class TestWindowEndToEnd : public QObject {
@@ -139,6 +144,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     ZarnApplication app(argc, argv);
+    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
     TestWindowEndToEnd test;
     return QTest::qExec(&test, argc, argv);
 }
