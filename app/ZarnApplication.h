@@ -23,6 +23,14 @@ private:
 // a core exception's code page 932 message decoded, or a general text for anything else.
 QString CurrentExceptionMessage();
 
+class ZarnApplication;
+
+// Runs a handler and shows any error it raises. The window's connections and callbacks go through
+// this so that no exception unwinds through Qt's own frames: Qt is built without exception support,
+// and the guards it keeps on the stack would be skipped (and leak). notify() stays the last resort.
+template <class Handler>
+void RunGuarded(Handler&& handler);
+
 class ZarnApplication : public QApplication {
     Q_OBJECT
 
@@ -39,3 +47,13 @@ public:
     static void SetErrorPresenter(ErrorPresenter presenter);
     static void ShowError(const QString& message);
 };
+
+template <class Handler>
+void RunGuarded(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        ZarnApplication::ShowError(CurrentExceptionMessage());
+    }
+}

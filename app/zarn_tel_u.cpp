@@ -208,19 +208,19 @@ void TForm1::CreateActions()
 
     N14 = NewItem("N14", QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
 
-    connect(N7, &QAction::triggered, this, [this] { ToolButton1Click(); });
-    connect(N3, &QAction::triggered, this, [this] { N3Click(); });
-    connect(N5, &QAction::triggered, this, [this] { CopyResults(); });
-    connect(S1, &QAction::triggered, this, [this] { ToolButton2Click(); });
-    connect(N1, &QAction::triggered, this, [this] { N1Click(); });
-    connect(N4, &QAction::triggered, this, [this] { CopyResults(); });
-    connect(S2, &QAction::triggered, this, [this] { ToolButton2Click(); });
-    connect(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
-    connect(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
-    connect(P1, &QAction::triggered, this, [this] { FEditor->paste(); });
-    connect(N11, &QAction::triggered, this, [this] { FEditor->selectAll(); });
-    connect(O1, &QAction::triggered, this, [this] { ToolButton1Click(); });
-    connect(N14, &QAction::triggered, this, [this] { N14Click(); });
+    connect(N7, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+    connect(N3, &QAction::triggered, this, [this] { RunGuarded([this] { N3Click(); }); });
+    connect(N5, &QAction::triggered, this, [this] { RunGuarded([this] { CopyResults(); }); });
+    connect(S1, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
+    connect(N1, &QAction::triggered, this, [this] { RunGuarded([this] { N1Click(); }); });
+    connect(N4, &QAction::triggered, this, [this] { RunGuarded([this] { CopyResults(); }); });
+    connect(S2, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
+    connect(N8, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->cut(); }); });
+    connect(N9, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->copy(); }); });
+    connect(P1, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->paste(); }); });
+    connect(N11, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->selectAll(); }); });
+    connect(O1, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+    connect(N14, &QAction::triggered, this, [this] { RunGuarded([this] { N14Click(); }); });
 }
 
 void TForm1::CreateMenus()
@@ -232,7 +232,7 @@ void TForm1::CreateMenus()
     N2 = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addActions({N3, N13, N5, S1});
-    connect(N2, &QMenu::aboutToShow, this, [this] { N2Click(); });
+    connect(N2, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { N2Click(); }); });
 
     // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts
     // serves their keys while their control has the focus.
@@ -243,12 +243,12 @@ void TForm1::CreateMenus()
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { PopupMenu2Popup(); });
+    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { PopupMenu2Popup(); }); });
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->addAction(N14);
-    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { PopupMenu3Popup(); });
+    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { PopupMenu3Popup(); }); });
 }
 
 void TForm1::CreateToolBar()
@@ -272,8 +272,8 @@ void TForm1::CreateToolBar()
     };
     ToolButton1 = makeButton("ToolButton1", QStringLiteral("電話番号ﾘｽﾄを読み込む"), 7);
     ToolButton2 = makeButton("ToolButton2", QStringLiteral("結果をﾌｧｲﾙに保存する"), 8);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
 }
 
 void TForm1::CreatePages()
@@ -305,7 +305,8 @@ void TForm1::CreatePages()
     PageControl1->setCurrentIndex(0);
     // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
     // the opened menu, as if N2Click ran before each of them.
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { N2Click(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this,
+            [this] { RunGuarded([this] { N2Click(); }); });
 
     FModel = new TResultModel(this);
     ListView1 = new QTableView(TabSheet1);
@@ -329,7 +330,8 @@ void TForm1::CreatePages()
     header->resizeSection(0, 150);
     header->resizeSection(1, 300);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) { ListView1ColumnClick(column); });
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { RunGuarded([this, column] { ListView1ColumnClick(column); }); });
     {
         // The selection stays visible when the list loses the focus.
         QPalette palette = ListView1->palette();
@@ -395,14 +397,15 @@ void TForm1::CreateEditor()
     FEditor = new TRichEditDD(Panel2);
     FEditor->setObjectName(QStringLiteral("RichEditDD1"));
     Panel2->layout()->addWidget(FEditor);
-    FEditor->OnDrop = [this](const QStringList& filelist) { RichEditDD1Drop(filelist); };
+    FEditor->OnDrop = [this](const QStringList& filelist) { RunGuarded([&] { RichEditDD1Drop(filelist); }); };
     FEditor->clear();
     FEditor->setPlainText(QStringLiteral("<電話番号を入力してください>"));
     FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FEditor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
     TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
-    connect(FEditor, &QPlainTextEdit::textChanged, this, [this] { RichEdit1Change(FEditor); });
+    connect(FEditor, &QPlainTextEdit::textChanged, this,
+            [this] { RunGuarded([this] { RichEdit1Change(FEditor); }); });
 }
 
 void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
@@ -421,7 +424,8 @@ void TForm1::showEvent(QShowEvent* event)
     FShownOnce = true;
     move(InitialWindowPos(QCursor::pos()));
     // The first load waits until the window is on screen and the event loop runs.
-    QMetaObject::invokeMethod(this, [this] { WMLoadDictionaries(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
 }
 
 void TForm1::WMLoadDictionaries()
@@ -439,7 +443,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::Paint && FLoadWhenPainted) {
         FLoadWhenPainted = false;
-        QMetaObject::invokeMethod(this, [this] { WMLoadDictionaries(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); },
+                                  Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
