@@ -572,6 +572,17 @@ private slots:
         QFile file(target);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("\tabc\r\n"));
+
+        // A file that cannot be created: the user reads why, naming the file; nothing else changes.
+        QStringList shown;
+        ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
+        const QString unwritable = dir.filePath(QStringLiteral("no-such-folder/out.tsv"));
+        w->dialogAnswer = {unwritable};
+        f.S1->trigger();
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(unwritable), qPrintable(shown.first()));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     void informationPageAndProgressDuringLoad()
