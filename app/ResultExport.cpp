@@ -5,17 +5,10 @@
 #include <QPushButton>
 #include <QSaveFile>
 
+#include "BusyCursor.h"
 #include "ZarnTextCodec.h"
 
 namespace {
-
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 [[noreturn]] void ThrowSaveError(const QString& path, const QString& reason)
 {
@@ -60,7 +53,7 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
     if (utf8 && !UserChoosesUtf8(parent)) {
         return false;
     }
-    BusyCursor busy;
+    TBusyCursor busy;
     const std::string bytes = utf8 ? zarn::FormatRowsTsvUtf8(rows) : zarn::FormatRowsTsv(rows);
 
     QSaveFile file(path);

@@ -1,5 +1,7 @@
 #include "zarn_tel_u.h"
 
+#include "BusyCursor.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -42,15 +44,6 @@ namespace {
 // The list's sort state (SortColumn and the SortAscending flags): one for the unit, reset when a window
 // is created, kept across every rebuild.
 zarn::SortState Sorting;
-
-// The hourglass for the life of the object, restored on every way out (errors included).
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 
 QString FromCp932(std::string_view cp932)
 {

@@ -33,32 +33,33 @@ QStringList TRichEditDD::LocalPaths(const QMimeData* data)
     return paths;
 }
 
-// Files are taken whole by OnDrop; any other drag (text moved within or into the editor) is the
-// editor's own.
+// Files are taken whole by OnDrop (and refused while it is unassigned); any other drag (text moved
+// within or into the editor) is the editor's own. Returns false for such other drags.
+bool TRichEditDD::AnswerFileDrag(QDropEvent* event)
+{
+    if (LocalPaths(event->mimeData()).isEmpty()) {
+        return false;
+    }
+    if (OnDrop) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+    return true;
+}
+
 void TRichEditDD::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!LocalPaths(event->mimeData()).isEmpty()) {
-        if (OnDrop) {
-            event->acceptProposedAction();
-        } else {
-            event->ignore();
-        }
-        return;
+    if (!AnswerFileDrag(event)) {
+        QPlainTextEdit::dragEnterEvent(event);
     }
-    QPlainTextEdit::dragEnterEvent(event);
 }
 
 void TRichEditDD::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!LocalPaths(event->mimeData()).isEmpty()) {
-        if (OnDrop) {
-            event->acceptProposedAction();
-        } else {
-            event->ignore();
-        }
-        return;
+    if (!AnswerFileDrag(event)) {
+        QPlainTextEdit::dragMoveEvent(event);
     }
-    QPlainTextEdit::dragMoveEvent(event);
 }
 
 void TRichEditDD::dropEvent(QDropEvent* event)

@@ -31,6 +31,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool AnswerFileDrag(QDropEvent* event);
+
     // Reused for every drop, cleared before each.
     QStringList FFileList;
 };
