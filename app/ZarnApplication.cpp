@@ -40,8 +40,9 @@ QString CurrentExceptionMessage()
 
 ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // The name only: with a display name set, the platform would append it to every window title, and
+    // the caption must read exactly "ZarnNorvane Version ...". Dialogs still get it as their title.
     setApplicationName(QString::fromLatin1(kTitle));
-    setApplicationDisplayName(QString::fromLatin1(kTitle));
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)
