@@ -1,17 +1,83 @@
 #include "ZarnFileSearch.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+
+// What one folder holds for the walk: the files whose names match the mask, and the subfolders that
+// may be entered; both as names in byte order, so the walk never depends on the file system's order.
+struct FolderEntries {
+    std::vector<std::string> files;
+    std::vector<std::string> subfolders;
+};
+
+#ifdef _WIN32
+
+constexpr char kSeparator = '\\';
+
+std::string CurrentDirectory() {
+    const DWORD size = GetCurrentDirectoryA(0, nullptr);
+    std::string buffer(size, '\0');
+    const DWORD written = GetCurrentDirectoryA(size, buffer.data());
+    buffer.resize(written < size ? written : 0);
+    return buffer;
+}
+
+struct FindCloser {
+    void operator()(HANDLE handle) const { FindClose(handle); }
+};
+
+// Calls f for every entry of the enumeration of pattern except "." and "..".
+template <class F>
+void Enumerate(const std::string& pattern, F&& f) {
+    WIN32_FIND_DATAA data;
+    HANDLE first = FindFirstFileA(pattern.c_str(), &data);
+    if (first == INVALID_HANDLE_VALUE) return;
+    std::unique_ptr<void, FindCloser> handle(first);
+    do {
+        if (!IsDotOrDotDot(data.cFileName)) f(data);
+    } while (FindNextFileA(handle.get(), &data));
+}
+
+// The system matches the mask itself (with its own rules for "*.*" and short names); every file is
+// admitted, hidden and system ones too. Hidden and system folders are not entered.
+FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
+    FolderEntries entries;
+    Enumerate(dir + mask, [&](const WIN32_FIND_DATAA& data) {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.files.emplace_back(data.cFileName);
+    });
+    if (wantSubfolders) {
+        Enumerate(dir + "*.*", [&](const WIN32_FIND_DATAA& data) {
+            const DWORD hiddenOrSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (data.dwFileAttributes & hiddenOrSystem) == 0 &&
+                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+                entries.subfolders.emplace_back(data.cFileName);
+            }
+        });
+    }
+    std::sort(entries.files.begin(), entries.files.end());
+    std::sort(entries.subfolders.begin(), entries.subfolders.end());
+    return entries;
+}
+
+#else
+
+constexpr char kSeparator = '/';
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -29,7 +95,43 @@ std::string CurrentDirectory() {
     }
 }
 
-bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+bool Matches(const std::string& mask, const std::string& name) {
+    if (mask == "*.*") return true;
+    return fnmatch(mask.c_str(), name.c_str(), 0) == 0;
+}
+
+// Only regular files are reported (a symbolic link to one counts as one), so a pipe or a device named
+// like a match cannot block a reader. Hidden folders and links to folders are not entered.
+FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
+    FolderEntries entries;
+    // Read the whole folder first: no handle stays open while OnFind runs.
+    std::vector<std::string> names;
+    {
+        std::unique_ptr<DIR, DirCloser> handle(opendir(dir.c_str()));
+        if (!handle) return entries;
+        while (const dirent* entry = readdir(handle.get())) {
+            if (!IsDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
+        }
+    }
+    // std::string compares through char_traits<char>, which orders bytes as unsigned: byte order.
+    std::sort(names.begin(), names.end());
+
+    for (const std::string& name : names) {
+        const std::string path = dir + name;
+        struct stat target {};
+        const bool resolved = stat(path.c_str(), &target) == 0;
+        if (resolved && S_ISREG(target.st_mode)) {
+            if (Matches(mask, name)) entries.files.push_back(name);
+            continue;
+        }
+        if (!wantSubfolders || !resolved || !S_ISDIR(target.st_mode) || name.front() == '.') continue;
+        struct stat link {};
+        if (lstat(path.c_str(), &link) == 0 && S_ISDIR(link.st_mode)) entries.subfolders.push_back(name);
+    }
+    return entries;
+}
+
+#endif
 
 }  // namespace
 
@@ -40,38 +142,12 @@ void TZarnFileSearch::Execute() {
     Search(Directory);
 }
 
-bool TZarnFileSearch::Matches(const std::string& name) const {
-    if (Mask == "*.*") return true;
-    return fnmatch(Mask.c_str(), name.c_str(), 0) == 0;
-}
-
 void TZarnFileSearch::Search(const std::string& dirIn) {
-    const std::string dir = dirIn.back() == '/' ? dirIn : dirIn + '/';
-
-    // Read the whole folder first: the names are sorted, and no handle stays open while OnFind runs.
-    std::vector<std::string> names;
-    {
-        std::unique_ptr<DIR, DirCloser> handle(opendir(dir.c_str()));
-        if (!handle) return;
-        while (const dirent* entry = readdir(handle.get())) {
-            if (!IsDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
-        }
+    const std::string dir = dirIn.back() == kSeparator ? dirIn : dirIn + kSeparator;
+    // Read before anything is reported: no folder handle stays open while OnFind runs.
+    const FolderEntries entries = ReadFolder(dir, Mask, Recursive);
+    for (const std::string& name : entries.files) {
+        if (OnFind) OnFind(dir + name);
     }
-    // std::string compares through char_traits<char>, which orders bytes as unsigned: byte order.
-    std::sort(names.begin(), names.end());
-
-    std::vector<std::string> subfolders;
-    for (const std::string& name : names) {
-        const std::string path = dir + name;
-        struct stat target {};
-        const bool resolved = stat(path.c_str(), &target) == 0;
-        if (resolved && S_ISREG(target.st_mode)) {
-            if (OnFind && Matches(name)) OnFind(path);
-            continue;
-        }
-        if (!Recursive || !resolved || !S_ISDIR(target.st_mode) || name.front() == '.') continue;
-        struct stat link {};
-        if (lstat(path.c_str(), &link) == 0 && S_ISDIR(link.st_mode)) subfolders.push_back(path);
-    }
-    for (const std::string& sub : subfolders) Search(sub);
+    for (const std::string& sub : entries.subfolders) Search(dir + sub);
 }

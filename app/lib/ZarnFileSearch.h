@@ -33,5 +33,4 @@ public:
 
 private:
     void Search(const std::string& dir);
-    bool Matches(const std::string& name) const;
 };
