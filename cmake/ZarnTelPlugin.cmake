@@ -56,6 +56,14 @@ function(zarn_add_tel_plugin target)
     VERBATIM)
 
   add_library(${target} MODULE "${plugin_src}/tel.c" "${generated}")
+  if(WIN32)
+    # The export list with plain names (see tel_abi.h).
+    target_sources(${target} PRIVATE "${plugin_src}/tel.def")
+    if(MINGW)
+      # The undecorated names of tel.def stand for the stdcall functions; say so without a warning each.
+      target_link_options(${target} PRIVATE -Wl,--enable-stdcall-fixup)
+    endif()
+  endif()
   target_include_directories(${target} PRIVATE "${plugin_src}")
   target_compile_definitions(${target} PRIVATE TEL_BUILDING_PLUGIN)
   set_target_properties(${target} PROPERTIES

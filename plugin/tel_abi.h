@@ -23,9 +23,11 @@
 #define TEL_CALL
 #endif
 
-/* Only the six functions are visible; a plug-in is built with hidden visibility by default. */
+/* Only the six functions are visible; a plug-in is built with hidden visibility by default. On Windows
+ * the build names them in tel.def instead, which keeps 32-bit stdcall names undecorated ("getCount", not
+ * "getCount@0"), so the program finds them by their plain names. */
 #if defined(_WIN32)
-#define TEL_EXPORT __declspec(dllexport)
+#define TEL_EXPORT
 #else
 #define TEL_EXPORT __attribute__((visibility("default")))
 #endif

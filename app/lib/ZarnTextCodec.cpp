@@ -1,14 +1,21 @@
 #include "ZarnTextCodec.h"
 
 #include <cerrno>
-#include <iconv.h>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace zarn {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+#ifndef _WIN32
 
 // One conversion direction. iconv_open is costly, so each thread keeps its descriptors for reuse;
 // every conversion starts by resetting the shift state.
@@ -62,6 +69,8 @@ Converter& ToCp932Converter()
     return converter;
 }
 
+#endif
+
 // Length of the UTF-8 sequence starting at s[0], and its code point; 0 when it is not valid UTF-8.
 std::size_t Utf8Sequence(std::string_view s, char32_t& codePoint)
 {
@@ -107,6 +116,110 @@ bool IsAscii(std::string_view s)
     }
     return true;
 }
+
+#ifdef _WIN32
+
+// Windows converts with the code-page API, which is what code page 932 means there.
+constexpr UINT kCodePage932 = 932;
+
+void AppendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// The character of one or two code page 932 bytes, or 0 when they form none.
+char32_t DecodeOne(const char* bytes, int length)
+{
+    wchar_t wide[2];
+    const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes, length, wide, 2);
+    return n == 1 ? static_cast<char32_t>(wide[0]) : 0;
+}
+
+}  // namespace
+
+std::string DecodeCp932(std::string_view cp932)
+{
+    if (IsAscii(cp932)) {
+        return std::string(cp932);
+    }
+    std::string out;
+    out.reserve(cp932.size() * 3 / 2);
+    for (std::size_t i = 0; i < cp932.size();) {
+        const auto b = static_cast<unsigned char>(cp932[i]);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        const int length = IsDBCSLeadByteEx(kCodePage932, b) && i + 1 < cp932.size() ? 2 : 1;
+        const char32_t cp = DecodeOne(cp932.data() + i, length);
+        if (cp == 0) {
+            out.append(kReplacementUtf8);  // one byte replaced; the next may begin a character
+            ++i;
+        } else {
+            AppendUtf8(out, cp);
+            i += static_cast<std::size_t>(length);
+        }
+    }
+    return out;
+}
+
+Cp932Encoding EncodeCp932(std::string_view utf8)
+{
+    Cp932Encoding result;
+    if (IsAscii(utf8)) {
+        result.bytes.assign(utf8);
+        return result;
+    }
+    result.bytes.reserve(utf8.size());
+    while (!utf8.empty()) {
+        char32_t codePoint = 0xFFFD;
+        std::size_t length = Utf8Sequence(utf8, codePoint);
+        if (length == 0) {
+            codePoint = 0xFFFD;
+            length = 1;
+        }
+        wchar_t wide[2];
+        int units = 1;
+        if (codePoint >= 0x10000) {
+            wide[0] = static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            wide[1] = static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+            units = 2;
+        } else {
+            wide[0] = static_cast<wchar_t>(codePoint);
+        }
+        char bytes[4];
+        BOOL usedDefault = FALSE;
+        const int n = codePoint == 0xFFFD && length == 1
+                          ? 0
+                          : WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, units, bytes,
+                                                sizeof bytes, nullptr, &usedDefault);
+        if (n <= 0 || usedDefault) {
+            result.unmappable.push_back(codePoint);
+            result.bytes.push_back('?');
+        } else {
+            result.bytes.append(bytes, static_cast<std::size_t>(n));
+        }
+        utf8.remove_prefix(length);
+    }
+    return result;
+}
+
+#else
 
 }  // namespace
 
@@ -155,6 +268,8 @@ Cp932Encoding EncodeCp932(std::string_view utf8)
     }
     return result;
 }
+
+#endif
 
 std::string ToCp932(std::string_view utf8)
 {

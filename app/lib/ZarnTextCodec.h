@@ -1,6 +1,6 @@
 // Conversion between the system's code page 932 (Windows-31J) bytes and UTF-8, at the edges only:
 // editor text, list display, clipboard, files. Built on iconv's "CP932", which maps the NEC and IBM
-// extensions and the full-width minus/wave dash the way Windows does.
+// extensions and the full-width minus/wave dash the way Windows does; on Windows the code-page API itself.
 #pragma once
 
 #include <string>
