@@ -31,19 +31,6 @@ bool ConvertOne(iconv_t cd, const char* in, std::size_t inLength, char* out, std
 
 }  // namespace
 
-std::size_t FirstNonAscii(const unsigned char* s, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        if (word & 0x8080808080808080ULL) break;
-    }
-    for (; i < n; ++i) {
-        if (s[i] >= 0x80) return i;
-    }
-    return n;
-}
-
 Cp932Tables::Cp932Tables()
     : FToCp932(Open("CP932", "UTF-8")),
       FFromCp932(Open("UTF-8", "CP932")),

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace zarn::cli {
@@ -97,7 +98,20 @@ inline Utf8Step NextUtf8(const unsigned char* s, std::size_t n, std::size_t& len
     return Utf8Step::Char;
 }
 
-// Index of the first byte >= 0x80 in [s, s + n), or n.
-std::size_t FirstNonAscii(const unsigned char* s, std::size_t n);
+// Index of the first byte >= 0x80 in [s, s + n), or n. Inline: between two full-width characters the
+// run is often empty, and a call would cost more than the look.
+inline std::size_t FirstNonAscii(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+    if (n > 0 && s[0] >= 0x80) return 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, s + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    for (; i < n; ++i) {
+        if (s[i] >= 0x80) return i;
+    }
+    return n;
+}
 
 }  // namespace zarn::cli

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -21,7 +22,8 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
-constexpr std::size_t kResultCacheBits = 13;
+// Room for every key of the usual dictionaries (some 1,500) with few collisions.
+constexpr std::size_t kResultCacheBits = 16;
 constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -71,12 +73,51 @@ private:
     std::vector<unsigned char> FCarry;
 };
 
+// Looks for the LF ending the line at s and, in the same pass, for bytes >= 0x80 before it: length is the
+// line's length when an LF is found (true), else n; nonAscii tells whether such a byte comes before.
+// Eight bytes at a time, where a search for the LF and a second look for non-ASCII bytes would each cost
+// a call per line.
+inline bool ScanLine(const unsigned char* s, std::size_t n, std::size_t& length, bool& nonAscii) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;  // the bytes looked at so far, or-ed together
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            const std::uint64_t x = word ^ (kOnes * '\n');
+            // The lowest flagged byte is exactly the first LF: a borrow only runs upwards from a zero byte.
+            const std::uint64_t lf = (x - kOnes) & ~x & kHigh;
+            if (lf != 0) {
+                const unsigned bits = static_cast<unsigned>(std::countr_zero(lf)) & ~7u;  // 8 * its index
+                seen |= word & ((std::uint64_t{1} << bits) - 1);
+                length = i + bits / 8;
+                nonAscii = (seen & kHigh) != 0;
+                return true;
+            }
+            seen |= word;
+        }
+    }
+    for (; i < n; ++i) {
+        if (s[i] == '\n') {
+            length = i;
+            nonAscii = (seen & kHigh) != 0;
+            return true;
+        }
+        seen |= s[i];
+    }
+    length = n;
+    nonAscii = (seen & kHigh) != 0;
+    return false;
+}
+
 }  // namespace
 
 struct LineProcessor::ResultSlot {
     const char* key = nullptr;
     std::size_t length = 0;
-    std::string utf8;
+    const std::string* utf8 = nullptr;  // in FResultTexts
 };
 
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
@@ -130,11 +171,15 @@ void LineProcessor::WriteResult(std::string_view cp932) {
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cp932.data()));
     ResultSlot& slot = FResultCache[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
     if (slot.key != cp932.data() || slot.length != cp932.size()) {
+        // Every stored key holds its own copy of its carrier's text, so addresses outnumber the slots;
+        // the texts themselves are few, and each is converted only once.
+        auto known = FResultTexts.find(cp932);
+        if (known == FResultTexts.end()) known = FResultTexts.emplace(std::string(cp932), DecodeCp932(cp932)).first;
         slot.key = cp932.data();
         slot.length = cp932.size();
-        slot.utf8 = DecodeCp932(cp932);
+        slot.utf8 = &known->second;
     }
-    FSink.Append(slot.utf8.data(), slot.utf8.size());
+    FSink.Append(slot.utf8->data(), slot.utf8->size());
 }
 
 // The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at
@@ -142,17 +187,30 @@ void LineProcessor::WriteResult(std::string_view cp932) {
 std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, char* buffer) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < n && out < kLineCut;) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            buffer[out++] = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // Full-width digits, the usual non-ASCII of a list of numbers: U+FF10..U+FF19 (EF BC 90..99) are
+        // 0x82 0x4F..0x58 in code page 932, with no table look-up.
+        if (b == 0xEF && n - i >= 3 && s[i + 1] == 0xBC && s[i + 2] >= 0x90 && s[i + 2] <= 0x99) {
+            buffer[out++] = '\x82';
+            buffer[out++] = static_cast<char>(0x4F + (s[i + 2] - 0x90));
+            i += 3;
+            continue;
+        }
         std::size_t length = 1;
         char32_t cp = 0;
         if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Char) {
-            unsigned char bytes[2];
-            const std::size_t encoded = cp < 0x80 ? (bytes[0] = static_cast<unsigned char>(cp), 1)
-                                                  : Tables()->Encode(cp, bytes);
+            unsigned char bytes[2] = {};
+            const std::size_t encoded = Tables()->Encode(cp, bytes);
             if (encoded == 0) {
                 buffer[out++] = '?';
             } else {
-                std::memcpy(buffer + out, bytes, encoded);
-                out += encoded;
+                buffer[out++] = static_cast<char>(bytes[0]);
+                if (encoded == 2) buffer[out++] = static_cast<char>(bytes[1]);
             }
         } else {
             length = 1;
@@ -198,14 +256,17 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
         char32_t cp = 0;
         const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
         if (step == Utf8Step::Incomplete && !final) return i;
-        unsigned char bytes[2];
+        unsigned char bytes[2] = {};
         const std::size_t encoded = step == Utf8Step::Char ? Tables()->Encode(cp, bytes) : 0;
         if (encoded == 0) {
             FSink.Put('?');
             NoteReplaced();
             i += step == Utf8Step::Char ? length : 1;
         } else {
-            FSink.Append(reinterpret_cast<const char*>(bytes), encoded);
+            char* out = FSink.Reserve(2);
+            out[0] = static_cast<char>(bytes[0]);
+            out[1] = static_cast<char>(bytes[1]);  // not counted when the form is one byte
+            FSink.Commit(encoded);
             i += length;
         }
     }
@@ -274,7 +335,6 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     unsigned char* const buf = FBuffer.get();
     std::size_t pos = 0;
     std::size_t end = 0;
-    std::size_t asciiEnd = 0;  // no byte >= 0x80 in [pos, asciiEnd)
     bool eof = false;
     int readError = 0;
 
@@ -283,7 +343,6 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             std::memmove(buf, buf + pos, end - pos);
             if (seekable) base += static_cast<std::int64_t>(pos);
             end -= pos;
-            asciiEnd = asciiEnd > pos ? asciiEnd - pos : 0;
             pos = 0;
         }
         if (end == kBufferSize) return;
@@ -308,7 +367,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     // A UTF-8 byte-order mark says UTF-8 and is not part of the first line.
     while (!eof && end < kUtf8Bom.size()) fill();
     if (FInput != Encoding::Cp932 && end >= kUtf8Bom.size() && std::memcmp(buf, kUtf8Bom.data(), kUtf8Bom.size()) == 0) {
-        pos = asciiEnd = kUtf8Bom.size();
+        pos = kUtf8Bom.size();
         if (mode == Mode::Undecided) mode = Mode::Utf8;
     }
 
@@ -322,31 +381,29 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
         const unsigned char* p = buf + pos;
         const std::size_t avail = end - pos;
-        const auto* lf = static_cast<const unsigned char*>(std::memchr(p, '\n', avail));
         std::size_t length;
+        bool nonAscii;
+        const bool found = ScanLine(p, avail, length, nonAscii);
         bool complete;
-        if (lf != nullptr) {
-            length = static_cast<std::size_t>(lf - p);
+        if (found) {
             complete = true;
         } else if (!eof && (pos > 0 || end < kBufferSize)) {
             fill();
             continue;
         } else {
             // The end of the input, or a line longer than the buffer: pass on what is here.
-            length = avail;
             complete = eof;
         }
-
-        if (asciiEnd < pos) asciiEnd = pos;
-        if (asciiEnd < pos + length) asciiEnd += FirstNonAscii(buf + asciiEnd, end - asciiEnd);
-        const bool ascii = asciiEnd >= pos + length;
+        const bool ascii = !nonAscii;
 
         if (!ascii && mode == Mode::Undecided) {
+            const std::size_t first = FirstNonAscii(p, length);  // from pos, which a fill moves
             if (!seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
-                while (!eof && end - asciiEnd < kPipeDecisionWindow && (pos > 0 || end < kBufferSize)) fill();
+                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || end < kBufferSize)) fill();
             }
-            mode = Decide(fd, seekable, base + static_cast<std::int64_t>(asciiEnd), buf + asciiEnd, end - asciiEnd, eof);
+            const std::size_t at = pos + first;
+            mode = Decide(fd, seekable, base + static_cast<std::int64_t>(at), buf + at, end - at, eof);
             continue;
         }
 
@@ -369,7 +426,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             ++FLine;
             ++FRows;
             lineStart = true;
-            pos += length + (lf != nullptr ? 1 : 0);
+            pos += length + (found ? 1 : 0);
         } else {
             pos += used;
         }

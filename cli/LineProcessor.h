@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +64,8 @@ private:
     OutputSink& FSink;
     Cp932Tables* Tables();
     std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
-    std::unique_ptr<ResultSlot[]> FResultCache;  // UTF-8 forms of the dictionary's carrier texts
+    std::unique_ptr<ResultSlot[]> FResultCache;  // UTF-8 forms of the dictionary's carrier texts, by address
+    std::map<std::string, std::string, std::less<>> FResultTexts;  // the same, by text
     std::unique_ptr<unsigned char[]> FBuffer;
 
     std::string FInputName;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
@@ -17,13 +18,20 @@ public:
 
 class OutputSink {
 public:
+    static constexpr std::size_t kSmall = 64;  // pieces up to this size are copied inline
+
     explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 20);
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
     void Append(const char* data, std::size_t length) {
         if (length <= FCapacity - FLength) {
-            std::memcpy(FBuffer.get() + FLength, data, length);
+            char* out = FBuffer.get() + FLength;
+            if (length <= kSmall) {
+                CopySmall(out, data, length);
+            } else {
+                std::memcpy(out, data, length);
+            }
             FLength += length;
         } else {
             AppendSlow(data, length);
@@ -44,6 +52,38 @@ public:
     void Flush();
 
 private:
+    // Most rows are a few short pieces (a carrier, a tab, a number, a newline; eleven full-width digits
+    // are 33 bytes of UTF-8): fixed-size copies, overlapping where needed, stay inline instead of a
+    // library call per piece. Reads and writes exactly [data, data + n) and [out, out + n).
+    static void Copy16(char* out, const char* data) {
+        std::uint64_t a, b;
+        std::memcpy(&a, data, 8);
+        std::memcpy(&b, data + 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + 8, &b, 8);
+    }
+    static void CopySmall(char* out, const char* data, std::size_t n) {
+        if (n >= 16) {
+            for (std::size_t i = 0; i + 16 < n; i += 16) Copy16(out + i, data + i);
+            Copy16(out + n - 16, data + n - 16);
+        } else if (n >= 8) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, data, 8);
+            std::memcpy(&tail, data + n - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, data, 4);
+            std::memcpy(&tail, data + n - 4, 4);
+            std::memcpy(out, &head, 4);
+            std::memcpy(out + n - 4, &tail, 4);
+        } else if (n > 0) {
+            out[0] = data[0];
+            out[n / 2] = data[n / 2];
+            out[n - 1] = data[n - 1];
+        }
+    }
     void AppendSlow(const char* data, std::size_t length);
     void WriteAll(const char* data, std::size_t length);
 
