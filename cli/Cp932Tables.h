@@ -114,4 +114,29 @@ inline std::size_t FirstNonAscii(const unsigned char* s, std::size_t n) {
     return n;
 }
 
+// Length of the longest start of [s, s + n) made of complete, valid UTF-8 characters (as NextUtf8 judges
+// them). Full-width characters, three bytes each, and ASCII are taken without the general step.
+inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            i += FirstNonAscii(s + i, n - i);
+            continue;
+        }
+        // E1..EC and EE..EF lead three-byte characters whose every continuation is valid: no overlong
+        // form (E0) and no surrogate (ED) among them.
+        if (b >= 0xE1 && b != 0xED && b <= 0xEF && n - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
+            (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (NextUtf8(s + i, n - i, length, cp) != Utf8Step::Char) return i;
+        i += length;
+    }
+    return n;
+}
+
 }  // namespace zarn::cli

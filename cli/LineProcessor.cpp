@@ -50,20 +50,12 @@ public:
             if (step == Utf8Step::Invalid) return false;
             if (step == Utf8Step::Char) FCarry.clear();
         }
-        std::size_t i = 0;
-        while (i < n) {
-            i += FirstNonAscii(s + i, n - i);
-            if (i >= n) break;
-            std::size_t length = 0;
-            char32_t cp = 0;
-            const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
-            if (step == Utf8Step::Invalid) return false;
-            if (step == Utf8Step::Incomplete) {
-                FCarry.assign(s + i, s + n);
-                return true;
-            }
-            i += length;
-        }
+        const std::size_t i = ValidUtf8Run(s, n);
+        if (i >= n) return true;
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Invalid) return false;
+        FCarry.assign(s + i, s + n);  // incomplete: the rest of the character comes with the next stretch
         return true;
     }
     // At the end of the input an unfinished character is invalid.
@@ -227,15 +219,11 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
     std::size_t i = 0;
     const auto flush = [&](std::size_t upTo) { FSink.Append(reinterpret_cast<const char*>(s + run), upTo - run); };
     while (i < n) {
-        i += FirstNonAscii(s + i, n - i);
+        i += ValidUtf8Run(s + i, n - i);
         if (i >= n) break;
         std::size_t length = 0;
         char32_t cp = 0;
         const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
-        if (step == Utf8Step::Char) {
-            i += length;
-            continue;
-        }
         flush(i);
         if (step == Utf8Step::Incomplete && !final) return i;
         FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
