@@ -37,47 +37,75 @@ constexpr std::array<ByteKind, 256> MakeByteKinds()
 }
 constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
-// One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII where they
-// start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte character,
-// so a lead byte pairs with the next byte that survives the removal, exactly as if the removal came first.
-Key Normalise(std::string_view line)
-{
-    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* end = begin + std::min(line.size(), kLineCut);
-    while (begin != end && *begin <= 32) {
-        ++begin;
-    }
-    while (end != begin && end[-1] <= 32) {
-        --end;
+// Gives the key of a line one byte at a time, so that the tree walk can stop reading the line where the
+// tree ends. One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII
+// where they start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte
+// character, so a lead byte pairs with the next byte that survives the removal, exactly as if the
+// removal came first.
+class KeyReader {
+public:
+    explicit KeyReader(std::string_view line)
+    {
+        const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = begin + std::min(line.size(), kLineCut);
+        while (begin != end && *begin <= 32) {
+            ++begin;
+        }
+        while (end != begin && end[-1] <= 32) {
+            --end;
+        }
+        FNext = begin;
+        FEnd = end;
     }
 
-    Key key;
-    char* out = key.bytes.data();
-    for (const unsigned char* p = begin; p != end; ++p) {
-        const unsigned char b = *p;
-        const ByteKind kind = kByteKinds[b];
-        if (kind == kPlain) {
-            *out++ = static_cast<char>(b);
-        } else if (kind == kLead) {
-            // The second byte is the next one that is not dropped; a lead byte split by the cut stays.
-            const unsigned char* q = p + 1;
-            while (q != end && kByteKinds[*q] == kDropped) {
-                ++q;
-            }
-            if (q == end) {
-                *out++ = static_cast<char>(b);
-                break;
-            }
-            if (b == kFullWidthLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
-                *out++ = static_cast<char>('0' + (*q - kFullWidthZeroTrail));
-            } else {
-                *out++ = static_cast<char>(b);
-                *out++ = static_cast<char>(*q);
-            }
-            p = q;
+    // The next byte of the key, or -1 at its end.
+    int Next()
+    {
+        if (FPending >= 0) {
+            const int c = FPending;
+            FPending = -1;
+            return c;
         }
+        while (FNext != FEnd) {
+            const unsigned char b = *FNext++;
+            const ByteKind kind = kByteKinds[b];
+            if (kind == kPlain) {
+                return b;
+            }
+            if (kind == kLead) {
+                // The second byte is the next one that is not dropped; a lead byte split by the cut stays.
+                const unsigned char* q = FNext;
+                while (q != FEnd && kByteKinds[*q] == kDropped) {
+                    ++q;
+                }
+                if (q == FEnd) {
+                    FNext = FEnd;
+                    return b;
+                }
+                FNext = q + 1;
+                if (b == kFullWidthLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
+                    return '0' + (*q - kFullWidthZeroTrail);
+                }
+                FPending = *q;
+                return b;
+            }
+        }
+        return -1;
     }
-    key.size = static_cast<std::size_t>(out - key.bytes.data());
+
+private:
+    const unsigned char* FNext;
+    const unsigned char* FEnd;
+    int FPending = -1;  // the second byte of a double-byte character already begun
+};
+
+Key Normalise(std::string_view line)
+{
+    KeyReader reader(line);
+    Key key;
+    for (int c = reader.Next(); c >= 0; c = reader.Next()) {
+        key.bytes[key.size++] = static_cast<char>(c);  // never more bytes than the cut line holds
+    }
     return key;
 }
 
@@ -97,24 +125,29 @@ std::string NormaliseNumber(std::string_view line)
 // the states from that record instead of walking again from the root for every shorter prefix.
 std::string_view ResolveCarrier(const TZarnTreeArrayString& dict, std::string_view line)
 {
-    const Key key = Normalise(line);
-    if (key.size == 0) {
-        return {};
-    }
-
+    KeyReader reader(line);
     std::array<const TZarnTreeArrayNode*, kLineCut + 1> nodes;  // filled up to `reached`
     std::size_t reached = 0;  // nodes[1..reached] are the nodes of the prefixes of that length
+    bool whole = false;       // the walk reached the end of the key (rather than the end of the tree)
     const TZarnTreeArrayNode* node = &dict.Root();
-    while (reached < key.size) {
-        node = node->Child(key.bytes[reached]);
+    for (;;) {
+        const int c = reader.Next();
+        if (c < 0) {
+            whole = true;
+            break;
+        }
+        node = node->Child(static_cast<char>(c));
         if (node == nullptr) {
             break;
         }
         nodes[++reached] = node;
     }
+    if (reached == 0) {
+        return {};  // an empty key, or one whose first byte begins no stored key
+    }
 
     std::size_t length = reached;
-    if (reached == key.size) {
+    if (whole) {
         switch (nodes[reached]->OwnState()) {
         case ksValue:
             return ValueText(*nodes[reached]);
