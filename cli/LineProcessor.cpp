@@ -117,7 +117,7 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
     : FDict(dict),
       FInput(input),
       FOutput(output),
-      FNewline(crlf ? "\r\n" : "\n"),
+      FCrlf(crlf),
       FSink(sink),
       FResultCache(new ResultSlot[kResultCacheSlots]),
       FBuffer(new unsigned char[kBufferSize]) {}
@@ -410,7 +410,8 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
         const std::size_t used = WriteText(p, text, ascii, mode, complete);
         if (complete) {
-            FSink.Append(FNewline.data(), FNewline.size());
+            if (FCrlf) FSink.Put('\r');
+            FSink.Put('\n');
             ++FLine;
             ++FRows;
             lineStart = true;

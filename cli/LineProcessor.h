@@ -60,7 +60,7 @@ private:
     const TZarnTreeArrayString& FDict;
     const Encoding FInput;
     const Encoding FOutput;
-    const std::string_view FNewline;
+    const bool FCrlf;  // rows end in CR LF rather than LF
     OutputSink& FSink;
     Cp932Tables* Tables();
     std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
