@@ -37,75 +37,59 @@ constexpr std::array<ByteKind, 256> MakeByteKinds()
 }
 constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
-// Gives the key of a line one byte at a time, so that the tree walk can stop reading the line where the
-// tree ends. One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII
-// where they start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte
-// character, so a lead byte pairs with the next byte that survives the removal, exactly as if the
-// removal came first.
-class KeyReader {
-public:
-    explicit KeyReader(std::string_view line)
-    {
-        const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
-        const auto* end = begin + std::min(line.size(), kLineCut);
-        while (begin != end && *begin <= 32) {
-            ++begin;
-        }
-        while (end != begin && end[-1] <= 32) {
-            --end;
-        }
-        FNext = begin;
-        FEnd = end;
+// Hands the key of a line to take, one byte at a time, so that the tree walk can stop reading the line
+// where the tree ends: true when every byte was taken, false as soon as take answers false.
+// One pass does what reads as three: drop '-' and ' ', then turn full-width digits into ASCII where they
+// start on a character boundary. Neither '-' nor ' ' can be the second byte of a double-byte character,
+// so a lead byte pairs with the next byte that survives the removal, exactly as if the removal came first.
+template <typename Take>
+bool ForEachKeyByte(std::string_view line, Take take)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + std::min(line.size(), kLineCut);
+    while (begin != end && *begin <= 32) {
+        ++begin;
+    }
+    while (end != begin && end[-1] <= 32) {
+        --end;
     }
 
-    // The next byte of the key, or -1 at its end.
-    int Next()
-    {
-        if (FPending >= 0) {
-            const int c = FPending;
-            FPending = -1;
-            return c;
-        }
-        while (FNext != FEnd) {
-            const unsigned char b = *FNext++;
-            const ByteKind kind = kByteKinds[b];
-            if (kind == kPlain) {
-                return b;
+    for (const unsigned char* p = begin; p != end; ++p) {
+        const unsigned char b = *p;
+        const ByteKind kind = kByteKinds[b];
+        if (kind == kPlain) {
+            if (!take(static_cast<char>(b))) {
+                return false;
             }
-            if (kind == kLead) {
-                // The second byte is the next one that is not dropped; a lead byte split by the cut stays.
-                const unsigned char* q = FNext;
-                while (q != FEnd && kByteKinds[*q] == kDropped) {
-                    ++q;
-                }
-                if (q == FEnd) {
-                    FNext = FEnd;
-                    return b;
-                }
-                FNext = q + 1;
-                if (b == kFullWidthLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
-                    return '0' + (*q - kFullWidthZeroTrail);
-                }
-                FPending = *q;
-                return b;
+        } else if (kind == kLead) {
+            // The second byte is the next one that is not dropped; a lead byte split by the cut stays.
+            const unsigned char* q = p + 1;
+            while (q != end && kByteKinds[*q] == kDropped) {
+                ++q;
             }
+            if (q == end) {
+                return take(static_cast<char>(b));
+            }
+            if (b == kFullWidthLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
+                if (!take(static_cast<char>('0' + (*q - kFullWidthZeroTrail)))) {
+                    return false;
+                }
+            } else if (!take(static_cast<char>(b)) || !take(static_cast<char>(*q))) {
+                return false;
+            }
+            p = q;
         }
-        return -1;
     }
-
-private:
-    const unsigned char* FNext;
-    const unsigned char* FEnd;
-    int FPending = -1;  // the second byte of a double-byte character already begun
-};
+    return true;
+}
 
 Key Normalise(std::string_view line)
 {
-    KeyReader reader(line);
     Key key;
-    for (int c = reader.Next(); c >= 0; c = reader.Next()) {
-        key.bytes[key.size++] = static_cast<char>(c);  // never more bytes than the cut line holds
-    }
+    ForEachKeyByte(line, [&key](char c) {
+        key.bytes[key.size++] = c;  // never more bytes than the cut line holds
+        return true;
+    });
     return key;
 }
 
@@ -125,23 +109,18 @@ std::string NormaliseNumber(std::string_view line)
 // the states from that record instead of walking again from the root for every shorter prefix.
 std::string_view ResolveCarrier(const TZarnTreeArrayString& dict, std::string_view line)
 {
-    KeyReader reader(line);
     std::array<const TZarnTreeArrayNode*, kLineCut + 1> nodes;  // filled up to `reached`
     std::size_t reached = 0;  // nodes[1..reached] are the nodes of the prefixes of that length
-    bool whole = false;       // the walk reached the end of the key (rather than the end of the tree)
     const TZarnTreeArrayNode* node = &dict.Root();
-    for (;;) {
-        const int c = reader.Next();
-        if (c < 0) {
-            whole = true;
-            break;
-        }
-        node = node->Child(static_cast<char>(c));
+    // whole: the walk reached the end of the key (rather than the end of the tree).
+    const bool whole = ForEachKeyByte(line, [&](char c) {
+        node = node->Child(c);
         if (node == nullptr) {
-            break;
+            return false;
         }
         nodes[++reached] = node;
-    }
+        return true;
+    });
     if (reached == 0) {
         return {};  // an empty key, or one whose first byte begins no stored key
     }
