@@ -400,6 +400,21 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         std::size_t text = length;
         if (text > 0 && p[text - 1] == '\r') --text;
 
+        if (lineStart && complete && ascii && text <= OutputSink::kSmall) {
+            // The usual row, a whole ASCII line: its tab, text and line end go out as one piece.
+            WriteResult(ResolveCarrier(FDict, std::string_view(reinterpret_cast<const char*>(p), text)));
+            char* out = FSink.Reserve(text + 3);
+            out[0] = '\t';
+            OutputSink::CopySmall(out + 1, reinterpret_cast<const char*>(p), text);
+            std::size_t written = text + 1;
+            if (FCrlf) out[written++] = '\r';
+            out[written++] = '\n';
+            FSink.Commit(written);
+            ++FLine;
+            ++FRows;
+            pos += length + (found ? 1 : 0);
+            continue;
+        }
         if (lineStart) {
             const std::string_view key = ascii || mode != Mode::Utf8
                                              ? std::string_view(reinterpret_cast<const char*>(p), text)

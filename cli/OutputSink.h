@@ -41,7 +41,7 @@ public:
         if (FLength == FCapacity) Flush();
         FBuffer[FLength++] = c;
     }
-    // Room for at least n (<= 16) bytes written directly, then Commit how many were used.
+    // Room for at least n (<= the capacity) bytes written directly, then Commit how many were used.
     char* Reserve(std::size_t n) {
         if (FCapacity - FLength < n) Flush();
         return FBuffer.get() + FLength;
@@ -51,7 +51,6 @@ public:
     // Writes out everything buffered; throws OutputError.
     void Flush();
 
-private:
     // Most rows are a few short pieces (a carrier, a tab, a number, a newline; eleven full-width digits
     // are 33 bytes of UTF-8): fixed-size copies, overlapping where needed, stay inline instead of a
     // library call per piece. Reads and writes exactly [data, data + n) and [out, out + n).
@@ -84,6 +83,7 @@ private:
             out[n - 1] = data[n - 1];
         }
     }
+private:
     void AppendSlow(const char* data, std::size_t length);
     void WriteAll(const char* data, std::size_t length);
 
