@@ -22,8 +22,9 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
-// Room for every key of the usual dictionaries (some 1,500) with few collisions.
-constexpr std::size_t kResultCacheBits = 16;
+// Far more slots than the usual dictionaries have distinct carrier texts (about ten), and small enough
+// to stay in the nearest cache.
+constexpr std::size_t kResultCacheBits = 8;
 constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -106,10 +107,13 @@ inline bool ScanLine(const unsigned char* s, std::size_t n, std::size_t& length,
 
 }  // namespace
 
+// One carrier text as its first and last eight bytes (overlapping, or fewer for a short text) and its
+// length: for texts of up to 16 bytes, the whole text.
 struct LineProcessor::ResultSlot {
-    const char* key = nullptr;
-    std::size_t length = 0;
-    const std::string* utf8 = nullptr;  // in FResultTexts
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    std::size_t length = 0;  // 0: an empty slot (an empty result never comes here)
+    const std::pair<const std::string, std::string>* text = nullptr;  // cp932 form, UTF-8 form
 };
 
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
@@ -157,21 +161,38 @@ void LineProcessor::WriteResult(std::string_view cp932) {
         FSink.Append(cp932.data(), cp932.size());
         return;
     }
-    // The results are texts living in the dictionary (or one fixed text): few distinct addresses, so
-    // their UTF-8 forms are kept by address.
-    // Fibonacci hashing spreads the evenly spaced addresses of the dictionary's nodes over the slots.
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cp932.data()));
-    ResultSlot& slot = FResultCache[(address * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
-    if (slot.key != cp932.data() || slot.length != cp932.size()) {
-        // Every stored key holds its own copy of its carrier's text, so addresses outnumber the slots;
-        // the texts themselves are few, and each is converted only once.
+    // The results are few distinct texts, each converted once and then found by its bytes: every
+    // stored key holds its own copy of its carrier's text, so addresses would be far more numerous.
+    const char* data = cp932.data();
+    const std::size_t n = cp932.size();
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    if (n >= 8) {
+        std::memcpy(&head, data, 8);
+        std::memcpy(&tail, data + n - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t h, t;
+        std::memcpy(&h, data, 4);
+        std::memcpy(&t, data + n - 4, 4);
+        head = h;
+        tail = t;
+    } else {
+        head = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[n / 2]) << 8 |
+               static_cast<unsigned char>(data[n - 1]) << 16;
+    }
+    const std::uint64_t hash = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
+    ResultSlot& slot = FResultCache[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
+    if (slot.head != head || slot.tail != tail || slot.length != n ||
+        (n > 16 && std::string_view(slot.text->first) != cp932)) {
         auto known = FResultTexts.find(cp932);
         if (known == FResultTexts.end()) known = FResultTexts.emplace(std::string(cp932), DecodeCp932(cp932)).first;
-        slot.key = cp932.data();
-        slot.length = cp932.size();
-        slot.utf8 = &known->second;
+        slot.head = head;
+        slot.tail = tail;
+        slot.length = n;
+        slot.text = &*known;
     }
-    FSink.Append(slot.utf8->data(), slot.utf8->size());
+    const std::string& utf8 = slot.text->second;
+    FSink.Append(utf8.data(), utf8.size());
 }
 
 // The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at

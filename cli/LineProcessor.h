@@ -64,8 +64,8 @@ private:
     OutputSink& FSink;
     Cp932Tables* Tables();
     std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
-    std::unique_ptr<ResultSlot[]> FResultCache;  // UTF-8 forms of the dictionary's carrier texts, by address
-    std::map<std::string, std::string, std::less<>> FResultTexts;  // the same, by text
+    std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts
+    std::map<std::string, std::string, std::less<>> FResultTexts;  // UTF-8 forms of the carrier texts
     std::unique_ptr<unsigned char[]> FBuffer;
 
     std::string FInputName;
