@@ -149,13 +149,8 @@ char32_t DecodeOne(const char* bytes, int length)
     return n == 1 ? static_cast<char32_t>(wide[0]) : 0;
 }
 
-}  // namespace
-
-std::string DecodeCp932(std::string_view cp932)
+std::string DecodeText(std::string_view cp932)
 {
-    if (IsAscii(cp932)) {
-        return std::string(cp932);
-    }
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     for (std::size_t i = 0; i < cp932.size();) {
@@ -178,13 +173,9 @@ std::string DecodeCp932(std::string_view cp932)
     return out;
 }
 
-Cp932Encoding EncodeCp932(std::string_view utf8)
+Cp932Encoding EncodeText(std::string_view utf8)
 {
     Cp932Encoding result;
-    if (IsAscii(utf8)) {
-        result.bytes.assign(utf8);
-        return result;
-    }
     result.bytes.reserve(utf8.size());
     while (!utf8.empty()) {
         char32_t codePoint = 0xFFFD;
@@ -221,13 +212,8 @@ Cp932Encoding EncodeCp932(std::string_view utf8)
 
 #else
 
-}  // namespace
-
-std::string DecodeCp932(std::string_view cp932)
+std::string DecodeText(std::string_view cp932)
 {
-    if (IsAscii(cp932)) {
-        return std::string(cp932);
-    }
     std::string out;
     out.reserve(cp932.size() * 3 / 2);
     Converter& converter = FromCp932();
@@ -243,13 +229,9 @@ std::string DecodeCp932(std::string_view cp932)
     return out;
 }
 
-Cp932Encoding EncodeCp932(std::string_view utf8)
+Cp932Encoding EncodeText(std::string_view utf8)
 {
     Cp932Encoding result;
-    if (IsAscii(utf8)) {
-        result.bytes.assign(utf8);
-        return result;
-    }
     result.bytes.reserve(utf8.size());
     Converter& converter = ToCp932Converter();
     while (!utf8.empty()) {
@@ -270,6 +252,24 @@ Cp932Encoding EncodeCp932(std::string_view utf8)
 }
 
 #endif
+
+}  // namespace
+
+// Most lines are plain ASCII, which is the same in both encodings: no converter is asked.
+std::string DecodeCp932(std::string_view cp932)
+{
+    return IsAscii(cp932) ? std::string(cp932) : DecodeText(cp932);
+}
+
+Cp932Encoding EncodeCp932(std::string_view utf8)
+{
+    if (IsAscii(utf8)) {
+        Cp932Encoding result;
+        result.bytes.assign(utf8);
+        return result;
+    }
+    return EncodeText(utf8);
+}
 
 std::string ToCp932(std::string_view utf8)
 {
