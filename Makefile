@@ -2,7 +2,7 @@
 # runs every test (an optimised build and a sanitizer build).
 BUILD ?= build
 
-.PHONY: run test build bench screenshots clean
+.PHONY: run test build bench fuzz screenshots clean
 
 run:
 	scripts/install-deps.sh run
@@ -20,5 +20,11 @@ build:
 bench: build
 	scripts/bench.sh $(BUILD)
 
+# Fuzz every target for FUZZ_SECONDS (default 60) each.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/install-deps.sh test
+	scripts/fuzz.sh run $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -189,7 +189,7 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
         // Constructed from its parts: value-initialising a row first costs a measurable share of a
         // million-line rebuild.
-        return rows.emplace_back(std::string(resolve(line)), std::string(line));
+        return rows.emplace_back(ResultRow{std::string(resolve(line)), std::string(line), std::string()});
     };
 
     if (encoded.lossless()) {

@@ -1,0 +1,89 @@
+// Resolution against a direct transcription of the step-by-step search. The input's first part builds
+// a small dictionary (keys of any bytes and lengths, values or none); the rest is resolved as one line,
+// both by zarn::ResolveCarrier and by the literal rules: cut to 15 bytes, trim bytes <= 32, drop '-'
+// and ' ', full-width digits to ASCII on character boundaries, then GetState down the prefixes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "ZarnResolve.h"
+#include "ZarnTreeArray.h"
+
+namespace {
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string ReferenceKey(std::string_view line)
+{
+    std::string s(line.substr(0, 15));
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    s = s.substr(b, e - b);
+    std::string noHyphen;
+    for (char c : s) if (c != '-') noHyphen += c;
+    std::string noSpace;
+    for (char c : noHyphen) if (c != ' ') noSpace += c;
+    std::string key;
+    for (std::size_t i = 0; i < noSpace.size();) {
+        const auto c = static_cast<unsigned char>(noSpace[i]);
+        if (IsLeadByte(c) && i + 1 < noSpace.size()) {
+            const auto d = static_cast<unsigned char>(noSpace[i + 1]);
+            if (c == 0x82 && d >= 0x4F && d <= 0x58) key += static_cast<char>('0' + (d - 0x4F));
+            else key.append(noSpace, i, 2);
+            i += 2;
+        } else {
+            key += noSpace[i];
+            ++i;
+        }
+    }
+    return key;
+}
+
+std::string ReferenceResolve(const TZarnTreeArrayString& dict, std::string_view line)
+{
+    const std::string k = ReferenceKey(line);
+    if (k.empty()) return {};
+    switch (dict.GetState(k)) {
+    case ksValue: return std::string(dict.GetString(k));
+    case ksPrefix: return std::string(zarn::kUnidentified);
+    default: break;
+    }
+    for (std::size_t len = k.size() - 1; len >= 1; --len) {
+        const std::string p = k.substr(0, len);
+        const TKeyState s = dict.GetState(p);
+        if (s == ksValue) return std::string(dict.GetString(p));
+        if (s == ksPrefix) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+// Layout: byte n = number of keys (0-15); per key: length byte (0-7), key bytes, value byte (0 = no
+// value, else a one-byte carrier text); the rest is the line.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view in(reinterpret_cast<const char*>(data), size);
+    TZarnTreeArrayString dict;
+    if (!in.empty()) {
+        std::size_t keys = static_cast<unsigned char>(in[0]) & 15;
+        in.remove_prefix(1);
+        while (keys-- > 0 && !in.empty()) {
+            const std::size_t len = static_cast<unsigned char>(in[0]) & 7;
+            in.remove_prefix(1);
+            if (in.size() < len + 1) break;
+            const std::string key(in.substr(0, len));
+            const char value = in[len];
+            in.remove_prefix(len + 1);
+            if (key.empty()) continue;  // the system never stores the empty key
+            if (value == 0) dict.Add(key, nullptr);
+            else dict.AddString(key, std::string(1, value));
+        }
+    }
+    const std::string got(zarn::ResolveCarrier(dict, in));
+    if (got != ReferenceResolve(dict, in)) std::abort();
+    return 0;
+}
