@@ -90,8 +90,11 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
 LineProcessor::~LineProcessor() = default;
 
 Cp932Tables* LineProcessor::Tables() {
-    if (!FTables) FTables = std::make_unique<Cp932Tables>();
-    return FTables.get();
+    // One set of tables for every input (and every processor of the thread): what iconv answered once
+    // stays true, and filling a new set costs more than reading a short input.
+    thread_local std::unique_ptr<Cp932Tables> tables;
+    if (!tables) tables = std::make_unique<Cp932Tables>();
+    return tables.get();
 }
 
 void LineProcessor::NoteReplaced() {
@@ -274,13 +277,14 @@ LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fi
     Utf8Validator validator;
     if (seekable) {
         // A file can be read twice: the rest of it, from its first non-ASCII byte, decides.
-        std::vector<unsigned char> block(256 * 1024);
+        constexpr std::size_t kBlock = 256 * 1024;
+        const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
         for (;;) {
-            const ssize_t got = pread(fd, block.data(), block.size(), static_cast<off_t>(fileOffset));
+            const ssize_t got = pread(fd, block.get(), kBlock, static_cast<off_t>(fileOffset));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) break;  // fall back to what is in memory
             if (got == 0) return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
-            if (!validator.Feed(block.data(), static_cast<std::size_t>(got))) return Mode::Cp932;
+            if (!validator.Feed(block.get(), static_cast<std::size_t>(got))) return Mode::Cp932;
             fileOffset += got;
         }
         validator = Utf8Validator();
@@ -375,7 +379,9 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         // person typing numbers, or a slow producer, sees each answer without waiting for the end.
         if (!seekable) FSink.Flush();
         if (utf16) {
-            end += utf16->Read(fd, buf + end, capacity - end, eof, readError);
+            const std::size_t produced = utf16->Read(fd, buf + end, capacity - end, eof, readError);
+            end += produced;
+            Tick(produced);
             return;
         }
         ssize_t got;

@@ -77,8 +77,7 @@ private:
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
     OutputSink& FSink;
-    Cp932Tables* Tables();
-    std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
+    static Cp932Tables* Tables();  // made on the first non-ASCII character
     std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts
     std::map<std::string, std::string, std::less<>> FResultTexts;  // UTF-8 forms of the carrier texts
     const std::size_t FBufferSize;

@@ -468,7 +468,7 @@ private slots:
             << QStringLiteral("090-1234-5678\n0801234567\n07050012345\n\nabc\n");
         QTest::addRow("UTF-8 byte-order mark before Shift-JIS") << QByteArray("\xEF\xBB\xBF\x82\x4F\r\n\xB1")
                                                               << QStringLiteral("０\nｱ");
-        QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE" "0\0" "9\0" "\r\0" "\n\0" "\x10\xFF", 10)
+        QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE" "0\0" "9\0" "\r\0" "\n\0" "\x10\xFF", 12)
                                   << QStringLiteral("09\n０");
         QTest::addRow("UTF-16BE") << QByteArray("\xFE\xFF" "\0a" "\0\r" "\xD8\x3D\xDE\x00", 10)
                                   << QStringLiteral("a\n\U0001F600");
