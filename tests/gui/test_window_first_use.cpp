@@ -12,6 +12,8 @@
 //     for the user again.
 #include <QAction>
 #include <QClipboard>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -434,6 +436,23 @@ private slots:
         QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
         // The dialogs take the window's font.
         QCOMPARE(dialog.font().families().first(), QStringLiteral("ＭＳ Ｐゴシック"));
+    }
+
+    void fileDialogsLeaveNoCompleterPopupBehind()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        for (QFileDialog* dialog : {w->form->OpenDialog1, static_cast<QFileDialog*>(w->form->SaveDialog1)}) {
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setDirectory(dir.path());
+            dialog->show();
+            auto* completer = dialog->findChild<QCompleter*>();
+            QVERIFY(completer != nullptr);
+            completer->complete();
+            QVERIFY(completer->popup()->isVisible());
+            dialog->done(QDialog::Accepted);
+            QVERIFY2(!completer->popup()->isVisible(), qPrintable(dialog->objectName()));
+        }
     }
 
     void missingTranslationLeavesEnglishAndGoesOn()
