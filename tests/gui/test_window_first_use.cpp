@@ -448,9 +448,10 @@ private slots:
             dialog->show();
             auto* completer = dialog->findChild<QCompleter*>();
             QVERIFY(completer != nullptr);
-            completer->complete();
+            // As it stands while a typed path is completed (its list of names fills in the background).
+            completer->popup()->show();
             QVERIFY(completer->popup()->isVisible());
-            dialog->done(QDialog::Accepted);
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);  // as Return in the file name field does
             QVERIFY2(!completer->popup()->isVisible(), qPrintable(dialog->objectName()));
         }
     }
