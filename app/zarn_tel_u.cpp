@@ -511,8 +511,6 @@ void TForm1::showEvent(QShowEvent* event)
     }
     FShownOnce = true;
     move(InitialWindowPos(QCursor::pos()));
-    // The keys go to the new window at once, also where no window manager hands it the focus.
-    activateWindow();
     // The first load waits until the window is on screen and the event loop runs.
     QMetaObject::invokeMethod(
         this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
@@ -526,6 +524,9 @@ void TForm1::WMLoadDictionaries()
         FLoadWhenPainted = true;
         return;
     }
+    // The keys go to the new window at once, also where no window manager hands it the focus (asked
+    // for once the window is on screen: the X server ignores it before).
+    activateWindow();
     LoadDictionaries();
 }
 
