@@ -29,6 +29,11 @@ std::string ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Opens this thread's converters now rather than at the first conversion that needs them, so a later
+// conversion needs no new resources: the plug-in loader calls it before it reads, because the message
+// for a load that ran out of memory must still be convertible. Throws when a converter is missing.
+void PrepareCodec();
+
 // Text of a file or stream whose encoding is not declared: UTF-8 when its bytes are valid UTF-8 (a
 // leading byte-order mark is dropped), otherwise code page 932. Returns UTF-8.
 std::string DecodeUnknownText(std::string_view bytes);
