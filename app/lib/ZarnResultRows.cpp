@@ -76,6 +76,15 @@ void ForEachLine(std::string_view text, F&& f)
     }
 }
 
+// The line of text that starts at start, which moves on to the next line's start.
+std::string_view NextLine(std::string_view text, std::size_t& start)
+{
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    return line;
+}
+
 std::size_t CountLines(std::string_view text)
 {
     if (text.empty()) {
@@ -192,32 +201,37 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
         return rows.emplace_back(ResultRow{std::string(resolve(line)), std::string(line), std::string()});
     };
 
-    if (encoded.lossless()) {
+    // A line keeps its typed form where code page 932 does not give it back: characters without a code
+    // page 932 form ('?' stands for each) and characters that share their form with another one, which
+    // is what comes back (U+2212 MINUS SIGN becomes 0x817C, which reads as U+FF0D).
+    const bool ascii = IsAscii(editorTextUtf8);
+    const std::string decoded = ascii ? std::string() : DecodeCp932(bytes);
+    if (ascii || decoded == editorTextUtf8) {
         // 0x0A is never the second byte of a double-byte character, so the bytes split like the text.
         ForEachLine(bytes, addRow);
         return rows;
     }
 
-    // Some line lost characters. The encoder puts one '?' per lost character and keeps every line
-    // break, so the lines of both texts pair up; only a line with a '?' and non-ASCII text can be one
-    // that lost something, and only such a line is encoded again on its own to find out.
-    if (CountLines(editorTextUtf8) != CountLines(bytes)) {  // not expected; then go line by line
+    // The encoder puts one '?' per lost character and keeps every line break, so the lines of the three
+    // texts pair up, and only lines whose decoded form differs need their typed form.
+    if (CountLines(editorTextUtf8) != CountLines(bytes) || CountLines(decoded) != CountLines(bytes)) {
+        // Not expected; then go line by line.
         ForEachLine(editorTextUtf8, [&addRow](std::string_view typed) {
             Cp932Encoding line = EncodeCp932(typed);
             ResultRow& row = addRow(line.bytes);
-            if (!line.lossless()) {
+            if (DecodeCp932(line.bytes) != typed) {
                 row.original.assign(typed);
             }
         });
         return rows;
     }
     std::size_t typedStart = 0;
+    std::size_t decodedStart = 0;
     ForEachLine(bytes, [&](std::string_view line) {
-        const std::size_t typedEnd = std::min(editorTextUtf8.find('\n', typedStart), editorTextUtf8.size());
-        const std::string_view typed = editorTextUtf8.substr(typedStart, typedEnd - typedStart);
-        typedStart = typedEnd + 1;
+        const std::string_view typed = NextLine(editorTextUtf8, typedStart);
+        const std::string_view back = NextLine(decoded, decodedStart);
         ResultRow& row = addRow(line);
-        if (line.find('?') != std::string_view::npos && !IsAscii(typed) && !EncodeCp932(typed).lossless()) {
+        if (back != typed) {
             row.original.assign(typed);
         }
     });
@@ -240,7 +254,12 @@ std::string FormatRowsTsv(const std::vector<ResultRow>& rows)
 
 bool AnyUnmappable(const std::vector<ResultRow>& rows)
 {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) { return !row.original.empty(); });
+    // Only a line with a '?' can have lost a character; one whose characters merely read back as
+    // others keeps them all in code page 932.
+    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) {
+        return !row.original.empty() && row.line.find('?') != std::string::npos &&
+               !EncodeCp932(row.original).lossless();
+    });
 }
 
 std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows)
