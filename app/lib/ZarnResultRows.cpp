@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ZarnLines.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn {
@@ -61,37 +62,17 @@ SortKey MakeKey(std::string_view text, std::size_t index)
     return key;
 }
 
-// Calls f for every line of text: separated by '\n', no line for the empty text, and none for the
-// empty rest after a final '\n'.
-template <class F>
-void ForEachLine(std::string_view text, F&& f)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
-        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
-                                    : text.size();
-        f(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-// The line of text that starts at start, which moves on to the next line's start.
+// The line of text that starts at start (by the line rule of ZarnLines.h); start moves on to the next
+// line's start.
 std::string_view NextLine(std::string_view text, std::size_t& start)
 {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+    std::size_t length = 0;
+    bool nonAscii = false;
+    const bool ended =
+        ScanToLineEnd(reinterpret_cast<const unsigned char*>(text.data()) + start, text.size() - start, length, nonAscii);
+    const std::string_view line = text.substr(start, length);
+    start += length + (ended ? LineEndLength(text, start + length) : 0);
     return line;
-}
-
-std::size_t CountLines(std::string_view text)
-{
-    if (text.empty()) {
-        return 0;
-    }
-    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return text.back() == '\n' ? breaks : breaks + 1;
 }
 
 bool IsAscii(std::string_view s)
@@ -207,7 +188,7 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     const bool ascii = IsAscii(editorTextUtf8);
     const std::string decoded = ascii ? std::string() : DecodeCp932(bytes);
     if (ascii || decoded == editorTextUtf8) {
-        // 0x0A is never the second byte of a double-byte character, so the bytes split like the text.
+        // CR and LF are never the second byte of a double-byte character, so the bytes split like the text.
         ForEachLine(bytes, addRow);
         return rows;
     }
