@@ -36,6 +36,15 @@ public:
 
 void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
 
+// What --version prints, in the form GNU tools use: name, package and version, then the rights notice.
+std::string VersionText() {
+    return std::string(kProgram) + " (ZarnNorvane) " + zarn::DecodeCp932(zarn::GetVersionValue("FileVersion")) + "\n" +
+           zarn::DecodeCp932(zarn::GetVersionValue("LegalCopyright")) + "\n" +
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 int Run(const CliOptions& options) {
     const std::filesystem::path dllDir = options.dllDir ? std::filesystem::path(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
@@ -47,9 +56,9 @@ int Run(const CliOptions& options) {
         Complain("cannot read the dictionary plug-ins: " + zarn::DecodeCp932(error.what()));
         return kExitFailure;
     }
-    if (host.plugins == 0) {
-        Complain("no dictionary plug-ins found in " + dllDir.string() + "; every result will be empty");
-    }
+    // Without a single plug-in every result would be empty: a script must not take that for success.
+    const bool noPlugins = host.plugins == 0;
+    if (noPlugins) Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
     OutputSink sink(STDOUT_FILENO);
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
@@ -65,8 +74,9 @@ int Run(const CliOptions& options) {
             Complain(std::string("cannot write the output: ") + error.what());
             return kExitFailure;
         }
-        return kExitOk;
+        return noPlugins ? kExitNoPlugins : kExitOk;
     }
+    if (noPlugins) return kExitNoPlugins;
 
     std::vector<std::string> inputs = options.files;
     if (inputs.empty()) inputs.emplace_back("-");
@@ -124,8 +134,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return kExitUsage;
     }
-    if (options->help) {
-        std::fputs(kUsage, stdout);
+    if (options->help || options->version) {
+        std::fputs(options->help ? kUsage : VersionText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {

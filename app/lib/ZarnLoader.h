@@ -47,9 +47,14 @@ public:
 // The plug-in file name mask of this platform: "*.so", "*.dll" or "*.dylib".
 std::string_view PluginMask();
 
-// The folder of the running executable, and the plug-in folder `dll` beside it.
+// The folder of the running executable (links followed: a program started through a symbolic link
+// finds the folder of the file itself), and the plug-in folder `dll` beside it. Both are empty when the
+// executable cannot be found: a relative `dll` would read plug-ins from wherever the user stands.
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
+
+// The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.
+std::string NoPluginLine(const std::filesystem::path& pluginDir);
 
 // One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
 // "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
@@ -63,8 +68,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
 // Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
 // of the file names, to dict. appTitle is the application title ("ZarnNorvane"). dict is not cleared
-// first: a reload clears it before calling this.
-void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+// first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
+// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say.
+int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
                       const std::filesystem::path& pluginDir);
 
 }  // namespace zarn
