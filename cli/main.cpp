@@ -36,14 +36,6 @@ public:
 
 void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
 
-// What --version prints, in the form GNU tools use: name, package and version, then the rights notice.
-std::string VersionText() {
-    return std::string(kProgram) + " (ZarnNorvane) " + zarn::DecodeCp932(zarn::GetVersionValue("FileVersion")) + "\n" +
-           zarn::DecodeCp932(zarn::GetVersionValue("LegalCopyright")) + "\n" +
-           "License MIT: <https://opensource.org/licenses/MIT>.\n"
-           "This is free software: you are free to change and redistribute it.\n"
-           "There is NO WARRANTY, to the extent permitted by law.\n";
-}
 
 int Run(const CliOptions& options) {
     const std::filesystem::path dllDir = options.dllDir ? std::filesystem::path(*options.dllDir) : zarn::DefaultPluginDir();
@@ -135,7 +127,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (options->help || options->version) {
-        std::fputs(options->help ? kUsage : VersionText().c_str(), stdout);
+        std::fputs(options->help ? kUsage : zarn::VersionBanner(kProgram).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {

@@ -60,6 +60,10 @@ std::string NoPluginLine(const std::filesystem::path& pluginDir);
 // "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
 std::string GetVersionValue(std::string_view name);
 
+// What `--version` prints (UTF-8), in the form GNU tools use: "<program> (ZarnNorvane) <version>", the
+// rights notice, the licence and the warranty lines.
+std::string VersionBanner(std::string_view program);
+
 // Loads one candidate library into dict: nothing happens (and false is returned) when the file does not
 // exist, cannot be loaded as a library or lacks one of the six functions. Otherwise its four information
 // lines go to the host, its rows into dict, and true is returned. Whatever goes wrong midway unloads the
