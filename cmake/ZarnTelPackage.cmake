@@ -44,7 +44,7 @@ zarn_tel_cli はスクリプトや大きな一覧のためのコマンドライ�
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME "zarn-tel-dev")
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION "devel")
-set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "cmake (>= 3.25), gcc | c-compiler")
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "cmake (>= 3.25), make | ninja-build, gcc | c-compiler, libc6-dev | libc-dev")
 set(CPACK_DEBIAN_DEV_PACKAGE_RECOMMENDS "zarn-tel (= ${PROJECT_VERSION}-1)")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
 "kit for ZarnNorvane dictionary plug-ins / 辞書プラグイン開発キット
