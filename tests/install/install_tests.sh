@@ -44,15 +44,19 @@ layout)
     "$prefix/bin/zarn_tel_cli" --version >version.txt
     [ "$(head -n 1 version.txt)" = "zarn_tel_cli (ZarnNorvane) 0.9.0.5" ] || fail "--version: $(cat version.txt)"
 
-    # An empty plug-in folder: its own status and the folder named, no input read.
-    mv "$prefix/$libdir/zarn_tel/dll" "$prefix/$libdir/zarn_tel/dll.away"
-    mkdir "$prefix/$libdir/zarn_tel/dll"
-    status=0
-    "$prefix/bin/zarn_tel_cli" </dev/zero >out.txt 2>err.txt || status=$?
-    rmdir "$prefix/$libdir/zarn_tel/dll"
-    mv "$prefix/$libdir/zarn_tel/dll.away" "$prefix/$libdir/zarn_tel/dll"
-    [ "$status" -eq 69 ] || fail "without plug-ins: status $status"
-    grep -q "no dictionary plug-in): $prefix/$libdir/zarn_tel/dll\$" err.txt || fail "without plug-ins: $(cat err.txt)"
+    # An empty plug-in folder, and one that is a broken link: their own status and the folder named, no
+    # input read.
+    dll=$prefix/$libdir/zarn_tel/dll
+    mv "$dll" "$dll.away"
+    for broken in empty link; do
+        if [ $broken = empty ]; then mkdir "$dll"; else ln -s nowhere "$dll"; fi
+        status=0
+        "$prefix/bin/zarn_tel_cli" </dev/zero >out.txt 2>err.txt || status=$?
+        rm -rf "$dll"
+        [ "$status" -eq 69 ] || fail "$broken plug-in folder: status $status"
+        grep -q "no dictionary plug-in): $dll\$" err.txt || fail "$broken plug-in folder: $(cat err.txt)"
+    done
+    mv "$dll.away" "$dll"
     ;;
 kit)
     source=$1 prefix=$2 work=$3 generator=$4 compiler=$5
