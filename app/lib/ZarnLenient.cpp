@@ -104,9 +104,21 @@ bool LenientReader::Feed(std::string_view cp932)
             Take(kOther, 0);
         }
     }
+    // ASCII digits and separators, nearly every byte of a list, are handled in the loop itself; the
+    // rest goes through Take.
     while (p != end && FStage != Stage::Done) {
         const unsigned char b = *p;
         Kind kind = kByteKinds[b];
+        if (kind == kDigit) {
+            if (FStage == Stage::Reading && std::size_t{FCount} + 1 < kRawDigits) {
+                FRaw[FCount++] = static_cast<char>(b);
+                ++p;
+                continue;
+            }
+        } else if (kind == kSeparator || (kind == kOther && FStage == Stage::Searching)) {
+            ++p;
+            continue;
+        }
         char digit = static_cast<char>(b);
         if (kind == kLead) {
             if (p + 1 == end) {
