@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ZarnLenient.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -31,6 +32,7 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 class TResultModel;
+class TSummaryModel;
 class TRichEditDD;
 
 // What the window is built with; the defaults are the program's own.
@@ -72,6 +74,10 @@ public:
     void ToolButton2Click();
     void CopyResults();
     void WMLoadDictionaries();
+    // Lenient reading and the summary page.
+    void N15Click();
+    void CopySummary();
+    zarn::Reading CurrentReading() const { return FReading; }
 
     // Shows a message to the user in a modal box; tests replace it.
     std::function<void(const QString&)> ShowMessage;
@@ -81,6 +87,7 @@ public:
     // Read access for tests and the benchmark.
     TRichEditDD* Editor() const { return FEditor; }
     TResultModel* ResultModel() const { return FModel; }
+    TSummaryModel* SummaryModel() const { return FSummaryModel; }
     const TZarnTreeArrayString& Dict() const { return *FDict; }
     static const zarn::SortState& CurrentSort();
 
@@ -116,6 +123,10 @@ private:
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
     void EndLoaderState();
+    void CreateLenientItem();
+    void CreateSummaryPage();
+    void UpdateSummary(const std::vector<zarn::ResultRow>& rows);
+    void ShowReadingInStatusBar();
 
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
@@ -169,7 +180,18 @@ public:
     QMenu* PopupMenu3 = nullptr;
     QAction* N14 = nullptr;
 
+    // Lenient reading (in the Tools menu, shown in the status bar) and the summary page.
+    QAction* N16 = nullptr;  // separator
+    QAction* N15 = nullptr;  // 表記ゆれを許容する
+    QLabel* StatusPanel2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QTableView* ListView2 = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    QAction* N17 = nullptr;
+
 private:
     TRichEditDD* FEditor = nullptr;
     TResultModel* FModel = nullptr;
+    TSummaryModel* FSummaryModel = nullptr;
+    zarn::Reading FReading = zarn::Reading::Exact;
 };
