@@ -2,6 +2,7 @@
 # Takes the README's screenshots of the real window on an X server of its own (Xvfb):
 #   docs/screenshot-results.png  a short list of numbers resolved
 #   docs/screenshot-info.png     the information page
+#   docs/screenshot-summary.png  the summary page of a realistic list, read leniently
 # Usage: scripts/screenshots.sh [build-folder]   (default: build)
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,4 +17,5 @@ cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target gui_
 
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
-  "$build/bench/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png
+  "$build/bench/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png \
+  docs/screenshot-summary.png
