@@ -1,12 +1,7 @@
 // zarn_tel_cli --lenient and --summary, run as a script runs them, against the core's own lenient reading
 // and summary over the same real plug-ins.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -18,55 +13,17 @@
 #include "ZarnResolve.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
-
-namespace fs = std::filesystem;
+#include "cli_run.h"
 
 namespace {
 
-const std::string kCli = ZARN_CLI;
-const std::string kPluginDir = ZARN_REAL_PLUGIN_DIR;
+using cli_run::kPluginDir;
+using cli_run::Result;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class CliLenientTest : public ::testing::Test {
+class CliLenientTest : public cli_run::CliTest {
 protected:
-    void SetUp() override
-    {
-        std::string templ = (fs::temp_directory_path() / "zarn_cli_lenient_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    static std::string Read(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     // Runs the tool with the real plug-ins and the given arguments (a shell word list).
-    Result Run(const std::string& arguments)
-    {
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const std::string command = "'" + kCli + "' --dll-dir '" + kPluginDir + "' " + arguments + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
-        const int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
-        return result;
-    }
+    Result RunTool(const std::string& arguments) { return Run("@CLI@ --dll-dir '" + kPluginDir + "' " + arguments); }
 
     // The dictionary the tool reads, for computing what it should print.
     static const TZarnTreeArrayString& Dict()
@@ -79,8 +36,6 @@ protected:
         }();
         return *dict;
     }
-
-    fs::path dir;
 };
 
 // Lines as a list holds them (UTF-8): every separator and prefix of lenient reading, dashes with no
@@ -125,10 +80,10 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
         }
         return column;
     };
-    const Result fromUtf8 = Run("--lenient --input-encoding utf-8 '" + Write("utf8.txt", utf8) + "'");
+    const Result fromUtf8 = RunTool("--lenient --input-encoding utf-8 '" + Write("utf8.txt", utf8) + "'");
     EXPECT_EQ(fromUtf8.status, 0) << fromUtf8.err;
     EXPECT_EQ(results(fromUtf8.out), expected);
-    const Result fromCp932 = Run("--lenient --input-encoding cp932 '" + Write("cp932.txt", cp932) + "'");
+    const Result fromCp932 = RunTool("--lenient --input-encoding cp932 '" + Write("cp932.txt", cp932) + "'");
     EXPECT_EQ(fromCp932.status, 0) << fromCp932.err;
     EXPECT_EQ(results(fromCp932.out), expected);
 }
@@ -136,11 +91,11 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
 TEST_F(CliLenientTest, LenientRowsKeepTheLineAsGiven)
 {
     const std::string docomoTokyo = "ﾂｰｶｰｾﾙﾗｰ東京";
-    const Result r = Run("--lenient '" + Write("in.txt", "090－1234－5678\n+81 90 1234 5678（携帯）\nabc\n") + "'");
+    const Result r = RunTool("--lenient '" + Write("in.txt", "090－1234－5678\n+81 90 1234 5678（携帯）\nabc\n") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, docomoTokyo + "\t090－1234－5678\n" + docomoTokyo + "\t+81 90 1234 5678（携帯）\n\tabc\n");
     // Without the option, the same file reads exactly, as it always did.
-    EXPECT_EQ(Run("'" + (dir / "in.txt").string() + "'").out,
+    EXPECT_EQ(RunTool("'" + (dir / "in.txt").string() + "'").out,
               "\t090－1234－5678\n\t+81 90 1234 5678（携帯）\n\tabc\n");
 }
 
@@ -149,10 +104,10 @@ TEST_F(CliLenientTest, SummaryBytes)
     const std::string a = Write("a.txt", "090-1234-5678\n090-1234-0000\n09012\nabc\n");
     const std::string b = Write("b.txt", "090－1234－5678\n+81 80-1401-2345\n");
     // Both files are counted together, after all input is read.
-    const Result exact = Run("--summary '" + a + "' '" + b + "'");
+    const Result exact = RunTool("--summary '" + a + "' '" + b + "'");
     EXPECT_EQ(exact.status, 0) << exact.err;
     EXPECT_EQ(exact.out, "結果なし\t3\t50.0%\nﾂｰｶｰｾﾙﾗｰ東京\t2\t33.3%\n特定できません\t1\t16.7%\n");
-    const Result lenient = Run("--lenient --summary --output-encoding cp932 --crlf '" + a + "' '" + b + "'");
+    const Result lenient = RunTool("--lenient --summary --output-encoding cp932 --crlf '" + a + "' '" + b + "'");
     EXPECT_EQ(lenient.status, 0) << lenient.err;
     EXPECT_EQ(lenient.out, zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京\t3\t50.0%\r\nﾄﾞｺﾓ関西\t1\t16.7%\r\n"
                                          "特定できません\t1\t16.7%\r\n結果なし\t1\t16.7%\r\n"));
@@ -160,11 +115,11 @@ TEST_F(CliLenientTest, SummaryBytes)
 
 TEST_F(CliLenientTest, SummaryOfNothingAndOfWhatCouldBeRead)
 {
-    const Result empty = Run("--summary '" + Write("empty.txt", "") + "'");
+    const Result empty = RunTool("--summary '" + Write("empty.txt", "") + "'");
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n");
     // An input that cannot be read is reported; the summary of the others is still printed.
-    const Result partly = Run("--summary '" + (dir / "missing.txt").string() + "' '" + Write("one.txt", "abc\n") + "'");
+    const Result partly = RunTool("--summary '" + (dir / "missing.txt").string() + "' '" + Write("one.txt", "abc\n") + "'");
     EXPECT_EQ(partly.status, 2);
     EXPECT_NE(partly.err.find("missing.txt"), std::string::npos);
     EXPECT_EQ(partly.out, "結果なし\t1\t100.0%\n特定できません\t0\t0.0%\n");
@@ -175,7 +130,7 @@ TEST_F(CliLenientTest, HugeLinesAreReadLeniently)
     // A number after 100 kB of text; a 3 MB run of digits, longer than the tool's read buffer.
     const std::string line1 = std::string(100'000, 'x') + "090-1234-5678";
     const std::string line2(3'000'000, '9');
-    const Result r = Run("--lenient --summary '" + Write("huge.txt", line1 + "\n" + line2 + "\n") + "'");
+    const Result r = RunTool("--lenient --summary '" + Write("huge.txt", line1 + "\n" + line2 + "\n") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "ﾂｰｶｰｾﾙﾗｰ東京\t1\t50.0%\n結果なし\t1\t50.0%\n特定できません\t0\t0.0%\n");
 }
