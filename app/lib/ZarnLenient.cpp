@@ -64,31 +64,33 @@ Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 
 }  // namespace
 
-void LenientReader::Take(int kind, char digit)
-{
-    if (FStage == Stage::Searching) {
-        if (kind == kDigit) {
-            FStage = Stage::Reading;
-            FRaw[FCount++] = digit;
-        } else if (kind == kPlus) {
-            FStage = Stage::Reading;
-            FPlus = true;
-        }
-        return;
-    }
-    // Reading
-    if (kind == kDigit) {
-        FRaw[FCount++] = digit;
-        if (FCount == kRawDigits) {
-            FStage = Stage::Done;
-        }
-    } else if (kind != kSeparator) {
-        FStage = Stage::Done;
-    }
-}
-
 bool LenientReader::Feed(std::string_view cp932)
 {
+    // The state lives in locals while the piece is read: the digits are stored as chars, which may alias
+    // anything, and the members would be reloaded after every one of them.
+    Stage stage = FStage;
+    std::size_t count = FCount;
+    bool plus = FPlus;
+    char* const raw = FRaw.data();
+    const auto take = [&](Kind kind, char digit) {
+        if (stage == Stage::Searching) {
+            if (kind == kDigit) {
+                stage = Stage::Reading;
+                raw[count++] = digit;
+            } else if (kind == kPlus) {
+                stage = Stage::Reading;
+                plus = true;
+            }
+        } else if (kind == kDigit) {
+            raw[count++] = digit;
+            if (count == kRawDigits) {
+                stage = Stage::Done;
+            }
+        } else if (kind != kSeparator) {
+            stage = Stage::Done;
+        }
+    };
+
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     const auto* const end = p + cp932.size();
     if (FLead != 0 && p != end) {
@@ -99,23 +101,22 @@ bool LenientReader::Feed(std::string_view cp932)
         if (IsTrail(*p)) {
             const Kind kind = PairKind(lead, *p, digit);
             ++p;
-            Take(kind, digit);
+            take(kind, digit);
         } else {
-            Take(kOther, 0);
+            take(kOther, 0);
         }
     }
-    // ASCII digits and separators, nearly every byte of a list, are handled in the loop itself; the
-    // rest goes through Take.
-    while (p != end && FStage != Stage::Done) {
+    // ASCII digits and separators, nearly every byte of a list, are handled in the loop itself.
+    while (p != end && stage != Stage::Done) {
         const unsigned char b = *p;
         Kind kind = kByteKinds[b];
         if (kind == kDigit) {
-            if (FStage == Stage::Reading && std::size_t{FCount} + 1 < kRawDigits) {
-                FRaw[FCount++] = static_cast<char>(b);
+            if (stage == Stage::Reading && count + 1 < kRawDigits) {
+                raw[count++] = static_cast<char>(b);
                 ++p;
                 continue;
             }
-        } else if (kind == kSeparator || (kind == kOther && FStage == Stage::Searching)) {
+        } else if (kind == kSeparator || (kind == kOther && stage == Stage::Searching)) {
             ++p;
             continue;
         }
@@ -123,7 +124,7 @@ bool LenientReader::Feed(std::string_view cp932)
         if (kind == kLead) {
             if (p + 1 == end) {
                 FLead = b;
-                return true;
+                break;
             }
             if (IsTrail(p[1])) {
                 kind = PairKind(b, p[1], digit);
@@ -133,9 +134,12 @@ bool LenientReader::Feed(std::string_view cp932)
             }
         }
         ++p;
-        Take(kind, digit);
+        take(kind, digit);
     }
-    return FStage != Stage::Done;
+    FStage = stage;
+    FCount = static_cast<std::uint8_t>(count);
+    FPlus = plus;
+    return stage != Stage::Done;
 }
 
 ReducedNumber LenientReader::Number() const

@@ -59,8 +59,6 @@ private:
     std::uint8_t FLead = 0;  // a lead byte whose second byte is in the next piece, or 0
     std::uint8_t FCount = 0;
     std::array<char, kRawDigits> FRaw{};
-
-    void Take(int kind, char digit);
 };
 
 // The number in a line (code page 932 bytes, no line break) by the rules above; empty when it holds none.
