@@ -13,8 +13,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZarnLenient.h"
+#include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -31,9 +33,11 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class QToolButton;
+class TPlaceholderSelection;
 class TResultModel;
 class TSummaryModel;
 class TRichEditDD;
+class TSaveDialog;
 
 // What the window is built with; the defaults are the program's own.
 struct TForm1Options {
@@ -90,6 +94,8 @@ public:
     TSummaryModel* SummaryModel() const { return FSummaryModel; }
     const TZarnTreeArrayString& Dict() const { return *FDict; }
     static const zarn::SortState& CurrentSort();
+    // The kinds of result in the list, as counted by the last rebuild.
+    const zarn::ResultTally& Tally() const { return FTally; }
 
 signals:
     // LoadDictionaries has finished (also after a reload).
@@ -110,6 +116,7 @@ protected:
     void SetStatusText(std::string_view cp932) override;
     void BeginBusy() override;
     void EndBusy() override;
+    void DataSetRead(const zarn::DataSetInfo& info) override;
 
 private:
     void FormCreate();
@@ -127,6 +134,9 @@ private:
     void CreateSummaryPage();
     void UpdateSummary(const std::vector<zarn::ResultRow>& rows);
     void ShowReadingInStatusBar();
+    void ShowSortArrow();
+    void ShowTally();
+    void ShowCaution();
 
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
@@ -135,6 +145,8 @@ private:
     bool FInfoFirstLine = true;
     bool FInfoUpdating = false;
     int FLoaderBusy = 0;
+    zarn::ResultTally FTally;
+    std::vector<std::string> FDataSetDates;  // of the data sets the last load read
 
 public:
     // The controls, named as they are known everywhere (also their object names).
@@ -148,12 +160,13 @@ public:
     QWidget* TabSheet2 = nullptr;
     QTableView* ListView1 = nullptr;
     QPlainTextEdit* RichEdit1 = nullptr;
+    QLabel* Caution1 = nullptr;  // what the results mean, under the list
     QStatusBar* StatusBar1 = nullptr;
     QWidget* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
 
     QMenu* N6 = nullptr;  // ﾌｧｲﾙ(&F)
     QAction* N7 = nullptr;
@@ -194,4 +207,5 @@ private:
     TResultModel* FModel = nullptr;
     TSummaryModel* FSummaryModel = nullptr;
     zarn::Reading FReading = zarn::Reading::Exact;
+    TPlaceholderSelection* FPlaceholder = nullptr;
 };
