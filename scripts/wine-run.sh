@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs one Windows program under Wine, headless and quiet: scripts/wine-run.sh PROGRAM.exe [ARGS...]
+# The Wine prefix lives in the build folder (WINEPREFIX, default: wine-prefix/ beside the nearest
+# CMakeCache.txt above the program), so nothing outside the build folder is touched. Without a display
+# the programs still run: console programs need none.
+set -eu
+program=$1; shift
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  dir=$(cd "$(dirname "$program")" && pwd)
+  while [ "$dir" != / ] && [ ! -f "$dir/CMakeCache.txt" ]; do dir=$(dirname "$dir"); done
+  [ "$dir" = / ] && dir=$(cd "$(dirname "$program")" && pwd)
+  WINEPREFIX="$dir/wine-prefix"
+fi
+export WINEPREFIX
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH="${WINEARCH:-win64}"
+
+# Debian's 64-bit loader itself: /usr/bin/wine prefers the 32-bit loader once wine32 is installed.
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
+if [ ! -d "$WINEPREFIX/drive_c" ]; then
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1 || true
+fi
+exec "$wine" "$program" "$@"
