@@ -75,9 +75,18 @@ FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool w
     return entries;
 }
 
+// Windows takes '/' as a separator as well: "dll/" ends in the system's own one, like "dll".
+std::string WithSeparator(const std::string& dir) {
+    if (dir.back() == kSeparator) return dir;
+    if (dir.back() == '/') return dir.substr(0, dir.size() - 1) + kSeparator;
+    return dir + kSeparator;
+}
+
 #else
 
 constexpr char kSeparator = '/';
+
+std::string WithSeparator(const std::string& dir) { return dir.back() == kSeparator ? dir : dir + kSeparator; }
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -143,7 +152,7 @@ void TZarnFileSearch::Execute() {
 }
 
 void TZarnFileSearch::Search(const std::string& dirIn) {
-    const std::string dir = dirIn.back() == kSeparator ? dirIn : dirIn + kSeparator;
+    const std::string dir = WithSeparator(dirIn);
     // Read before anything is reported: no folder handle stays open while OnFind runs.
     const FolderEntries entries = ReadFolder(dir, Mask, Recursive);
     for (const std::string& name : entries.files) {

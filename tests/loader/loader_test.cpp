@@ -1,5 +1,9 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -16,6 +20,10 @@ namespace {
 
 const fs::path kFixtures = ZARN_FIXTURE_DIR;
 const std::string kTitle = "ZarnNorvane";
+const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
+
+// A fixture library's file name: the stem and this platform's plug-in suffix.
+std::string Lib(const char* stem) { return stem + std::string(ZARN_PLUGIN_SUFFIX); }
 
 // The six lines every information page starts with.
 Lines Heading() {
@@ -32,11 +40,15 @@ Lines Concat(Lines a, const Lines& b) {
     return a;
 }
 
-// Whether the dynamic loader still holds the library (RTLD_NOLOAD opens nothing new).
+// Whether the dynamic loader still holds the library (RTLD_NOLOAD and GetModuleHandle open nothing new).
 bool StillLoaded(const fs::path& path) {
+#ifdef _WIN32
+    return GetModuleHandleW(fs::absolute(path).c_str()) != nullptr;
+#else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr) dlclose(handle);
     return handle != nullptr;
+#endif
 }
 
 std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key) {
@@ -59,12 +71,12 @@ TEST(Loader, EmptyTableGivesItsFourLinesAndAddsNothing) {
     RecordingHost host;
     zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "empty");
 
-    const std::string path = (kFixtures / "empty" / "zero.so").string();
+    const std::string path = (kFixtures / "empty" / Lib("zero")).string();
     Lines expected{"busy", "begin-update", "clear"};
     for (const std::string& line : Heading()) expected.push_back("line:" + line);
     expected.insert(expected.end(), {"line:" + path, "line:  Zero", "line:  2005/08/24",
                                      "line:  http://example.invalid/zero.htm", "show:0",
-                                     "status:  zero.so (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
+                                     "status:  " + Lib("zero") + " (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
                                      "hide", "status:", "end-update", "idle"});
     EXPECT_EQ(host.events, expected);
     EXPECT_EQ(dict.Root().ChildCount(), 0u);
@@ -79,9 +91,9 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
         dict.Clear();
         zarn::LoadDictionaries(dict, host, kTitle, folder);
 
-        const std::string dir = (kFixtures / "mixed").string() + "/";
-        EXPECT_EQ(host.lines, Concat(Heading(), {dir + "a_first.so", "  First", "  2005/09/03",
-                                                 "  http://example.invalid/first.htm", dir + "b_second.so",
+        const std::string dir = (kFixtures / "mixed").string() + kSeparator;
+        EXPECT_EQ(host.lines, Concat(Heading(), {dir + Lib("a_first"), "  First", "  2005/09/03",
+                                                 "  http://example.invalid/first.htm", dir + Lib("b_second"),
                                                  "  \x82\x6f\x82\x67\x82\x72", "  2000/01/01",
                                                  "  http://example.invalid/second.htm"}));
         EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
@@ -89,7 +101,7 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
         EXPECT_EQ(Carrier(dict, "080100"), "\x82\x61");
         EXPECT_EQ(dict.GetState("070500"), ksAbsent) << "the library without getURL added rows";
         EXPECT_EQ(dict.GetState("070501"), ksAbsent) << "a plug-in below the folder was read";
-        for (const char* name : {"a_first.so", "b_second.so", "c_nourl.so"}) {
+        for (const std::string& name : {Lib("a_first"), Lib("b_second"), Lib("c_nourl")}) {
             EXPECT_FALSE(StillLoaded(kFixtures / "mixed" / name)) << name;
         }
     }
@@ -114,8 +126,8 @@ TEST(Loader, MissingFolderGivesTheHeadingOnly) {
 }
 
 TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
-    for (const fs::path& path : {kFixtures / "mixed" / "c_nourl.so", kFixtures / "mixed" / "notlib.so",
-                                 kFixtures / "mixed" / "sub.so", kFixtures / "mixed" / "absent.so"}) {
+    for (const fs::path& path : {kFixtures / "mixed" / Lib("c_nourl"), kFixtures / "mixed" / Lib("notlib"),
+                                 kFixtures / "mixed" / Lib("sub"), kFixtures / "mixed" / Lib("absent")}) {
         TZarnTreeArrayString dict;
         RecordingHost host;
         EXPECT_FALSE(zarn::LoadDictionaryFile(dict, host, path)) << path;
@@ -127,7 +139,7 @@ TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
 TEST(Loader, NegativeCountStopsTheScanAndCleansUp) {
     TZarnTreeArrayString dict;
     RecordingHost host;
-    const fs::path plugin = kFixtures / "negative" / "neg.so";
+    const fs::path plugin = kFixtures / "negative" / Lib("neg");
     try {
         zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "negative");
         FAIL() << "a negative count was accepted";
@@ -149,7 +161,7 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
     TZarnTreeArrayString dict;
     RecordingHost host;
     host.stepsBeforeFailure = 1;
-    const fs::path plugin = kFixtures / "mixed" / "a_first.so";
+    const fs::path plugin = kFixtures / "mixed" / Lib("a_first");
     try {
         zarn::LoadDictionaryFile(dict, host, plugin);
         FAIL() << "the host's failure was swallowed";
@@ -165,10 +177,15 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
 }
 
 TEST(Loader, PluginFolderIsBesideTheExecutable) {
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH * 4];
+    const fs::path self(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4)));
+#else
     const fs::path self = fs::read_symlink("/proc/self/exe");
+#endif
     EXPECT_EQ(zarn::ExecutableDir(), self.parent_path());
     EXPECT_EQ(zarn::DefaultPluginDir(), self.parent_path() / "dll");
-    EXPECT_EQ(zarn::PluginMask(), "*.so");
+    EXPECT_EQ(zarn::PluginMask(), "*" ZARN_PLUGIN_SUFFIX);
 }
 
 }  // namespace
