@@ -2,7 +2,7 @@
 # runs every test (an optimised build and a sanitizer build).
 BUILD ?= build
 
-.PHONY: run test build bench fuzz screenshots clean
+.PHONY: run test build bench fuzz screenshots clean windows
 
 run:
 	scripts/install-deps.sh run
@@ -26,5 +26,10 @@ fuzz:
 	scripts/install-deps.sh test
 	scripts/fuzz.sh run $(FUZZ_SECONDS)
 
+# Cross-builds the programs, the plug-ins and the test programs for 64-bit Windows into build-windows.
+windows:
+	scripts/install-deps.sh test
+	scripts/windows.sh build-windows
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

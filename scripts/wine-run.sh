@@ -22,4 +22,12 @@ if [ ! -d "$WINEPREFIX/drive_c" ]; then
   mkdir -p "$WINEPREFIX"
   "$wine" wineboot --init >/dev/null 2>&1 || true
 fi
+if [ ! -f "$WINEPREFIX/zarn-fonts-mapped" ]; then
+  # Japanese glyphs: the fonts a Japanese Windows has stand for a font with Japanese glyphs from the
+  # build machine (fonts-noto-cjk), also where the menus and dialogs fall back to them.
+  for font in "MS UI Gothic" "MS PGothic" "MS Gothic" "ＭＳ Ｐゴシック" "ＭＳ ゴシック"; do
+    "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Noto Sans CJK JP" /f >/dev/null 2>&1 || true
+  done
+  touch "$WINEPREFIX/zarn-fonts-mapped"
+fi
 exec "$wine" "$program" "$@"
