@@ -1,7 +1,7 @@
 /* Small plug-ins for the loader's tests, one per FIXTURE_VARIANT:
  *   1 an empty table          2 the first of two tables sharing the key 090123
  *   3 the second of the two   4 a table whose library lacks getURL
- *   5 a negative row count
+ *   5 a negative row count    6 a table whose library imports from zarn_planted.dll (Windows only)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
 #include <string.h>
@@ -41,6 +41,13 @@ static const struct row rows[] = {{"070501", "NEGATIVE"}};
 static const int32_t count = -1;
 static const char summary[] = "Negative";
 static const char url[] = "http://example.invalid/negative.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 6
+static const struct row rows[] = {{"070502", "PLANTED"}};
+__declspec(dllimport) int32_t zarn_planted_count(void);
+#define count zarn_planted_count()
+static const char summary[] = "Needs a DLL";
+static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
 #else
 #error "unknown FIXTURE_VARIANT"

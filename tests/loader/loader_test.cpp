@@ -176,6 +176,29 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
     EXPECT_EQ(Carrier(dict, "090123"), "FIRST") << "the row read before the failure stays";
 }
 
+#ifdef _WIN32
+// A DLL planted in the current folder (or beside an opened list) is never loaded for a plug-in: the
+// plug-in that needs it fails to load instead, quietly, like any library that cannot be loaded.
+TEST(Loader, DllPlantedInTheCurrentFolderIsNeverLoaded) {
+    const fs::path plugin = kFixtures / "needs_dep" / Lib("needs_dep");
+    const fs::path before = fs::current_path();
+    fs::current_path(kFixtures / "planted");
+    // The fixture is sound: the system's unrestricted search finds the planted DLL here.
+    HMODULE unrestricted = LoadLibraryW(fs::absolute(plugin).c_str());
+    const bool foundByDefault = unrestricted != nullptr;
+    if (unrestricted != nullptr) FreeLibrary(unrestricted);
+    ASSERT_EQ(GetModuleHandleW(L"zarn_planted.dll"), nullptr);
+
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_FALSE(zarn::LoadDictionaryFile(dict, host, plugin));
+    EXPECT_EQ(GetModuleHandleW(L"zarn_planted.dll"), nullptr);
+    EXPECT_TRUE(host.events.empty());
+    fs::current_path(before);
+    EXPECT_TRUE(foundByDefault) << "the planted DLL was not found even without the restriction";
+}
+#endif
+
 TEST(Loader, PluginFolderIsBesideTheExecutable) {
 #ifdef _WIN32
     wchar_t buffer[MAX_PATH * 4];
