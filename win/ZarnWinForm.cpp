@@ -428,7 +428,8 @@ void TForm1::Show(int showCommand)
     UpdateWindow(FHandle);
     // The user types at once: the caret in the editor, the untouched placeholder selected.
     SetFocus(FEditor);
-    SendMessageW(FEditor, EM_SETSEL, 0, -1);
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    SendMessageW(FEditor, EM_SETSEL, 0, SendMessageW(FEditor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
     PostMessageW(FHandle, WM_LOADDICTIONARIES, 0, 0);
 }
 
@@ -839,8 +840,13 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     try {
         // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
         const std::string text = zarn::DecodeUnknownText(ReadWholeFile(path));
+        // Replacing the content rebuilds the list once, whether or not the control reports the change.
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, 0);
         SetWindowTextW(FEditor, Utf8ToWide(text).c_str());
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+        RichEdit1Change();
     } catch (...) {
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
         EndBusy();
         throw;
     }
