@@ -1,9 +1,14 @@
 #!/bin/sh
 # Runs one Windows program under Wine, headless and quiet: scripts/wine-run.sh PROGRAM.exe [ARGS...]
+#   scripts/wine-run.sh --wait PROGRAM.exe   only waits until the prefix's wineserver has ended
+# A wineserver stays bound to the display it started on: programs that draw wait for the previous
+# server to end first (ZARN_WINE_WAIT=1 waits before and after the program).
 # The Wine prefix lives in the build folder (WINEPREFIX, default: wine-prefix/ beside the nearest
 # CMakeCache.txt above the program), so nothing outside the build folder is touched. Without a display
 # the programs still run: console programs need none.
 set -eu
+wait_only=""
+if [ "$1" = --wait ]; then wait_only=yes; shift; fi
 program=$1; shift
 
 if [ -z "${WINEPREFIX:-}" ]; then
@@ -29,5 +34,17 @@ if [ ! -f "$WINEPREFIX/zarn-fonts-mapped" ]; then
     "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /d "Noto Sans CJK JP" /f >/dev/null 2>&1 || true
   done
   touch "$WINEPREFIX/zarn-fonts-mapped"
+fi
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver=wineserver
+if [ -n "$wait_only" ]; then
+  exec "$wineserver" -w
+fi
+if [ "${ZARN_WINE_WAIT:-}" = 1 ]; then
+  "$wineserver" -w
+  status=0
+  "$wine" "$program" "$@" || status=$?
+  "$wineserver" -w
+  exit "$status"
 fi
 exec "$wine" "$program" "$@"

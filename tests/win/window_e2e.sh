@@ -12,6 +12,7 @@ scratch=$(mktemp -d)
 pids=""
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  "$run" --wait "$exe" || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -43,9 +44,9 @@ type_and_copy() {
   xdotool mousemove $((X + 320)) $((Y + 130)) click 1
   sleep 0.5
   xdotool key ctrl+c
-  [ -n "${ZARN_E2E_SHOT:-}" ] && import -window root "$ZARN_E2E_SHOT" || true
 }
 
+"$run" --wait "$exe"  # a wineserver of an earlier display must be gone
 "$run" "$dump" >/dev/null 2>&1 || true  # prepares the Wine prefix before the clock starts
 "$run" "$exe" &
 pids="$pids $!"
