@@ -2,7 +2,7 @@
 # runs every test (an optimised build and a sanitizer build).
 BUILD ?= build
 
-.PHONY: run test build bench fuzz screenshots clean windows
+.PHONY: run test build bench fuzz screenshots clean windows dist-windows
 
 run:
 	scripts/install-deps.sh run
@@ -30,6 +30,10 @@ fuzz:
 windows:
 	scripts/install-deps.sh test
 	scripts/windows.sh build-windows
+
+# The zip for Windows users: build-windows/zarn_tel-<version>-win64.zip.
+dist-windows: windows
+	cmake --build build-windows --target dist-windows
 
 clean:
 	rm -rf build build-asan build-fuzz build-windows

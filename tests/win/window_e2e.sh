@@ -46,7 +46,7 @@ type_and_copy() {
   xdotool key ctrl+c
 }
 
-"$run" --wait "$exe"  # a wineserver of an earlier display must be gone
+"$run" --wait "$exe" || true  # a wineserver of an earlier display must be gone
 "$run" "$dump" >/dev/null 2>&1 || true  # prepares the Wine prefix before the clock starts
 "$run" "$exe" &
 pids="$pids $!"
