@@ -1,6 +1,6 @@
 #!/bin/sh
 # zarn_tel.exe end to end under Wine, on the display xvfb-run gives: start the program, type three lines,
-# copy the list (click into it, Ctrl+C), and compare the clipboard's bytes with the expected text, which
+# copy the list (the Tools menu's copy, by keyboard), and compare the clipboard's bytes with the expected text, which
 # is what the Linux window copies for the same lines. When ZARN_LINUX_WINDOW names the Linux program, it
 # is run the same way on the same display and its clipboard must hold the very same bytes.
 #   window_e2e.sh ZARN_TEL_EXE CLIPBOARD_DUMP_EXE EXPECTED
@@ -28,7 +28,7 @@ wait_window() {
   return 1
 }
 
-# Types the three lines into the focused editor, then copies the list through its own Ctrl+C.
+# Types the three lines into the focused editor, then copies the list: ﾂｰﾙ(&T) > 結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ.
 type_and_copy() {
   w=$1
   xdotool windowfocus --sync "$w"
@@ -39,11 +39,8 @@ type_and_copy() {
   xdotool type --delay 20 "abc"
   xdotool key Return
   xdotool type --delay 20 "07050012345"
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$w")"
-  xdotool mousemove $((X + 320)) $((Y + 130)) click 1
-  sleep 0.5
-  xdotool key ctrl+c
+  # Keys only, so the copy is queued behind every typed character however busy the window is.
+  xdotool key alt+t Down Return
 }
 
 "$run" --wait "$exe" || true  # a wineserver of an earlier display must be gone
