@@ -2,7 +2,8 @@
 // start-up until the dictionaries are loaded, paste and open of 100,000 and 1,000,000 lines until the
 // list is current, and one typed character at 1,000,000 lines. The same lines as the Qt window's
 // benchmark (bench/gui), so the two sets of figures stand side by side.
-//   bench_win.exe PLUGIN_DIR SCRATCH_DIR     (under Wine: scripts/bench-windows.sh)
+//   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES]     (under Wine: scripts/bench-windows.sh)
+// MAX_LINES (default 1000000) leaves out the larger list: under Wine its rich edit takes minutes.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -76,7 +77,11 @@ int wmain(int argc, wchar_t** argv)
     Pump(form);  // runs the posted first load
     Report("start-up until the dictionaries are loaded", MsSince(start), form.Rows().size());
 
+    const int maxLines = argc > 3 ? _wtoi(argv[3]) : 1000000;
+    int largest = 0;
     for (const int count : {100000, 1000000}) {
+        if (count > maxLines) break;
+        largest = count;
         const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
         char what[80];
 
@@ -96,14 +101,21 @@ int wmain(int argc, wchar_t** argv)
         Pump(form);
         std::snprintf(what, sizeof what, "open %d lines, list current", count);
         Report(what, MsSince(timer), form.Rows().size());
+
+        timer = Clock::now();
+        form.RichEdit1Change();
+        std::snprintf(what, sizeof what, "  of which the list's rebuild alone (%d rows)", count);
+        Report(what, MsSince(timer), form.Rows().size());
     }
 
-    // One character typed at the end of the 1,000,000-line editor.
+    // One character typed at the end of the largest list.
     SetFocus(form.Editor());
     SendMessageW(form.Editor(), EM_SETSEL, -1, -1);
     const auto timer = Clock::now();
     SendMessageW(form.Editor(), WM_CHAR, L'5', 0);
     Pump(form);
-    Report("one typed character in 1,000,000 lines, list current", MsSince(timer), form.Rows().size());
+    char what[80];
+    std::snprintf(what, sizeof what, "one typed character in %d lines, list current", largest);
+    Report(what, MsSince(timer), form.Rows().size());
     return 0;
 }
