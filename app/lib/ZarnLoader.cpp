@@ -226,9 +226,18 @@ void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_
         host.AppendInfoLine(kDataHeading);
 
         TZarnFileSearch search;
+#ifdef _WIN32
+        // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
+        search.OnFind = [&](const std::string& path) {
+            LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end())));
+        };
+        const std::u8string dir = pluginDir.u8string();
+        search.Directory.assign(dir.begin(), dir.end());
+#else
         search.OnFind = [&](const std::string& path) { LoadDictionaryFile(dict, host, path); };
-        search.Mask = PluginMask();
         search.Directory = pluginDir.string();
+#endif
+        search.Mask = PluginMask();
         search.Recursive = false;
         search.Execute();
     } catch (...) {

@@ -29,6 +29,12 @@ std::string ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+#ifdef _WIN32
+// File names and control texts on Windows: UTF-8 to the system's UTF-16 and back.
+std::wstring WidenUtf8(std::string_view utf8);
+std::string NarrowToUtf8(std::wstring_view wide);
+#endif
+
 // Text of a file or stream whose encoding is not declared: UTF-8 when its bytes are valid UTF-8 (a
 // leading byte-order mark is dropped), otherwise code page 932. Returns UTF-8.
 std::string DecodeUnknownText(std::string_view bytes);

@@ -107,6 +107,19 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
     }
 }
 
+TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
+    const fs::path dir = kFixtures / fs::path(u8"\u756a\u53f7\u8f9e\u66f8") / "dll";  // 番号辞書
+    fs::create_directories(dir);
+    fs::copy_file(kFixtures / "mixed" / Lib("a_first"), dir / Lib("a_first"), fs::copy_options::overwrite_existing);
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    zarn::LoadDictionaries(dict, host, kTitle, dir);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    const std::u8string path = (dir / Lib("a_first")).u8string();
+    ASSERT_GT(host.lines.size(), 6u);
+    EXPECT_EQ(host.lines[6], zarn::ToCp932(std::string(path.begin(), path.end())));
+}
+
 TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     TZarnTreeArrayString dict;
     RecordingHost first, second;
