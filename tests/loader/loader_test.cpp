@@ -120,6 +120,24 @@ TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
     EXPECT_EQ(host.lines[6], zarn::ToCp932(std::string(path.begin(), path.end())));
 }
 
+// The host hears of each data set once its rows are all in, with what the page shows of it; a library
+// that is no plug-in, or one that fails midway (negative count), is never reported.
+TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate) {
+    struct DatesHost : RecordingHost {
+        std::vector<std::string> read;
+        void DataSetRead(const zarn::DataSetInfo& info) override { read.push_back(info.path + "|" + info.date); }
+    };
+    TZarnTreeArrayString dict;
+    DatesHost mixed;
+    zarn::LoadDictionaries(dict, mixed, kTitle, kFixtures / "mixed");
+    const std::string dir = (kFixtures / "mixed").string() + kSeparator;
+    EXPECT_EQ(mixed.read, (Lines{dir + Lib("a_first") + "|2005/09/03", dir + Lib("b_second") + "|2000/01/01"}));
+
+    DatesHost negative;
+    EXPECT_THROW(zarn::LoadDictionaries(dict, negative, kTitle, kFixtures / "negative"), zarn::PluginLoadError);
+    EXPECT_TRUE(negative.read.empty());
+}
+
 TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     TZarnTreeArrayString dict;
     RecordingHost first, second;
