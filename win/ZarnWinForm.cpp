@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "WinText.h"
+#include "ZarnCaution.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -384,6 +385,10 @@ void TForm1::CreatePages()
     column.cx = 300;
     SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
 
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
+                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll
     // bar, no word wrap.
     RichEdit1 = CreateWindowExW(0, MSFTEDIT_CLASS, nullptr,
@@ -451,10 +456,12 @@ void TForm1::FormResize()
     MoveWindow(PageControl1, pagesLeft, top, std::max(0, static_cast<int>(client.right) - pagesLeft), height, TRUE);
     RECT page{pagesLeft, top, client.right, top + height};
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
-    for (HWND control : {ListView1, RichEdit1}) {
-        SetWindowPos(control, HWND_TOP, page.left, page.top, std::max(0L, page.right - page.left),
-                     std::max(0L, page.bottom - page.top), 0);
-    }
+    const LONG width = std::max(0L, page.right - page.left);
+    const LONG pageHeight = std::max(0L, page.bottom - page.top);
+    const LONG cautionHeight = std::min(pageHeight, 18L);
+    SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
+    SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2, cautionHeight - 2, 0);
+    SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     RECT panel{};
     SendMessageW(StatusBar1, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel));
@@ -465,6 +472,7 @@ void TForm1::ShowPage(int index)
 {
     if (SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) != index) SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
     ShowWindow(ListView1, index == 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(FCaution, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(RichEdit1, index == 1 ? SW_SHOW : SW_HIDE);
 }
 
@@ -731,9 +739,31 @@ bool TForm1::TranslateShortcut(const MSG& msg)
 
 void TForm1::LoadDictionaries()
 {
-    zarn::LoadDictionaries(FDict, *this, "ZarnNorvane",
-                           FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir);
+    const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
+    FDataSetDates.clear();
+    try {
+        zarn::LoadDictionaries(FDict, *this, "ZarnNorvane", dir);
+    } catch (...) {
+        SetWindowTextW(FCaution, CautionText().c_str());
+        throw;
+    }
+    SetWindowTextW(FCaution, CautionText().c_str());
 }
+
+std::wstring TForm1::CautionText() const
+{
+    const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
+    return Cp932ToWide(zarn::BuildCaution(FDataSetDates, dir));
+}
+
+std::wstring TForm1::CountsText() const
+{
+    zarn::ResultTally tally;
+    for (const zarn::ResultRow& row : FRows) tally.Add(row.result);
+    return Cp932ToWide(zarn::TallyText(tally));
+}
+
+void TForm1::DataSetRead(const zarn::DataSetInfo& info) { FDataSetDates.push_back(info.date); }
 
 void TForm1::RichEdit1Change()
 {
@@ -758,6 +788,8 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RefreshList()
 {
+    // The counts stand in status panel 0 while the progress bar is hidden there.
+    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
     ListView_SetItemCountEx(ListView1, static_cast<int>(FRows.size()), LVSICF_NOSCROLL);
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();

@@ -106,6 +106,11 @@ public:
     void SetStatusText(std::string_view cp932) override;
     void BeginBusy() override;
     void EndBusy() override;
+    void DataSetRead(const zarn::DataSetInfo& info) override;
+
+    // The caution line under the result list and the counts in status panel 0, as the user reads them.
+    std::wstring CautionText() const;
+    std::wstring CountsText() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -134,6 +139,7 @@ private:
     HWND PageControl1 = nullptr;
     HWND ListView1 = nullptr;
     HWND RichEdit1 = nullptr;
+    HWND FCaution = nullptr;  // one line under the result list: what the results mean
     HWND StatusBar1 = nullptr;
     HWND ProgressBar1 = nullptr;
     HMENU MainMenu1 = nullptr;
@@ -150,6 +156,7 @@ private:
     TZarnTreeArrayString FDict;
     std::vector<zarn::ResultRow> FRows;
     zarn::SortState FSorting;
+    std::vector<std::string> FDataSetDates;  // the dates of the data sets the last load read
     std::wstring FInfoText;  // the information page while a bulk update runs
     int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last

@@ -110,7 +110,8 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
 TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
     const fs::path dir = kFixtures / fs::path(u8"\u756a\u53f7\u8f9e\u66f8") / "dll";  // 番号辞書
     fs::create_directories(dir);
-    fs::copy_file(kFixtures / "mixed" / Lib("a_first"), dir / Lib("a_first"), fs::copy_options::overwrite_existing);
+    fs::remove(dir / Lib("a_first"));  // (MinGW's copy_file does not overwrite)
+    fs::copy_file(kFixtures / "mixed" / Lib("a_first"), dir / Lib("a_first"));
     TZarnTreeArrayString dict;
     RecordingHost host;
     zarn::LoadDictionaries(dict, host, kTitle, dir);

@@ -147,6 +147,13 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
     EXPECT_EQ(Cell(1, 0), L"");
     EXPECT_EQ(Cell(2, 0), L"鷹山(PHS)");
 
+    // The counts in status panel 0 and the caution under the list, from the core's texts.
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_EQ(std::wstring(status), form->CountsText());
+    EXPECT_NE(form->CountsText().find(L"3"), std::wstring::npos);
+    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/08/24～2005/09/03", 0), 0u) << zarn::win::WideToUtf8(form->CautionText());
+
     form->CopyResults();
     EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n");
 
