@@ -4,7 +4,9 @@
 // tool and the tests each implement. All texts handed to the host are code page 932 bytes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -49,11 +51,16 @@ public:
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read (a negative
-// row count, an exception from the dictionary). The message (code page 932) names the file.
+// or too large row count, memory running out, an exception from the dictionary). The message (code page
+// 932) names the file.
 class PluginLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The most rows a plug-in may announce. Far above any number plan (six-digit blocks number at most a
+// million), so only a corrupt or hostile plug-in is refused, before the window spends minutes on it.
+constexpr std::int32_t kMaxPluginRows = 10'000'000;
 
 // The plug-in file name mask of this platform: "*.so", "*.dll" or "*.dylib".
 std::string_view PluginMask();
@@ -71,8 +78,10 @@ std::string GetVersionValue(std::string_view name);
 
 // Loads one candidate library into dict: nothing happens (and false is returned) when the file does not
 // exist, cannot be loaded as a library or lacks one of the six functions. Otherwise its four information
-// lines go to the host, its rows into dict, and true is returned. Whatever goes wrong midway unloads the
-// library, hides the progress and clears the status text before the error propagates.
+// lines go to the host, its rows into dict, and true is returned. Control bytes (below 0x20, and 0x7F) in
+// its summary, address and carrier texts become '?', and when there were any, a fifth line says how many.
+// Whatever goes wrong midway unloads the library, hides the progress and clears the status text before
+// the error propagates; running out of memory becomes a PluginLoadError that says so.
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path);
 
 // Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
