@@ -2,8 +2,9 @@
 // start-up until the dictionaries are loaded, paste and open of 100,000 and 1,000,000 lines until the
 // list is current, and one typed character at 1,000,000 lines. The same lines as the Qt window's
 // benchmark (bench/gui), so the two sets of figures stand side by side.
-//   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES]     (under Wine: scripts/bench-windows.sh)
-// MAX_LINES (default 1000000) leaves out the larger list: under Wine its rich edit takes minutes.
+//   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES [no-open]]     (under Wine: scripts/bench-windows.sh)
+// MAX_LINES (default 1000000) leaves out the larger list and no-open the opening of a file: under Wine
+// its rich edit takes minutes over them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -78,10 +79,9 @@ int wmain(int argc, wchar_t** argv)
     Report("start-up until the dictionaries are loaded", MsSince(start), form.Rows().size());
 
     const int maxLines = argc > 3 ? _wtoi(argv[3]) : 1000000;
-    int largest = 0;
+    const bool open = argc <= 4 || std::wstring(argv[4]) != L"no-open";
     for (const int count : {100000, 1000000}) {
         if (count > maxLines) break;
-        largest = count;
         const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
         char what[80];
 
@@ -93,6 +93,21 @@ int wmain(int argc, wchar_t** argv)
         std::snprintf(what, sizeof what, "paste %d lines, list current", count);
         Report(what, MsSince(timer), form.Rows().size());
 
+        timer = Clock::now();
+        form.RichEdit1Change();
+        std::snprintf(what, sizeof what, "  of which the list's rebuild alone (%d rows)", count);
+        Report(what, MsSince(timer), form.Rows().size());
+
+        // One character typed at the end.
+        SetFocus(form.Editor());
+        SendMessageW(form.Editor(), EM_SETSEL, -1, -1);
+        timer = Clock::now();
+        SendMessageW(form.Editor(), WM_CHAR, L'5', 0);
+        Pump(form);
+        std::snprintf(what, sizeof what, "one typed character in %d lines, list current", count);
+        Report(what, MsSince(timer), form.Rows().size());
+
+        if (!open) continue;
         // Open: the same lines from a file, through the open command's path.
         const std::wstring file = std::wstring(argv[2]) + L"\\lines.txt";
         std::ofstream(file.c_str(), std::ios::binary) << NumberLines(count);
@@ -101,21 +116,6 @@ int wmain(int argc, wchar_t** argv)
         Pump(form);
         std::snprintf(what, sizeof what, "open %d lines, list current", count);
         Report(what, MsSince(timer), form.Rows().size());
-
-        timer = Clock::now();
-        form.RichEdit1Change();
-        std::snprintf(what, sizeof what, "  of which the list's rebuild alone (%d rows)", count);
-        Report(what, MsSince(timer), form.Rows().size());
     }
-
-    // One character typed at the end of the largest list.
-    SetFocus(form.Editor());
-    SendMessageW(form.Editor(), EM_SETSEL, -1, -1);
-    const auto timer = Clock::now();
-    SendMessageW(form.Editor(), WM_CHAR, L'5', 0);
-    Pump(form);
-    char what[80];
-    std::snprintf(what, sizeof what, "one typed character in %d lines, list current", largest);
-    Report(what, MsSince(timer), form.Rows().size());
     return 0;
 }
