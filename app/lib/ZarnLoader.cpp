@@ -161,7 +161,20 @@ std::filesystem::path ExecutableDir() {
 #endif
 }
 
-std::filesystem::path DefaultPluginDir() { return ExecutableDir() / "dll"; }
+std::filesystem::path DefaultPluginDir() {
+    const std::filesystem::path dir = ExecutableDir();
+    return dir.empty() ? dir : dir / "dll";
+}
+
+std::string NoPluginLine(const std::filesystem::path& pluginDir) {
+    // dll (プログラムの場所が分かりません / program folder unknown)
+    const std::string folder =
+        pluginDir.empty()
+            ? ToCp932("dll (\u30d7\u30ed\u30b0\u30e9\u30e0\u306e\u5834\u6240\u304c\u5206\u304b\u308a\u307e\u305b\u3093 / program folder unknown)")
+            : PathText(pluginDir);
+    // 電話番号辞書がありません (no dictionary plug-in):
+    return ToCp932("\u96fb\u8a71\u756a\u53f7\u8f9e\u66f8\u304c\u3042\u308a\u307e\u305b\u3093 (no dictionary plug-in): ") + folder;
+}
 
 std::string PathText(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -266,8 +279,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     return true;
 }
 
-void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                      const std::filesystem::path& pluginDir) {
+int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+                     const std::filesystem::path& pluginDir) {
+    int loaded = 0;
     host.BeginBusy();
     try {
         host.BeginInfoUpdate();
@@ -283,17 +297,18 @@ void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_
 #ifdef _WIN32
         // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
         search.OnFind = [&](const std::string& path) {
-            LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end())));
+            loaded += LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end()))) ? 1 : 0;
         };
         const std::u8string dir = pluginDir.u8string();
         search.Directory.assign(dir.begin(), dir.end());
 #else
-        search.OnFind = [&](const std::string& path) { LoadDictionaryFile(dict, host, path); };
+        search.OnFind = [&](const std::string& path) { loaded += LoadDictionaryFile(dict, host, path) ? 1 : 0; };
         search.Directory = pluginDir.string();
 #endif
         search.Mask = PluginMask();
         search.Recursive = false;
         search.Execute();
+        if (loaded == 0) host.AppendInfoLine(NoPluginLine(pluginDir));
     } catch (...) {
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });
@@ -305,6 +320,7 @@ void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_
     host.SetStatusText({});
     host.EndInfoUpdate();
     host.EndBusy();
+    return loaded;
 }
 
 }  // namespace zarn

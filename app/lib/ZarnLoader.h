@@ -65,16 +65,25 @@ constexpr std::int32_t kMaxPluginRows = 10'000'000;
 // The plug-in file name mask of this platform: "*.so", "*.dll" or "*.dylib".
 std::string_view PluginMask();
 
-// The folder of the running executable, and the plug-in folder `dll` beside it.
+// The folder of the running executable (links followed: a program started through a symbolic link
+// finds the folder of the file itself), and the plug-in folder `dll` beside it. Both are empty when the
+// executable cannot be found: a relative `dll` would read plug-ins from wherever the user stands.
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
 
 // A path as the information page shows it: the native bytes (UTF-8 here) in code page 932.
 std::string PathText(const std::filesystem::path& path);
 
+// The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.
+std::string NoPluginLine(const std::filesystem::path& pluginDir);
+
 // One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
 // "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
 std::string GetVersionValue(std::string_view name);
+
+// What `--version` prints (UTF-8), in the form GNU tools use: "<program> (ZarnNorvane) <version>", the
+// rights notice, the licence and the warranty lines.
+std::string VersionBanner(std::string_view program);
 
 // Loads one candidate library into dict: nothing happens (and false is returned) when the file does not
 // exist, cannot be loaded as a library or lacks one of the six functions. Otherwise its four information
@@ -86,8 +95,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
 // Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
 // of the file names, to dict. appTitle is the application title ("ZarnNorvane"). dict is not cleared
-// first: a reload clears it before calling this.
-void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+// first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
+// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say.
+int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
                       const std::filesystem::path& pluginDir);
 
 }  // namespace zarn

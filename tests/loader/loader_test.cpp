@@ -157,12 +157,23 @@ TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
 }
 
-TEST(Loader, MissingFolderGivesTheHeadingOnly) {
-    TZarnTreeArrayString dict;
+TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder) {
+    // 電話番号辞書がありません (no dictionary plug-in):
+    const std::string said = "\x93\x64\x98\x62\x94\xd4\x8d\x86\x8e\xab\x8f\x91\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
+                             " (no dictionary plug-in): ";
+    for (const fs::path& folder : {kFixtures / "no-such-folder", fs::path()}) {
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, folder), 0);
+        ASSERT_EQ(host.lines.size(), Heading().size() + 1) << folder;
+        EXPECT_EQ(Lines(host.lines.begin(), host.lines.end() - 1), Heading());
+        EXPECT_EQ(host.lines.back().substr(0, said.size()), said);
+        EXPECT_EQ(host.lines.back().substr(said.size(), 3), folder.empty() ? "dll" : folder.string().substr(0, 3));
+        EXPECT_EQ(dict.Root().ChildCount(), 0u);
+    }
     RecordingHost host;
-    zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "no-such-folder");
-    EXPECT_EQ(host.lines, Heading());
-    EXPECT_EQ(dict.Root().ChildCount(), 0u);
+    TZarnTreeArrayString dict;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "mixed"), 2);
 }
 
 TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
