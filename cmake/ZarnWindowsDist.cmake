@@ -21,6 +21,9 @@ set(ZARN_VERSION "${VERSION}")
 configure_file("${README}" "${STAGE}/readme-lf.txt" @ONLY)
 file(READ "${STAGE}/readme-lf.txt" text)
 file(REMOVE "${STAGE}/readme-lf.txt")
+if(NOT FILES MATCHES "zarn_tel_cli")  # a build without the command-line tool does not list it
+  string(REGEX REPLACE "  zarn_tel_cli\\.exe[^\n]*\n" "" text "${text}")
+endif()
 string(REPLACE "\n" "\r\n" text "${text}")
 file(WRITE "${STAGE}/README-ja.txt" "${text}")
 
