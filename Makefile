@@ -2,7 +2,7 @@
 # runs every test (an optimised build and a sanitizer build).
 BUILD ?= build
 
-.PHONY: run test build bench fuzz screenshots clean package
+.PHONY: run test build bench fuzz screenshots clean package windows dist-windows
 
 run:
 	scripts/install-deps.sh run
@@ -32,5 +32,14 @@ fuzz:
 	scripts/install-deps.sh test
 	scripts/fuzz.sh run $(FUZZ_SECONDS)
 
+# Cross-builds the programs, the plug-ins and the test programs for 64-bit Windows into build-windows.
+windows:
+	scripts/install-deps.sh test
+	scripts/windows.sh build-windows
+
+# The zip for Windows users: build-windows/zarn_tel-<version>-win64.zip.
+dist-windows: windows
+	cmake --build build-windows --target dist-windows
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

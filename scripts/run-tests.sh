@@ -16,5 +16,8 @@ export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON -DZARN_BUILD_TESTS=ON -DZARN_BUILD_BENCHMARKS=OFF
 ctest --test-dir build-asan --output-on-failure --no-tests=error --parallel "$jobs"
 
+echo "== Windows build (MinGW-w64) under Wine =="
+scripts/windows-tests.sh build-windows
+
 echo "== fuzz targets over their seed corpora (clang, libFuzzer) =="
 scripts/fuzz.sh regress

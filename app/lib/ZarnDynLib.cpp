@@ -19,11 +19,19 @@ TZarnDynLib& TZarnDynLib::operator=(TZarnDynLib&& other) noexcept {
 
 #ifdef _WIN32
 
+void RestrictDllSearch() {
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32 | LOAD_LIBRARY_SEARCH_APPLICATION_DIR);
+}
+
 TZarnDynLib TZarnDynLib::Open(const std::filesystem::path& path, std::string* error) {
     const std::filesystem::path full = std::filesystem::absolute(path);
     // No "insert a disk" or "bad image" boxes for a broken file: a candidate that fails is skipped quietly.
     const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE module = LoadLibraryW(full.c_str());
+    // Given by its full path; what the plug-in itself imports comes from the system folder, the
+    // program's folder and the plug-in's own folder only.
+    HMODULE module = LoadLibraryExW(full.c_str(), nullptr,
+                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                                        LOAD_LIBRARY_SEARCH_SYSTEM32);
     SetErrorMode(oldMode);
     if (module == nullptr && error != nullptr) *error = "LoadLibrary failed, error " + std::to_string(GetLastError());
     return TZarnDynLib(reinterpret_cast<void*>(module));
@@ -40,6 +48,8 @@ void TZarnDynLib::Close() noexcept {
 }
 
 #else
+
+void RestrictDllSearch() {}
 
 TZarnDynLib TZarnDynLib::Open(const std::filesystem::path& path, std::string* error) {
     // dlopen looks a name without a '/' up in the library search path; a plug-in is always a file.

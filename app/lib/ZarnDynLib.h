@@ -10,6 +10,11 @@
 
 namespace zarn {
 
+// Windows: from now on the process loads the DLLs that programs and plug-ins depend on only from the
+// system folder and the program's own folder, never from the current folder or the PATH, so a DLL
+// planted beside a number list is never picked up. Elsewhere nothing needs doing.
+void RestrictDllSearch();
+
 class TZarnDynLib {
 public:
     TZarnDynLib() = default;

@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "ZarnTextCodec.h"
 #else
 #include <dirent.h>
 #include <fnmatch.h>
@@ -30,12 +32,14 @@ struct FolderEntries {
 
 constexpr char kSeparator = '\\';
 
+// Paths are UTF-8 here and go through the system's wide API, so a folder named in any script is found
+// whatever the system's ANSI code page.
 std::string CurrentDirectory() {
-    const DWORD size = GetCurrentDirectoryA(0, nullptr);
-    std::string buffer(size, '\0');
-    const DWORD written = GetCurrentDirectoryA(size, buffer.data());
+    const DWORD size = GetCurrentDirectoryW(0, nullptr);
+    std::wstring buffer(size, L'\0');
+    const DWORD written = GetCurrentDirectoryW(size, buffer.data());
     buffer.resize(written < size ? written : 0);
-    return buffer;
+    return zarn::NarrowToUtf8(buffer);
 }
 
 struct FindCloser {
@@ -45,28 +49,29 @@ struct FindCloser {
 // Calls f for every entry of the enumeration of pattern except "." and "..".
 template <class F>
 void Enumerate(const std::string& pattern, F&& f) {
-    WIN32_FIND_DATAA data;
-    HANDLE first = FindFirstFileA(pattern.c_str(), &data);
+    WIN32_FIND_DATAW data;
+    HANDLE first = FindFirstFileW(zarn::WidenUtf8(pattern).c_str(), &data);
     if (first == INVALID_HANDLE_VALUE) return;
     std::unique_ptr<void, FindCloser> handle(first);
     do {
-        if (!IsDotOrDotDot(data.cFileName)) f(data);
-    } while (FindNextFileA(handle.get(), &data));
+        const std::string name = zarn::NarrowToUtf8(data.cFileName);
+        if (!IsDotOrDotDot(name)) f(data.dwFileAttributes, name);
+    } while (FindNextFileW(handle.get(), &data));
 }
 
 // The system matches the mask itself (with its own rules for "*.*" and short names); every file is
 // admitted, hidden and system ones too. Hidden and system folders are not entered.
 FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
     FolderEntries entries;
-    Enumerate(dir + mask, [&](const WIN32_FIND_DATAA& data) {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.files.emplace_back(data.cFileName);
+    Enumerate(dir + mask, [&](DWORD attributes, const std::string& name) {
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.files.push_back(name);
     });
     if (wantSubfolders) {
-        Enumerate(dir + "*.*", [&](const WIN32_FIND_DATAA& data) {
+        Enumerate(dir + "*.*", [&](DWORD attributes, const std::string& name) {
             const DWORD hiddenOrSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (data.dwFileAttributes & hiddenOrSystem) == 0 &&
-                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-                entries.subfolders.emplace_back(data.cFileName);
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & hiddenOrSystem) == 0 &&
+                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+                entries.subfolders.push_back(name);
             }
         });
     }
@@ -75,9 +80,18 @@ FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool w
     return entries;
 }
 
+// Windows takes '/' as a separator as well: "dll/" ends in the system's own one, like "dll".
+std::string WithSeparator(const std::string& dir) {
+    if (dir.back() == kSeparator) return dir;
+    if (dir.back() == '/') return dir.substr(0, dir.size() - 1) + kSeparator;
+    return dir + kSeparator;
+}
+
 #else
 
 constexpr char kSeparator = '/';
+
+std::string WithSeparator(const std::string& dir) { return dir.back() == kSeparator ? dir : dir + kSeparator; }
 
 struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
@@ -143,7 +157,7 @@ void TZarnFileSearch::Execute() {
 }
 
 void TZarnFileSearch::Search(const std::string& dirIn) {
-    const std::string dir = dirIn.back() == kSeparator ? dirIn : dirIn + kSeparator;
+    const std::string dir = WithSeparator(dirIn);
     // Read before anything is reported: no folder handle stays open while OnFind runs.
     const FolderEntries entries = ReadFolder(dir, Mask, Recursive);
     for (const std::string& name : entries.files) {

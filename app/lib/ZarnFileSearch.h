@@ -16,6 +16,7 @@ public:
     // Raised once per matching file with the folder path, a separator and the file name. May be empty:
     // the walk still happens, nothing is reported. An exception thrown here ends the walk and propagates.
     std::function<void(const std::string& path)> OnFind;
+    // Paths are the system's bytes on POSIX and UTF-8 on Windows (read through the wide API).
     // The folder to search, with or without a trailing '/': both report the same paths. An empty
     // Directory searches nothing (it never means the file system root).
     std::string Directory;

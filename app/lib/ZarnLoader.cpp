@@ -294,9 +294,18 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
         host.AppendInfoLine(kDataHeading);
 
         TZarnFileSearch search;
+#ifdef _WIN32
+        // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
+        search.OnFind = [&](const std::string& path) {
+            loaded += LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end()))) ? 1 : 0;
+        };
+        const std::u8string dir = pluginDir.u8string();
+        search.Directory.assign(dir.begin(), dir.end());
+#else
         search.OnFind = [&](const std::string& path) { loaded += LoadDictionaryFile(dict, host, path) ? 1 : 0; };
-        search.Mask = PluginMask();
         search.Directory = pluginDir.string();
+#endif
+        search.Mask = PluginMask();
         search.Recursive = false;
         search.Execute();
         if (loaded == 0) host.AppendInfoLine(NoPluginLine(pluginDir));

@@ -141,6 +141,26 @@ void AppendUtf8(std::string& out, char32_t cp)
 // Windows converts with the code-page API, which is what code page 932 means there.
 constexpr UINT kCodePage932 = 932;
 
+// Characters that iconv's CP932 also writes, as the code page 932 character they stand for (JIS X 0208
+// readings of the same byte pairs; the minus sign is what other Shift-JIS tables give for 0x81 0x7C).
+// The code-page API knows them only as best-fit guesses, which the encoder refuses: both platforms must
+// write the same bytes.
+char32_t Cp932Equivalent(char32_t cp)
+{
+    switch (cp) {
+    case 0x00A5: return 0x005C;  // yen sign
+    case 0x203E: return 0x007E;  // overline
+    case 0x2014: return 0x2015;  // em dash -> horizontal bar (0x81 0x5C)
+    case 0x2016: return 0x2225;  // double vertical line -> parallel to (0x81 0x61)
+    case 0x2212: return 0xFF0D;  // minus sign -> full-width hyphen-minus (0x81 0x7C)
+    case 0x301C: return 0xFF5E;  // wave dash -> full-width tilde (0x81 0x60)
+    case 0x00A2: return 0xFFE0;  // cent sign
+    case 0x00A3: return 0xFFE1;  // pound sign
+    case 0x00AC: return 0xFFE2;  // not sign
+    default: return cp;
+    }
+}
+
 // The character of one or two code page 932 bytes, or 0 when they form none.
 char32_t DecodeOne(const char* bytes, int length)
 {
@@ -184,14 +204,15 @@ Cp932Encoding EncodeText(std::string_view utf8)
             codePoint = 0xFFFD;
             length = 1;
         }
+        const char32_t written = Cp932Equivalent(codePoint);
         wchar_t wide[2];
         int units = 1;
-        if (codePoint >= 0x10000) {
+        if (written >= 0x10000) {
             wide[0] = static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10));
             wide[1] = static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
             units = 2;
         } else {
-            wide[0] = static_cast<wchar_t>(codePoint);
+            wide[0] = static_cast<wchar_t>(written);
         }
         char bytes[4];
         BOOL usedDefault = FALSE;
@@ -366,5 +387,27 @@ std::string DecodeUnknownText(std::string_view bytes)
     }
     return DecodeCp932(bytes);
 }
+
+#ifdef _WIN32
+
+std::wstring WidenUtf8(std::string_view utf8)
+{
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string NarrowToUtf8(std::wstring_view wide)
+{
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+#endif
 
 }  // namespace zarn

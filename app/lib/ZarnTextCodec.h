@@ -29,6 +29,12 @@ std::string ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+#ifdef _WIN32
+// File names and control texts on Windows: UTF-8 to the system's UTF-16 and back.
+std::wstring WidenUtf8(std::string_view utf8);
+std::string NarrowToUtf8(std::wstring_view wide);
+#endif
+
 // Opens this thread's converters now rather than at the first conversion that needs them, so a later
 // conversion needs no new resources: the plug-in loader calls it before it reads, because the message
 // for a load that ran out of memory must still be convertible. Throws when a converter is missing.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ZarnCaution.h"
+#include "ZarnLoader.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -25,7 +26,7 @@ const std::string kMoved = " 時点で番号帯が割り当てられていた事
 INSTANTIATE_TEST_SUITE_P(
     LoadedPlugins, Caution,
     ::testing::Values(
-        CautionCase{"none", {}, "電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「/opt/zarn_tel/dll」に置いてください。"},
+        CautionCase{"none", {}, "電話番号辞書が読み込まれていません。辞書プラグイン (" + std::string(zarn::PluginMask()) + ") を「/opt/zarn_tel/dll」に置いてください。"},
         CautionCase{"one", {"2005/09/03"}, "結果は 2005/09/03" + kMoved},
         CautionCase{"three, two dates", {"2005/09/03", "2005/08/24", "2005/09/03"}, "結果は 2005/08/24～2005/09/03" + kMoved},
         CautionCase{"three, one date", {"2006/01/31", "2006/01/31", "2006/01/31"}, "結果は 2006/01/31" + kMoved}),

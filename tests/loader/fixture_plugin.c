@@ -6,6 +6,7 @@
  *     promises 255 bytes of which only 5 are written (after a call that filled the buffer)
  *   7 a row count of 2^31 - 1     8 a row count of 10,000,001
  *   9 10,000,000 distinct keys, made from the index (for running out of memory)
+ *  10 a table whose library imports from zarn_planted.dll (Windows only)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
 #include <string.h>
@@ -59,6 +60,13 @@ static const double date = 38588.0;
 static const int32_t count = FIXTURE_VARIANT == 7 ? 2147483647 : FIXTURE_VARIANT == 8 ? 10000001 : 10000000;
 static const char summary[] = "Many";
 static const char url[] = "http://example.invalid/many.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 10
+static const struct row rows[] = {{"070502", "PLANTED"}};
+__declspec(dllimport) int32_t zarn_planted_count(void);
+#define count zarn_planted_count()
+static const char summary[] = "Needs a DLL";
+static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
 #else
 #error "unknown FIXTURE_VARIANT"

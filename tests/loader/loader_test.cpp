@@ -1,8 +1,12 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +28,10 @@ namespace {
 
 const fs::path kFixtures = ZARN_FIXTURE_DIR;
 const std::string kTitle = "ZarnNorvane";
+const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
+
+// A fixture library's file name: the stem and this platform's plug-in suffix.
+std::string Lib(const char* stem) { return stem + std::string(ZARN_PLUGIN_SUFFIX); }
 
 // The six lines every information page starts with.
 Lines Heading() {
@@ -40,11 +48,15 @@ Lines Concat(Lines a, const Lines& b) {
     return a;
 }
 
-// Whether the dynamic loader still holds the library (RTLD_NOLOAD opens nothing new).
+// Whether the dynamic loader still holds the library (RTLD_NOLOAD and GetModuleHandle open nothing new).
 bool StillLoaded(const fs::path& path) {
+#ifdef _WIN32
+    return GetModuleHandleW(fs::absolute(path).c_str()) != nullptr;
+#else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr) dlclose(handle);
     return handle != nullptr;
+#endif
 }
 
 std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key) {
@@ -67,12 +79,12 @@ TEST(Loader, EmptyTableGivesItsFourLinesAndAddsNothing) {
     RecordingHost host;
     zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "empty");
 
-    const std::string path = (kFixtures / "empty" / "zero.so").string();
+    const std::string path = (kFixtures / "empty" / Lib("zero")).string();
     Lines expected{"busy", "begin-update", "clear"};
     for (const std::string& line : Heading()) expected.push_back("line:" + line);
     expected.insert(expected.end(), {"line:" + path, "line:  Zero", "line:  2005/08/24",
                                      "line:  http://example.invalid/zero.htm", "show:0",
-                                     "status:  zero.so (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
+                                     "status:  " + Lib("zero") + " (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
                                      "hide", "status:", "end-update", "idle"});
     EXPECT_EQ(host.events, expected);
     EXPECT_EQ(dict.Root().ChildCount(), 0u);
@@ -87,9 +99,9 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
         dict.Clear();
         zarn::LoadDictionaries(dict, host, kTitle, folder);
 
-        const std::string dir = (kFixtures / "mixed").string() + "/";
-        EXPECT_EQ(host.lines, Concat(Heading(), {dir + "a_first.so", "  First", "  2005/09/03",
-                                                 "  http://example.invalid/first.htm", dir + "b_second.so",
+        const std::string dir = (kFixtures / "mixed").string() + kSeparator;
+        EXPECT_EQ(host.lines, Concat(Heading(), {dir + Lib("a_first"), "  First", "  2005/09/03",
+                                                 "  http://example.invalid/first.htm", dir + Lib("b_second"),
                                                  "  \x82\x6f\x82\x67\x82\x72", "  2000/01/01",
                                                  "  http://example.invalid/second.htm"}));
         EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
@@ -97,10 +109,24 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
         EXPECT_EQ(Carrier(dict, "080100"), "\x82\x61");
         EXPECT_EQ(dict.GetState("070500"), ksAbsent) << "the library without getURL added rows";
         EXPECT_EQ(dict.GetState("070501"), ksAbsent) << "a plug-in below the folder was read";
-        for (const char* name : {"a_first.so", "b_second.so", "c_nourl.so"}) {
+        for (const std::string& name : {Lib("a_first"), Lib("b_second"), Lib("c_nourl")}) {
             EXPECT_FALSE(StillLoaded(kFixtures / "mixed" / name)) << name;
         }
     }
+}
+
+TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
+    const fs::path dir = kFixtures / fs::path(u8"\u756a\u53f7\u8f9e\u66f8") / "dll";  // 番号辞書
+    fs::create_directories(dir);
+    fs::remove(dir / Lib("a_first"));  // (MinGW's copy_file does not overwrite)
+    fs::copy_file(kFixtures / "mixed" / Lib("a_first"), dir / Lib("a_first"));
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    zarn::LoadDictionaries(dict, host, kTitle, dir);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    const std::u8string path = (dir / Lib("a_first")).u8string();
+    ASSERT_GT(host.lines.size(), 6u);
+    EXPECT_EQ(host.lines[6], zarn::ToCp932(std::string(path.begin(), path.end())));
 }
 
 // The host hears of each data set once its rows are all in, with what the page shows of it; a library
@@ -113,8 +139,8 @@ TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate) {
     TZarnTreeArrayString dict;
     DatesHost mixed;
     zarn::LoadDictionaries(dict, mixed, kTitle, kFixtures / "mixed");
-    const std::string dir = (kFixtures / "mixed").string() + "/";
-    EXPECT_EQ(mixed.read, (Lines{dir + "a_first.so|2005/09/03", dir + "b_second.so|2000/01/01"}));
+    const std::string dir = (kFixtures / "mixed").string() + kSeparator;
+    EXPECT_EQ(mixed.read, (Lines{dir + Lib("a_first") + "|2005/09/03", dir + Lib("b_second") + "|2000/01/01"}));
 
     DatesHost negative;
     EXPECT_THROW(zarn::LoadDictionaries(dict, negative, kTitle, kFixtures / "negative"), zarn::PluginLoadError);
@@ -151,8 +177,8 @@ TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder) {
 }
 
 TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
-    for (const fs::path& path : {kFixtures / "mixed" / "c_nourl.so", kFixtures / "mixed" / "notlib.so",
-                                 kFixtures / "mixed" / "sub.so", kFixtures / "mixed" / "absent.so"}) {
+    for (const fs::path& path : {kFixtures / "mixed" / Lib("c_nourl"), kFixtures / "mixed" / Lib("notlib"),
+                                 kFixtures / "mixed" / Lib("sub"), kFixtures / "mixed" / Lib("absent")}) {
         TZarnTreeArrayString dict;
         RecordingHost host;
         EXPECT_FALSE(zarn::LoadDictionaryFile(dict, host, path)) << path;
@@ -164,7 +190,7 @@ TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
 TEST(Loader, NegativeCountStopsTheScanAndCleansUp) {
     TZarnTreeArrayString dict;
     RecordingHost host;
-    const fs::path plugin = kFixtures / "negative" / "neg.so";
+    const fs::path plugin = kFixtures / "negative" / Lib("neg");
     try {
         zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "negative");
         FAIL() << "a negative count was accepted";
@@ -186,7 +212,7 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
     TZarnTreeArrayString dict;
     RecordingHost host;
     host.stepsBeforeFailure = 1;
-    const fs::path plugin = kFixtures / "mixed" / "a_first.so";
+    const fs::path plugin = kFixtures / "mixed" / Lib("a_first");
     try {
         zarn::LoadDictionaryFile(dict, host, plugin);
         FAIL() << "the host's failure was swallowed";
@@ -201,8 +227,31 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
     EXPECT_EQ(Carrier(dict, "090123"), "FIRST") << "the row read before the failure stays";
 }
 
+#ifdef _WIN32
+// A DLL planted in the current folder (or beside an opened list) is never loaded for a plug-in: the
+// plug-in that needs it fails to load instead, quietly, like any library that cannot be loaded.
+TEST(Loader, DllPlantedInTheCurrentFolderIsNeverLoaded) {
+    const fs::path plugin = kFixtures / "needs_dep" / Lib("needs_dep");
+    const fs::path before = fs::current_path();
+    fs::current_path(kFixtures / "planted");
+    // The fixture is sound: the system's unrestricted search finds the planted DLL here.
+    HMODULE unrestricted = LoadLibraryW(fs::absolute(plugin).c_str());
+    const bool foundByDefault = unrestricted != nullptr;
+    if (unrestricted != nullptr) FreeLibrary(unrestricted);
+    ASSERT_EQ(GetModuleHandleW(L"zarn_planted.dll"), nullptr);
+
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_FALSE(zarn::LoadDictionaryFile(dict, host, plugin));
+    EXPECT_EQ(GetModuleHandleW(L"zarn_planted.dll"), nullptr);
+    EXPECT_TRUE(host.events.empty());
+    fs::current_path(before);
+    EXPECT_TRUE(foundByDefault) << "the planted DLL was not found even without the restriction";
+}
+#endif
+
 TEST(Loader, PluginTextsAreClearedAndControlBytesMadeVisible) {
-    const fs::path plugin = kFixtures / "hostile" / "texts.so";
+    const fs::path plugin = kFixtures / "hostile" / Lib("texts");
     const std::string unwritten(250, '?');  // bytes the length promised but the plug-in did not write
     // 制御文字 506 個を「?」に置き換えました: 1 in the summary, 250 in the address, 256 in the carriers
     const std::string count = "  " + zarn::ToCp932("\u5236\u5fa1\u6587\u5b57 506 \u500b\u3092\u300c?\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f");
@@ -228,8 +277,8 @@ TEST(Loader, PluginTextsAreClearedAndControlBytesMadeVisible) {
 }
 
 TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile) {
-    for (const auto& [name, count] : {std::pair<const char*, const char*>{"max.so", "2147483647"},
-                                      std::pair<const char*, const char*>{"over.so", "10000001"}}) {
+    for (const auto& [name, count] : {std::pair<std::string, const char*>{Lib("max"), "2147483647"},
+                                      std::pair<std::string, const char*>{Lib("over"), "10000001"}}) {
         const fs::path plugin = kFixtures / "toomany" / name;
         TZarnTreeArrayString dict;
         RecordingHost host;
@@ -257,7 +306,7 @@ public:
 };
 
 TEST(Loader, RunningOutOfMemoryNamesTheFile) {
-    const fs::path plugin = kFixtures / "mixed" / "a_first.so";
+    const fs::path plugin = kFixtures / "mixed" / Lib("a_first");
     TZarnTreeArrayString dict;
     BadAllocHost host;
     try {
@@ -274,8 +323,10 @@ TEST(Loader, RunningOutOfMemoryNamesTheFile) {
 TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "the address-space limit is a POSIX resource limit";
 #else
-    const fs::path plugin = kFixtures / "many" / "many.so";
+    const fs::path plugin = kFixtures / "many" / Lib("many");
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -319,10 +370,15 @@ TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
 }
 
 TEST(Loader, PluginFolderIsBesideTheExecutable) {
+#ifdef _WIN32
+    wchar_t buffer[MAX_PATH * 4];
+    const fs::path self(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4)));
+#else
     const fs::path self = fs::read_symlink("/proc/self/exe");
+#endif
     EXPECT_EQ(zarn::ExecutableDir(), self.parent_path());
     EXPECT_EQ(zarn::DefaultPluginDir(), self.parent_path() / "dll");
-    EXPECT_EQ(zarn::PluginMask(), "*.so");
+    EXPECT_EQ(zarn::PluginMask(), "*" ZARN_PLUGIN_SUFFIX);
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines) {
         const char* date;
         const char* urlPath;
     } blocks[] = {
-        {"tel_080.so", "携帯電話の電話番号(080)", "  2005/08/24", "/tel_number/mobile80.htm"},
-        {"tel_090.so", "携帯電話の電話番号(090)", "  2005/09/03", "/tel_number/mobile90.htm"},
-        {"tel_phs.so", "ＰＨＳ電話番号", "  2005/08/24", "/tel_number/phs.htm"},
+        {"tel_080" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(080)", "  2005/08/24", "/tel_number/mobile80.htm"},
+        {"tel_090" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(090)", "  2005/09/03", "/tel_number/mobile90.htm"},
+        {"tel_phs" ZARN_PLUGIN_SUFFIX, "ＰＨＳ電話番号", "  2005/08/24", "/tel_number/phs.htm"},
     };
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string* block = &host.lines[6 + 4 * i];

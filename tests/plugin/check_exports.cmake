@@ -1,7 +1,28 @@
-# cmake -DNM=<nm> -DPLUGINS=<lib;lib...> -P check_exports.cmake
-# Fails unless every plug-in's dynamic symbol table defines exactly the six functions of tel_abi.h.
+# cmake -DNM=<nm> -DPLUGINS=<lib;lib...> [-DOBJDUMP=<objdump>] -P check_exports.cmake
+# Fails unless every plug-in's dynamic symbol table (a DLL's export table, read with objdump -p) defines
+# exactly the six functions of tel_abi.h, by their plain names.
 set(expected getCareer getCount getDate getSummary getURL gettel)
 foreach(plugin IN LISTS PLUGINS)
+  if(plugin MATCHES "\\.dll$")
+    execute_process(COMMAND "${OBJDUMP}" -p "${plugin}" OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${OBJDUMP} failed on ${plugin}")
+    endif()
+    # The name table lists "[   0] name" lines after its heading, up to the next empty line.
+    string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${out}")
+    string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" lines "${table}")
+    set(entries "")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[^]]*\\] " "" name "${line}")
+      list(APPEND entries "${name}")
+    endforeach()
+    list(SORT entries)
+    if(NOT entries STREQUAL expected)
+      message(FATAL_ERROR "${plugin} exports [${entries}], expected exactly [${expected}]")
+    endif()
+    message(STATUS "${plugin}: exactly the six exports")
+    continue()
+  endif()
   execute_process(COMMAND "${NM}" -D --defined-only "${plugin}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

@@ -1,9 +1,9 @@
-// The built dictionary plug-ins, opened with dlopen alone (no loader in between): what each export hands
+// The built dictionary plug-ins, opened as bare libraries (no loader in between): what each export hands
 // out, byte for byte, and that no export writes past the text it returns.
+#include "ZarnDynLib.h"
 #include "ZarnTextCodec.h"
 #include "tel_abi.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,10 +21,10 @@ namespace {
 // One opened plug-in with its six exports; closed again when the test is done with it.
 class Plugin {
 public:
-    explicit Plugin(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    explicit Plugin(const char* path) : library_(zarn::TZarnDynLib::Open(path, &error_))
     {
-        if (!handle_) {
-            error_ = dlerror();
+        if (!library_) {
+            error_ = "could not open: " + error_;
             return;
         }
         getCount = Lookup<tel_getCount_fn>("getCount");
@@ -34,21 +34,9 @@ public:
         getURL = Lookup<tel_getURL_fn>("getURL");
         getDate = Lookup<tel_getDate_fn>("getDate");
     }
-    ~Plugin()
-    {
-        if (handle_)
-            dlclose(handle_);
-    }
-    Plugin(const Plugin&) = delete;
-    Plugin& operator=(const Plugin&) = delete;
 
     // Empty when the library opened and has all six exports; otherwise what is wrong.
-    std::string Problem() const
-    {
-        if (!handle_)
-            return "dlopen failed: " + error_;
-        return error_;
-    }
+    std::string Problem() const { return error_; }
 
     tel_getCount_fn getCount = nullptr;
     tel_gettel_fn gettel = nullptr;
@@ -61,13 +49,13 @@ private:
     template <typename Fn>
     Fn Lookup(const char* name)
     {
-        void* symbol = dlsym(handle_, name);
+        void* symbol = library_.Symbol(name);
         if (!symbol)
             error_ += std::string(error_.empty() ? "" : ", ") + "missing export " + name;
         return reinterpret_cast<Fn>(symbol);
     }
 
-    void* handle_;
+    zarn::TZarnDynLib library_;
     std::string error_;
 };
 

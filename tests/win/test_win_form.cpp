@@ -1,0 +1,257 @@
+// The Windows window, driven by messages in its own process: start-up, the enabling rules of the Tools
+// menu and the popups, the list over the core's rows, the clipboard, the drop, the save.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WinText.h"
+#include "ZarnDynLib.h"
+#include "ZarnTextCodec.h"
+#include "ZarnWinForm.h"
+
+namespace fs = std::filesystem;
+using zarn::win::TForm1;
+
+namespace {
+
+class WinForm : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        zarn::RestrictDllSearch();
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    }
+
+    void SetUp() override
+    {
+        form = std::make_unique<TForm1>(zarn::win::TForm1Options{ZARN_REAL_PLUGIN_DIR});
+        form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+        fs::create_directories(ZARN_SCRATCH_DIR);
+    }
+
+    void TearDown() override { form.reset(); }
+
+    // Runs the event loop until no message waits.
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (!form->TranslateShortcut(msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+    }
+
+    void StartAndLoad()
+    {
+        form->Show(SW_SHOWNORMAL);
+        Pump();
+    }
+
+    // Types text into the editor as a user's edit does: the change event rebuilds the list.
+    void Type(const std::wstring& text)
+    {
+        SendMessageW(form->Editor(), EM_SETSEL, 0, -1);
+        SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+
+    bool Enabled(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; }
+
+    void OpenPopup(HMENU menu) { SendMessageW(form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0); }
+
+    std::wstring Cell(int row, int column)
+    {
+        wchar_t text[512] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(form->ListView(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        return text;
+    }
+
+    std::wstring Clipboard()
+    {
+        std::wstring text;
+        if (OpenClipboard(nullptr)) {
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                text = static_cast<const wchar_t*>(GlobalLock(data));
+                GlobalUnlock(data);
+            }
+            CloseClipboard();
+        }
+        return text;
+    }
+
+    static std::string FileBytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::unique_ptr<TForm1> form;
+    std::vector<std::wstring> messages;
+};
+
+TEST_F(WinForm, StartsUnderTheMouseWithFocusAndPlaceholderThenLoadsOnThePostedMessage)
+{
+    wchar_t caption[128] = {};
+    GetWindowTextW(form->Handle(), caption, 128);
+    EXPECT_STREQ(caption, L"ZarnNorvane Version 0.9.0.5");
+
+    SetCursorPos(100, 50);
+    form->Show(SW_SHOWNORMAL);
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(frame.left, 65);
+    EXPECT_EQ(frame.top, 35);
+    EXPECT_EQ(GetFocus(), form->Editor());
+    CHARRANGE selection{};
+    SendMessageW(form->Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    EXPECT_EQ(selection.cpMin, 0);
+    EXPECT_EQ(selection.cpMax, static_cast<LONG>(std::wstring(L"<電話番号を入力してください>").size()));
+    // Nothing is loaded until the event loop dispatches WM_USER + 1.
+    EXPECT_EQ(GetWindowTextLengthW(form->Info()), 0);
+
+    Pump();
+    std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
+    GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
+    const std::string page = zarn::win::EditorTextToUtf8(info.data());
+    EXPECT_EQ(page.rfind("[アプリケーション情報]\nZarnNorvane Version 0.9.0.5\n", 0), 0u) << page;
+    EXPECT_NE(page.find("\\tel_090.dll\n  携帯電話の電話番号(090)\n  2005/09/03\n"), std::string::npos) << page;
+    // The first load does not evaluate the editor: the list stays empty until the input changes.
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 0);
+    EXPECT_FALSE(IsWindowVisible(form->Progress()));
+}
+
+TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc\r07050012345");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 3);
+    EXPECT_EQ(Cell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(Cell(0, 1), L"090-1234-5678");
+    EXPECT_EQ(Cell(1, 0), L"");
+    EXPECT_EQ(Cell(2, 0), L"鷹山(PHS)");
+
+    // The counts in status panel 0 and the caution under the list, from the core's texts.
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_EQ(std::wstring(status), form->CountsText());
+    EXPECT_NE(form->CountsText().find(L"3"), std::wstring::npos);
+    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/08/24～2005/09/03", 0), 0u) << zarn::win::WideToUtf8(form->CautionText());
+
+    form->CopyResults();
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n");
+
+    // Sorting by the number column, descending on the second click; the copy follows the list.
+    form->ListView1ColumnClick(1);
+    form->ListView1ColumnClick(1);
+    EXPECT_EQ(Cell(0, 1), L"abc");
+    EXPECT_EQ(Cell(2, 1), L"07050012345");
+    // The sort survives typing; "並び替えを行わない" brings back the input order.
+    Type(L"090-1234-5678\rabc\r07050012345\r");
+    EXPECT_EQ(Cell(0, 1), L"abc");
+    form->N1Click();
+    EXPECT_EQ(Cell(0, 1), L"090-1234-5678");
+}
+
+TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
+{
+    StartAndLoad();
+    TabCtrl_SetCurSel(form->Tabs(), 0);
+    OpenPopup(form->ToolsMenu());
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_N5));
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_N3));
+
+    TabCtrl_SetCurSel(form->Tabs(), 1);
+    OpenPopup(form->ToolsMenu());
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_N5));
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_N3));
+    // The result list's popup is never disabled.
+    for (UINT id : {zarn::win::ID_N1, zarn::win::ID_N4, zarn::win::ID_S2}) {
+        EXPECT_TRUE(Enabled(form->ResultPopup(), id)) << id;
+    }
+}
+
+TEST_F(WinForm, EditorAndInformationPopupsCopyOnlyASelection)
+{
+    StartAndLoad();
+    Type(L"09012345678");
+    SendMessageW(form->Editor(), EM_SETSEL, 3, 3);
+    OpenPopup(form->EditorPopup());
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N8));
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N9));
+    for (UINT id : {zarn::win::ID_P1, zarn::win::ID_N11, zarn::win::ID_O1}) {
+        EXPECT_TRUE(Enabled(form->EditorPopup(), id)) << id;
+    }
+    SendMessageW(form->Editor(), EM_SETSEL, 0, 3);
+    OpenPopup(form->EditorPopup());
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N8));
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N9));
+
+    SendMessageW(form->Info(), EM_SETSEL, 0, 0);
+    OpenPopup(form->InfoPopup());
+    EXPECT_FALSE(Enabled(form->InfoPopup(), zarn::win::ID_N14));
+    SendMessageW(form->Info(), EM_SETSEL, 0, 5);
+    OpenPopup(form->InfoPopup());
+    EXPECT_TRUE(Enabled(form->InfoPopup(), zarn::win::ID_N14));
+}
+
+TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
+{
+    StartAndLoad();
+    const fs::path folder = fs::path(ZARN_SCRATCH_DIR) / L"番号リスト";
+    fs::create_directories(folder);
+    const fs::path list = folder / L"携帯.txt";
+    std::ofstream(list, std::ios::binary) << "09012345678\r\n\x82\x4f\x82\x58\x82\x4f\r\n";  // "０９０" in code page 932
+    form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt"});
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
+    EXPECT_EQ(Cell(1, 1), L"０９０");
+    EXPECT_TRUE(messages.empty());
+
+    form->RichEditDD1Drop({folder.wstring()});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"「" + folder.wstring() + L"」はﾌｧｲﾙではありません。");
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2) << "the editor kept its content";
+}
+
+TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
+{
+    StartAndLoad();
+    Type(L"abc\r090-1234-5678");
+    form->ListView1ColumnClick(1);  // ascending by number
+    const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"結果.tsv";
+    form->SaveResults(target.wstring());
+    EXPECT_EQ(FileBytes(target), zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京") + "\t090-1234-5678\r\n\tabc\r\n")
+        << "code page 932, result TAB line CR LF";
+
+    // A target that cannot be replaced (here a folder) fails with a message naming it; what was there
+    // stays, and no temporary file is left behind.
+    const fs::path folder = fs::path(ZARN_SCRATCH_DIR) / L"保存先";
+    fs::create_directories(folder);
+    try {
+        form->SaveResults(folder.wstring());
+        ADD_FAILURE() << "saving over a folder succeeded";
+    } catch (const std::exception&) {
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(folder.wstring() + L".zarn-tmp"));
+}
+
+}  // namespace

@@ -1,0 +1,1047 @@
+#include "ZarnWinForm.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <richedit.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "WinText.h"
+#include "ZarnCaution.h"
+#include "ZarnResolve.h"
+#include "ZarnTextCodec.h"
+
+namespace zarn::win {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TForm1";
+constexpr wchar_t kApplicationTitle[] = L"ZarnNorvane";
+constexpr wchar_t kPlaceholder[] = L"<電話番号を入力してください>";
+constexpr int kStatusPanel0Width = 200;
+constexpr int kSplitterWidth = 3;
+
+// Images of ImageList1 by index: the system's standard small tool-bar images have exactly the order the
+// window needs (0 cut, 1 copy, 2 paste, 7 open, 8 save).
+constexpr int kImageCut = STD_CUT, kImageCopy = STD_COPY, kImagePaste = STD_PASTE;
+constexpr int kImageOpen = STD_FILEOPEN, kImageSave = STD_FILESAVE;
+
+// The window's failures that the user can cause; shown in a message box, the window carries on.
+class UiError : public std::runtime_error {
+public:
+    explicit UiError(const std::wstring& text) : std::runtime_error("ui error"), FText(text) {}
+    const std::wstring& Text() const { return FText; }
+
+private:
+    std::wstring FText;
+};
+
+std::wstring SystemErrorText(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = n > 0 ? std::wstring(buffer, n) : L"error " + std::to_wstring(code);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    return text;
+}
+
+std::wstring Quoted(const std::wstring& path) { return L"「" + path + L"」"; }
+
+int CALLBACK NoteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
+{
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+// Whether a font family of this name is installed.
+bool FontInstalled(const wchar_t* face)
+{
+    HDC dc = GetDC(nullptr);
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(query.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    EnumFontFamiliesExW(dc, &query, NoteFontFound, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+std::wstring WindowText(HWND control)
+{
+    GETTEXTLENGTHEX lengthQuery{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    const LRESULT length = SendMessageW(control, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&lengthQuery), 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GETTEXTEX query{};
+    query.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    query.flags = GT_DEFAULT;
+    query.codepage = 1200;
+    const LRESULT copied = SendMessageW(control, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query),
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+bool HasSelection(HWND richEdit)
+{
+    CHARRANGE range{};
+    SendMessageW(richEdit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return range.cpMax > range.cpMin;
+}
+
+// A menu item with its caption, shortcut text and image (an index of ImageList1, or -1).
+void AddItem(HMENU menu, UINT id, const wchar_t* caption, const wchar_t* shortcut = nullptr)
+{
+    std::wstring text = caption;
+    if (shortcut != nullptr) text += std::wstring(L"\t") + shortcut;
+    AppendMenuW(menu, MF_STRING, id, text.c_str());
+}
+
+void AddSeparator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
+
+std::wstring TodayTsvName()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t name[32];
+    std::swprintf(name, 32, L"%04u%02u%02u.tsv", now.wYear, now.wMonth, now.wDay);
+    return name;
+}
+
+// Writes bytes to path through a temporary file beside it, renamed over the target only when complete:
+// a failed save leaves an existing file as it was.
+void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring temporary = path + L".zarn-tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw UiError(Quoted(path) + L"に結果を保存できません。" + SystemErrorText(GetLastError()));
+    }
+    std::size_t done = 0;
+    DWORD error = 0;
+    while (done < bytes.size() && error == 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+        done += written;
+    }
+    if (!CloseHandle(file) && error == 0) error = GetLastError();
+    if (error == 0 && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+    }
+    if (error != 0) {
+        DeleteFileW(temporary.c_str());
+        throw UiError(Quoted(path) + L"に結果を保存できません。" + SystemErrorText(error));
+    }
+}
+
+std::string ReadWholeFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw UiError(Quoted(path) + L"を読み込めません。" + SystemErrorText(GetLastError()));
+    }
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    BOOL ok = TRUE;
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0) bytes.append(chunk, got);
+    const DWORD error = ok ? 0 : GetLastError();
+    CloseHandle(file);
+    if (error != 0) throw UiError(Quoted(path) + L"を読み込めません。" + SystemErrorText(error));
+    return bytes;
+}
+
+// One image of an image list as a 32-bit bitmap with alpha, for a menu item.
+HBITMAP MenuBitmap(HIMAGELIST images, int index)
+{
+    int cx = 16, cy = 16;
+    ImageList_GetIconSize(images, &cx, &cy);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = cx;
+    info.bmiHeader.biHeight = -cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    ImageList_Draw(images, index, dc, 0, 0, ILD_TRANSPARENT);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+}  // namespace
+
+TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
+{
+    ShowMessage = [this](const std::wstring& text) {
+        MessageBoxW(FHandle, text.c_str(), kApplicationTitle, MB_OK | MB_ICONINFORMATION);
+    };
+    RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
+        return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
+    };
+
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass) != 0;
+    }();
+    if (!registered) throw std::runtime_error("the window class could not be registered");
+
+    // Caption: the application title + " Version " + the file version.
+    const std::wstring caption =
+        std::wstring(kApplicationTitle) + L" Version " + Cp932ToWide(GetVersionValue("FileVersion"));
+    FHandle = CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, 672, 292, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (FHandle == nullptr) throw std::runtime_error("the main window could not be created");
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (FHandle != nullptr) {
+        SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
+        DestroyWindow(FHandle);
+    }
+    for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3}) DestroyMenu(popup);
+    for (HBITMAP bitmap : FMenuBitmaps) DeleteObject(bitmap);
+    if (ImageList1 != nullptr) ImageList_Destroy(ImageList1);
+    if (FFont != nullptr) DeleteObject(FFont);
+}
+
+void TForm1::FormCreate()
+{
+    CreateWindowFont();
+    CreateToolBar();
+    CreateMenus();
+    CreateStatusBar();
+    CreatePages();
+    CreateEditor();
+    FSorting = {};
+    ShowPage(0);
+    FormResize();
+}
+
+void TForm1::CreateWindowFont()
+{
+    // "ＭＳ Ｐゴシック" 12 pixels, Shift-JIS; where it is missing, a font that has Japanese glyphs.
+    const wchar_t* face = L"ＭＳ Ｐゴシック";
+    for (const wchar_t* candidate : {L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
+                                     L"Noto Sans CJK JP", L"IPAPGothic", L"VL PGothic"}) {
+        if (FontInstalled(candidate)) {
+            face = candidate;
+            break;
+        }
+    }
+    FFont = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+}
+
+void TForm1::CreateMenus()
+{
+    // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
+    MainMenu1 = CreateMenu();
+    HMENU fileMenu = CreatePopupMenu();
+    AddItem(fileMenu, ID_N7, L"電話番号ﾘｽﾄを読み込む(&O)...", L"Ctrl+O");
+    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu), L"ﾌｧｲﾙ(&F)");
+    FToolsMenu = CreatePopupMenu();
+    AddItem(FToolsMenu, ID_N3, L"電話番号辞書を再読込");
+    AddSeparator(FToolsMenu);
+    AddItem(FToolsMenu, ID_N5, L"結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ", L"Ctrl+C");
+    AddItem(FToolsMenu, ID_S1, L"結果をﾌｧｲﾙに保存する(&S)...", L"Ctrl+S");
+    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(FToolsMenu), L"ﾂｰﾙ(&T)");
+
+    // PopupMenu1 of the result list.
+    PopupMenu1 = CreatePopupMenu();
+    AddItem(PopupMenu1, ID_N1, L"並び替えを行わない");
+    AddItem(PopupMenu1, ID_N4, L"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ", L"Ctrl+C");
+    AddItem(PopupMenu1, ID_S2, L"結果をﾌｧｲﾙに保存する(&S)...", L"Ctrl+S");
+
+    // PopupMenu2 of the editor.
+    PopupMenu2 = CreatePopupMenu();
+    AddItem(PopupMenu2, ID_N8, L"切り取り(&T)", L"Ctrl+X");
+    AddItem(PopupMenu2, ID_N9, L"ｺﾋﾟｰ(&C)", L"Ctrl+C");
+    AddItem(PopupMenu2, ID_P1, L"貼り付け(&P)", L"Ctrl+V");
+    AddSeparator(PopupMenu2);
+    AddItem(PopupMenu2, ID_N11, L"全て選択", L"Ctrl+A");
+    AddSeparator(PopupMenu2);
+    AddItem(PopupMenu2, ID_O1, L"電話番号ﾘｽﾄを読み込む(&O)...", L"Ctrl+O");
+
+    // PopupMenu3 of the information page.
+    PopupMenu3 = CreatePopupMenu();
+    AddItem(PopupMenu3, ID_N14, L"コピー", L"Ctrl+C");
+
+    // The images of ImageList1 beside their items.
+    if (ImageList1 != nullptr) {
+        const struct {
+            HMENU menu;
+            UINT id;
+            int image;
+        } images[] = {{fileMenu, ID_N7, kImageOpen},   {FToolsMenu, ID_N5, kImageCopy}, {FToolsMenu, ID_S1, kImageSave},
+                      {PopupMenu1, ID_N4, kImageCopy}, {PopupMenu1, ID_S2, kImageSave}, {PopupMenu2, ID_N8, kImageCut},
+                      {PopupMenu2, ID_N9, kImageCopy}, {PopupMenu2, ID_P1, kImagePaste}, {PopupMenu3, ID_N14, kImageCopy}};
+        for (const auto& item : images) {
+            FMenuBitmaps.push_back(MenuBitmap(ImageList1, item.image));
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_BITMAP;
+            info.hbmpItem = FMenuBitmaps.back();
+            SetMenuItemInfoW(item.menu, item.id, FALSE, &info);
+        }
+    }
+    SetMenu(FHandle, MainMenu1);
+}
+
+void TForm1::CreateToolBar()
+{
+    ToolBar1 = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP,
+                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ToolBar1, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    // ImageList1: the system's standard images, which only a tool bar can load; the menus share them.
+    ImageList1 = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 15, 0);
+    SendMessageW(ToolBar1, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ImageList1));
+    SendMessageW(ToolBar1, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
+    static wchar_t openHint[] = L"電話番号ﾘｽﾄを読み込む";
+    static wchar_t saveHint[] = L"結果をﾌｧｲﾙに保存する";
+    TBBUTTON buttons[2]{};
+    buttons[0].iBitmap = kImageOpen;
+    buttons[0].idCommand = ID_TOOLBUTTON1;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[0].fsStyle = BTNS_BUTTON;
+    buttons[0].iString = reinterpret_cast<INT_PTR>(openHint);
+    buttons[1].iBitmap = kImageSave;
+    buttons[1].idCommand = ID_TOOLBUTTON2;
+    buttons[1].fsState = TBSTATE_ENABLED;
+    buttons[1].fsStyle = BTNS_BUTTON;
+    buttons[1].iString = reinterpret_cast<INT_PTR>(saveHint);
+    // The texts are the hints only: no labels under the images.
+    SendMessageW(ToolBar1, TB_SETMAXTEXTROWS, 0, 0);
+    SendMessageW(ToolBar1, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
+}
+
+void TForm1::CreateStatusBar()
+{
+    StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
+                                 FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    int parts[2] = {kStatusPanel0Width, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
+    ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void TForm1::CreatePages()
+{
+    PageControl1 = CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                   0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    wchar_t results[] = L"結果";
+    wchar_t version[] = L"ﾊﾞｰｼﾞｮﾝ";
+    tab.pszText = results;
+    SendMessageW(PageControl1, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&tab));
+    tab.pszText = version;
+    SendMessageW(PageControl1, TCM_INSERTITEMW, 1, reinterpret_cast<LPARAM>(&tab));
+
+    // ListView1: report view in virtual mode, grid lines, whole-row selection, no in-place editing, the
+    // selection kept visible without the focus.
+    ListView1 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
+                                0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ListView1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    ListView_SetExtendedListViewStyle(ListView1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH;
+    wchar_t result[] = L"結果";
+    wchar_t number[] = L"電話番号";
+    column.pszText = result;
+    column.cx = 150;
+    SendMessageW(ListView1, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    column.pszText = number;
+    column.cx = 300;
+    SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
+                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+
+    // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll
+    // bar, no word wrap.
+    RichEdit1 = CreateWindowExW(0, MSFTEDIT_CLASS, nullptr,
+                                WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOOLEDRAGDROP,
+                                0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (RichEdit1 == nullptr) throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    SendMessageW(RichEdit1, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(RichEdit1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    SendMessageW(RichEdit1, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
+    SendMessageW(RichEdit1, EM_SETTARGETDEVICE, 0, 1);  // no word wrap
+    SendMessageW(RichEdit1, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+}
+
+void TForm1::CreateEditor()
+{
+    // FEditor, the TRichEditDD: a rich edit in plain-text mode, word wrap off, both scroll bars, taking
+    // dropped files through WM_DROPFILES.
+    FEditor = CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, MSFTEDIT_CLASS, nullptr,
+                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                  ES_AUTOHSCROLL | ES_NOHIDESEL | ES_NOOLEDRAGDROP,
+                              0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (FEditor == nullptr) throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    SendMessageW(FEditor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(FEditor, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    SendMessageW(FEditor, EM_SETTARGETDEVICE, 0, 1);
+    SendMessageW(FEditor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    DragAcceptFiles(FEditor, TRUE);
+    SetWindowSubclass(FEditor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    SetWindowTextW(FEditor, L"");
+    SetWindowTextW(FEditor, kPlaceholder);
+    // The change event is bound last: the placeholder raises no rebuild.
+    SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+}
+
+void TForm1::Show(int showCommand)
+{
+    // FormShow: open under the mouse (not clamped to the screen), then post the deferred first load.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetWindowPos(FHandle, nullptr, cursor.x - 35, cursor.y - 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(FHandle, showCommand);
+    UpdateWindow(FHandle);
+    // The user types at once: the caret in the editor, the untouched placeholder selected.
+    SetFocus(FEditor);
+    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    SendMessageW(FEditor, EM_SETSEL, 0, SendMessageW(FEditor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+    PostMessageW(FHandle, WM_LOADDICTIONARIES, 0, 0);
+}
+
+void TForm1::FormResize()
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
+    SendMessageW(StatusBar1, WM_SIZE, 0, 0);
+    RECT bar{}, status{};
+    GetWindowRect(ToolBar1, &bar);
+    GetWindowRect(StatusBar1, &status);
+    const int top = bar.bottom - bar.top;
+    const int bottom = client.bottom - (status.bottom - status.top);
+    const int height = bottom > top ? bottom - top : 0;
+    const int editorWidth = std::max(0, std::min<int>(FEditorWidth, client.right - kSplitterWidth));
+    MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
+    const int pagesLeft = editorWidth + kSplitterWidth;
+    MoveWindow(PageControl1, pagesLeft, top, std::max(0, static_cast<int>(client.right) - pagesLeft), height, TRUE);
+    RECT page{pagesLeft, top, client.right, top + height};
+    SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+    const LONG width = std::max(0L, page.right - page.left);
+    const LONG pageHeight = std::max(0L, page.bottom - page.top);
+    const LONG cautionHeight = std::min(pageHeight, 18L);
+    SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
+    SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2, cautionHeight - 2, 0);
+    SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
+    // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
+    RECT panel{};
+    SendMessageW(StatusBar1, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel));
+    MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
+}
+
+void TForm1::ShowPage(int index)
+{
+    if (SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) != index) SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
+    ShowWindow(ListView1, index == 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(FCaution, index == 0 ? SW_SHOW : SW_HIDE);
+    ShowWindow(RichEdit1, index == 1 ? SW_SHOW : SW_HIDE);
+}
+
+LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        self->FHandle = hwnd;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    // A failure of any handler is shown and the window carries on: nothing escapes into the system's
+    // message dispatch.
+    try {
+        return self->HandleMessage(msg, wParam, lParam);
+    } catch (const UiError& error) {
+        self->ReportError(error.Text());
+    } catch (const std::exception& error) {
+        self->ReportError(Cp932ToWide(error.what()));
+    } catch (...) {
+        self->ReportError(L"unknown error");
+    }
+    return 0;
+}
+
+void TForm1::ReportError(const std::wstring& text)
+{
+    while (FBusy > 0) EndBusy();
+    HideProgress();
+    ShowMessage(text);
+}
+
+LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_SIZE:
+        if (ToolBar1 != nullptr && FEditor != nullptr) FormResize();
+        return 0;
+    case WM_COMMAND:
+        if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
+            RichEdit1Change();
+            return 0;
+        }
+        if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
+            Command(LOWORD(wParam));
+            return 0;
+        }
+        break;
+    case WM_NOTIFY:
+        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_INITMENUPOPUP:
+        if (reinterpret_cast<HMENU>(wParam) == FToolsMenu) N2Click();
+        if (reinterpret_cast<HMENU>(wParam) == PopupMenu2) PopupMenu2Popup();
+        if (reinterpret_cast<HMENU>(wParam) == PopupMenu3) PopupMenu3Popup();
+        return 0;
+    case WM_CONTEXTMENU: {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ContextMenu(reinterpret_cast<HWND>(wParam), at);
+        return 0;
+    }
+    case WM_LOADDICTIONARIES:
+        // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
+        LoadDictionaries();
+        return 0;
+    case WM_SETCURSOR:
+        if (FBusy > 0) {
+            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+            return TRUE;
+        }
+        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == FHandle) {
+            SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));  // only the splitter shows the main window's client
+            return TRUE;
+        }
+        break;
+    case WM_LBUTTONDOWN:  // Splitter1, between the editor and the pages
+        FSplitting = true;
+        SetCapture(FHandle);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (FSplitting) {
+            RECT client{};
+            GetClientRect(FHandle, &client);
+            FEditorWidth = std::max(0, std::min<int>(GET_X_LPARAM(lParam), client.right - kSplitterWidth));
+            FormResize();
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (FSplitting) ReleaseCapture();
+        FSplitting = false;
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(FEditor);
+        return 0;
+    case WM_CLOSE:
+        DestroyWindow(FHandle);
+        return 0;
+    case WM_DESTROY:
+        // FormClose: the program ends with its window.
+        FHandle = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(FHandle, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR selfData)
+{
+    auto* self = reinterpret_cast<TForm1*>(selfData);
+    if (msg == WM_DROPFILES) {
+        // The drop: every dropped path, in full (no 255-character cut), then OnDrop.
+        HDROP drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::wstring> filelist;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            filelist.push_back(std::move(path));
+        }
+        DragFinish(drop);
+        try {
+            self->RichEditDD1Drop(filelist);
+        } catch (const UiError& error) {
+            self->ReportError(error.Text());
+        } catch (const std::exception& error) {
+            self->ReportError(Cp932ToWide(error.what()));
+        }
+        return 0;
+    }
+    if (msg == WM_CONTEXTMENU) {
+        self->ContextMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    }
+    return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+void TForm1::ContextMenu(HWND control, POINT at)
+{
+    HMENU popup = control == FEditor ? PopupMenu2 : control == ListView1 ? PopupMenu1 : control == RichEdit1 ? PopupMenu3 : nullptr;
+    if (popup == nullptr) return;
+    if (at.x == -1 && at.y == -1) {  // from the keyboard: at the control's corner
+        RECT r{};
+        GetWindowRect(control, &r);
+        at = {r.left + 8, r.top + 8};
+    }
+    TrackPopupMenu(popup, TPM_RIGHTBUTTON, at.x, at.y, 0, FHandle, nullptr);
+}
+
+void TForm1::Command(UINT id)
+{
+    switch (id) {
+    case ID_N7:
+    case ID_O1:
+    case ID_TOOLBUTTON1:
+        ToolButton1Click();
+        break;
+    case ID_S1:
+    case ID_S2:
+    case ID_TOOLBUTTON2:
+        ToolButton2Click();
+        break;
+    case ID_N3:
+        N3Click();
+        break;
+    case ID_N5:
+    case ID_N4:
+        CopyResults();
+        break;
+    case ID_N1:
+        N1Click();
+        break;
+    case ID_N8:
+        SendMessageW(FEditor, WM_CUT, 0, 0);
+        break;
+    case ID_N9:
+        SendMessageW(FEditor, WM_COPY, 0, 0);
+        break;
+    case ID_P1:
+        SendMessageW(FEditor, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+        break;
+    case ID_N11:
+        SendMessageW(FEditor, EM_SETSEL, 0, -1);
+        break;
+    case ID_N14:
+        SendMessageW(RichEdit1, WM_COPY, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT TForm1::Notify(const NMHDR& header)
+{
+    if (header.hwndFrom == PageControl1 && header.code == TCN_SELCHANGE) {
+        ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+        return 0;
+    }
+    if (header.hwndFrom == ListView1 && header.code == LVN_GETDISPINFOW) {
+        auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+        if ((info.item.mask & LVIF_TEXT) != 0 && info.item.iItem >= 0 &&
+            static_cast<std::size_t>(info.item.iItem) < FRows.size()) {
+            const zarn::ResultRow& row = FRows[static_cast<std::size_t>(info.item.iItem)];
+            if (info.item.iSubItem == 0) {
+                FCellText = Cp932ToWide(row.result);
+            } else {
+                FCellText = row.original.empty() ? Cp932ToWide(row.line) : Utf8ToWide(row.original);
+            }
+            // Tabs and line ends would show as boxes; the list shows the line as one cell.
+            info.item.pszText = FCellText.data();
+        }
+        return 0;
+    }
+    if (header.hwndFrom == ListView1 && header.code == LVN_COLUMNCLICK) {
+        ListView1ColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+        return 0;
+    }
+    if (header.code == TTN_GETDISPINFOW) {
+        auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        if (tip.hdr.idFrom == ID_TOOLBUTTON1) tip.lpszText = const_cast<wchar_t*>(L"電話番号ﾘｽﾄを読み込む");
+        if (tip.hdr.idFrom == ID_TOOLBUTTON2) tip.lpszText = const_cast<wchar_t*>(L"結果をﾌｧｲﾙに保存する");
+        return 0;
+    }
+    return 0;
+}
+
+bool TForm1::TranslateShortcut(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
+        return false;
+    }
+    const HWND focus = GetFocus();
+    // The focused control's popup menu is asked first, then the main menu; a main-menu shortcut runs the
+    // enabling handler of its submenu first, and a disabled item does nothing.
+    const auto mainMenuItem = [this](UINT id) {
+        N2Click();
+        if ((GetMenuState(FToolsMenu, id, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) == 0) Command(id);
+        return true;
+    };
+    switch (msg.wParam) {
+    case 'C':
+        if (focus == FEditor || focus == RichEdit1) return false;  // the control's own copy (N9, N14)
+        if (focus == ListView1) {
+            Command(ID_N4);
+            return true;
+        }
+        return mainMenuItem(ID_N5);
+    case 'S':
+        if (focus == ListView1) {
+            Command(ID_S2);
+            return true;
+        }
+        return mainMenuItem(ID_S1);
+    case 'O':
+        Command(focus == FEditor ? ID_O1 : ID_N7);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- the commands ---------------------------------------------------------------------------------------
+
+void TForm1::LoadDictionaries()
+{
+    const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
+    FDataSetDates.clear();
+    try {
+        zarn::LoadDictionaries(FDict, *this, "ZarnNorvane", dir);
+    } catch (...) {
+        SetWindowTextW(FCaution, CautionText().c_str());
+        throw;
+    }
+    SetWindowTextW(FCaution, CautionText().c_str());
+}
+
+std::wstring TForm1::CautionText() const
+{
+    const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
+    return Cp932ToWide(zarn::BuildCaution(FDataSetDates, dir));
+}
+
+std::wstring TForm1::CountsText() const
+{
+    zarn::ResultTally tally;
+    for (const zarn::ResultRow& row : FRows) tally.Add(row.result);
+    return Cp932ToWide(zarn::TallyText(tally));
+}
+
+void TForm1::DataSetRead(const zarn::DataSetInfo& info) { FDataSetDates.push_back(info.date); }
+
+void TForm1::RichEdit1Change()
+{
+    BeginBusy();
+    try {
+        FRows.clear();
+        ListView_SetItemCountEx(ListView1, 0, 0);
+        std::vector<zarn::ResultRow> rows = zarn::BuildResultRows(
+            EditorTextToUtf8(WindowText(FEditor)), [this](std::string_view line) { return zarn::ResolveCarrier(FDict, line); });
+        // Resolving any line brings the results page to the front.
+        if (!rows.empty()) ShowPage(0);
+        zarn::SortRows(rows, FSorting);
+        FRows = std::move(rows);
+    } catch (...) {
+        RefreshList();
+        EndBusy();
+        throw;
+    }
+    RefreshList();
+    EndBusy();
+}
+
+void TForm1::RefreshList()
+{
+    // The counts stand in status panel 0 while the progress bar is hidden there.
+    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
+    ListView_SetItemCountEx(ListView1, static_cast<int>(FRows.size()), LVSICF_NOSCROLL);
+    InvalidateRect(ListView1, nullptr, FALSE);
+    UpdateSortArrows();
+}
+
+void TForm1::UpdateSortArrows()
+{
+    HWND header = ListView_GetHeader(ListView1);
+    for (int column = 0; column < 2; ++column) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
+        item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (column == FSorting.column) item.fmt |= FSorting.ascending[column] != 0 ? HDF_SORTUP : HDF_SORTDOWN;
+        SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
+    }
+}
+
+void TForm1::ListView1ColumnClick(int column)
+{
+    if (column < 0 || column > 1) return;
+    BeginBusy();
+    FSorting.column = column;
+    FSorting.ascending[column] = FSorting.ascending[column] != 0 ? 0 : 1;
+    zarn::SortRows(FRows, FSorting);
+    RefreshList();
+    EndBusy();
+}
+
+void TForm1::N1Click()
+{
+    BeginBusy();
+    FSorting.column = -1;
+    try {
+        RichEdit1Change();
+    } catch (...) {
+        EndBusy();
+        throw;
+    }
+    EndBusy();
+}
+
+void TForm1::N2Click()
+{
+    // The Tools menu's save and copy work only while the results page is the one shown.
+    const bool resultsShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 0;
+    EnableMenuItem(FToolsMenu, ID_S1, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(FToolsMenu, ID_N5, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::N3Click()
+{
+    FDict.Clear();
+    LoadDictionaries();
+    RichEdit1Change();
+}
+
+void TForm1::PopupMenu2Popup()
+{
+    const bool selection = HasSelection(FEditor);
+    EnableMenuItem(PopupMenu2, ID_N8, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(PopupMenu2, ID_N9, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::PopupMenu3Popup()
+{
+    EnableMenuItem(PopupMenu3, ID_N14, MF_BYCOMMAND | (HasSelection(RichEdit1) ? MF_ENABLED : MF_GRAYED));
+}
+
+void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
+{
+    if (filelist.empty()) return;
+    const std::wstring& path = filelist.front();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ShowMessage(Quoted(path) + L"はﾌｧｲﾙではありません。");
+        return;
+    }
+    BeginBusy();
+    try {
+        // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
+        const std::string text = zarn::DecodeUnknownText(ReadWholeFile(path));
+        // Replacing the content rebuilds the list once, whether or not the control reports the change.
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, 0);
+        SetWindowTextW(FEditor, Utf8ToWide(text).c_str());
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+        RichEdit1Change();
+    } catch (...) {
+        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+        EndBusy();
+        throw;
+    }
+    EndBusy();
+}
+
+void TForm1::ToolButton1Click()
+{
+    // OpenDialog1: all files; read-only box hidden, path and file must exist, resizable.
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = FHandle;
+    dialog.lpstrFilter = L"全てのﾌｧｲﾙ(*.*)\0*.*\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
+    if (!RunFileDialog(dialog, false)) return;
+    file.resize(wcslen(file.c_str()));
+    RichEditDD1Drop({file});
+}
+
+void TForm1::ToolButton2Click()
+{
+    // SaveDialog1: default extension tsv, the two filters, asks before overwriting, read-only box
+    // hidden, path must exist, resizable; the proposed name is today's date.
+    std::wstring file = TodayTsvName();
+    file.resize(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = FHandle;
+    dialog.lpstrFilter = L"TSVﾌｧｲﾙ(*.tsv)\0*.tsv\0全てのﾌｧｲﾙ(*.*)\0*.*\0";
+    dialog.lpstrDefExt = L"tsv";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
+    if (!RunFileDialog(dialog, true)) return;
+    file.resize(wcslen(file.c_str()));
+    SaveResults(file);
+}
+
+void TForm1::SaveResults(const std::wstring& path)
+{
+    // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
+    // offered as UTF-8 instead, so nothing the user typed is lost.
+    std::string bytes;
+    if (zarn::AnyUnmappable(FRows)) {
+        const int answer = MessageBoxW(FHandle,
+                                       L"結果にShift-JISで保存できない文字があります。UTF-8で保存しますか？",
+                                       kApplicationTitle, MB_YESNO | MB_ICONQUESTION);
+        if (answer != IDYES) return;
+        bytes = zarn::FormatRowsTsvUtf8(FRows);
+    } else {
+        bytes = zarn::FormatRowsTsv(FRows);
+    }
+    BeginBusy();
+    try {
+        WriteFileReplacing(path, bytes);
+    } catch (...) {
+        EndBusy();
+        throw;
+    }
+    EndBusy();
+}
+
+void TForm1::CopyResults()
+{
+    BeginBusy();
+    // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
+    const std::wstring text = Utf8ToWide(zarn::FormatRowsTsvUtf8(FRows));
+    bool copied = false;
+    if (OpenClipboard(FHandle)) {
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        if (memory != nullptr) {
+            void* target = GlobalLock(memory);
+            std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+            GlobalUnlock(memory);
+            copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!copied) GlobalFree(memory);
+        }
+        CloseClipboard();
+    }
+    EndBusy();
+    if (!copied) throw UiError(L"ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。" + SystemErrorText(GetLastError()));
+}
+
+// --- zarn::LoaderHost ---------------------------------------------------------------------------------
+
+void TForm1::BeginInfoUpdate()
+{
+    SendMessageW(RichEdit1, WM_SETREDRAW, FALSE, 0);
+    FInfoText.clear();
+    FInfoLines = 0;
+}
+
+void TForm1::ClearInfo()
+{
+    FInfoText.clear();
+    FInfoLines = 0;
+}
+
+void TForm1::AppendInfoLine(std::string_view cp932)
+{
+    if (FInfoLines++ > 0) FInfoText += L"\r\n";
+    FInfoText += Cp932ToWide(cp932);
+}
+
+void TForm1::EndInfoUpdate()
+{
+    SetWindowTextW(RichEdit1, FInfoText.c_str());
+    SendMessageW(RichEdit1, WM_SETREDRAW, TRUE, 0);
+    // Turning drawing back on also shows the control: only the page shown keeps it visible.
+    ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+    SendMessageW(RichEdit1, EM_SETSEL, 0, 0);
+    SendMessageW(RichEdit1, EM_SCROLLCARET, 0, 0);
+    InvalidateRect(RichEdit1, nullptr, TRUE);
+}
+
+void TForm1::ShowProgress(int maximum)
+{
+    FProgressMax = maximum;
+    FProgressPos = 0;
+    FProgressPainted = GetTickCount64();
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, maximum);
+    SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
+    ShowWindow(ProgressBar1, SW_SHOW);
+    UpdateWindow(StatusBar1);
+}
+
+void TForm1::StepProgress()
+{
+    ++FProgressPos;
+    // Painted at most every 40 ms and at the end: the bar advances visibly, and a repaint per row does
+    // not slow the load down.
+    const ULONGLONG now = GetTickCount64();
+    if (now - FProgressPainted >= 40 || FProgressPos == FProgressMax) {
+        FProgressPainted = now;
+        SendMessageW(ProgressBar1, PBM_SETPOS, FProgressPos, 0);
+        UpdateWindow(StatusBar1);
+    }
+}
+
+void TForm1::HideProgress()
+{
+    ShowWindow(ProgressBar1, SW_HIDE);
+    UpdateWindow(StatusBar1);
+}
+
+void TForm1::SetStatusText(std::string_view cp932)
+{
+    SendMessageW(StatusBar1, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Cp932ToWide(cp932).c_str()));
+    UpdateWindow(StatusBar1);
+}
+
+void TForm1::BeginBusy()
+{
+    if (FBusy++ == 0) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+}
+
+void TForm1::EndBusy()
+{
+    if (FBusy > 0 && --FBusy == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+}  // namespace zarn::win

@@ -1,0 +1,169 @@
+// The Windows window TForm1: the same window as the Qt one, built from the system's own controls (rich
+// edit, list view in virtual mode, tool bar, status bar, tab control, menus, common dialogs) over the
+// same core. Rows, sorting, export bytes, loading and resolution all come from the core; this class
+// only wires controls to it.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZarnLoader.h"
+#include "ZarnResultRows.h"
+#include "ZarnTreeArray.h"
+
+namespace zarn::win {
+
+// The private message the window posts to itself when first shown; its handler loads the dictionaries.
+inline constexpr UINT WM_LOADDICTIONARIES = WM_USER + 1;
+
+// Command identifiers of the menu items and tool buttons (the items keep their names).
+enum CommandId : UINT {
+    ID_N7 = 1001,  // ﾌｧｲﾙ > 電話番号ﾘｽﾄを読み込む(&O)...
+    ID_N3,         // ﾂｰﾙ > 電話番号辞書を再読込
+    ID_N5,         // ﾂｰﾙ > 結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ
+    ID_S1,         // ﾂｰﾙ > 結果をﾌｧｲﾙに保存する(&S)...
+    ID_N1,         // result popup: 並び替えを行わない
+    ID_N4,         // result popup: ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ
+    ID_S2,         // result popup: 結果をﾌｧｲﾙに保存する(&S)...
+    ID_N8,         // editor popup: 切り取り(&T)
+    ID_N9,         // editor popup: ｺﾋﾟｰ(&C)
+    ID_P1,         // editor popup: 貼り付け(&P)
+    ID_N11,        // editor popup: 全て選択
+    ID_O1,         // editor popup: 電話番号ﾘｽﾄを読み込む(&O)...
+    ID_N14,        // information popup: コピー
+    ID_TOOLBUTTON1,
+    ID_TOOLBUTTON2,
+};
+
+struct TForm1Options {
+    std::filesystem::path pluginDir;  // empty: `dll` beside the executable
+};
+
+class TForm1 : public zarn::LoaderHost {
+public:
+    explicit TForm1(TForm1Options options = {});
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Shows the window (FormShow: under the mouse, then posts WM_LOADDICTIONARIES).
+    void Show(int showCommand);
+    // Routes a shared shortcut (Ctrl+C, Ctrl+S, Ctrl+O) the way the focused control's popup and then
+    // the main menu would take it; true when the message was used.
+    bool TranslateShortcut(const MSG& msg);
+
+    HWND Handle() const { return FHandle; }
+    HWND Editor() const { return FEditor; }
+    HWND ListView() const { return ListView1; }
+    HWND Info() const { return RichEdit1; }
+    HWND Tabs() const { return PageControl1; }
+    HWND Status() const { return StatusBar1; }
+    HWND Progress() const { return ProgressBar1; }
+    HMENU MainMenu() const { return MainMenu1; }
+    HMENU ToolsMenu() const { return FToolsMenu; }
+    HMENU ResultPopup() const { return PopupMenu1; }
+    HMENU EditorPopup() const { return PopupMenu2; }
+    HMENU InfoPopup() const { return PopupMenu3; }
+    const std::vector<zarn::ResultRow>& Rows() const { return FRows; }
+    const TZarnTreeArrayString& Dict() const { return FDict; }
+
+    // The handlers the window's events and commands run; each can be called directly.
+    void LoadDictionaries();
+    void RichEdit1Change();
+    void ListView1ColumnClick(int column);
+    void N1Click();
+    void N2Click();
+    void N3Click();
+    void PopupMenu2Popup();
+    void PopupMenu3Popup();
+    void RichEditDD1Drop(const std::vector<std::wstring>& filelist);
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void CopyResults();
+    void SaveResults(const std::wstring& path);
+
+    // A modal message box; tests replace it to read the message.
+    std::function<void(const std::wstring&)> ShowMessage;
+    // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
+    std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
+
+    // zarn::LoaderHost
+    void BeginInfoUpdate() override;
+    void ClearInfo() override;
+    void AppendInfoLine(std::string_view cp932) override;
+    void EndInfoUpdate() override;
+    void ShowProgress(int maximum) override;
+    void StepProgress() override;
+    void HideProgress() override;
+    void SetStatusText(std::string_view cp932) override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    void DataSetRead(const zarn::DataSetInfo& info) override;
+
+    // The caution line under the result list and the counts in status panel 0, as the user reads them.
+    std::wstring CautionText() const;
+    std::wstring CountsText() const;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
+    void FormCreate();
+    void FormResize();
+    void CreateWindowFont();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreatePages();
+    void CreateStatusBar();
+    void CreateEditor();
+    void Command(UINT id);
+    LRESULT Notify(const NMHDR& header);
+    void ContextMenu(HWND control, POINT at);
+    void ShowPage(int index);
+    void RefreshList();
+    void UpdateSortArrows();
+    void ReportError(const std::wstring& text);
+
+    TForm1Options FOptions;
+    HWND FHandle = nullptr;
+    HWND ToolBar1 = nullptr;
+    HWND FEditor = nullptr;
+    HWND PageControl1 = nullptr;
+    HWND ListView1 = nullptr;
+    HWND RichEdit1 = nullptr;
+    HWND FCaution = nullptr;  // one line under the result list: what the results mean
+    HWND StatusBar1 = nullptr;
+    HWND ProgressBar1 = nullptr;
+    HMENU MainMenu1 = nullptr;
+    HMENU FToolsMenu = nullptr;
+    HMENU PopupMenu1 = nullptr;
+    HMENU PopupMenu2 = nullptr;
+    HMENU PopupMenu3 = nullptr;
+    HIMAGELIST ImageList1 = nullptr;
+    std::vector<HBITMAP> FMenuBitmaps;
+    HFONT FFont = nullptr;
+    int FEditorWidth = 187;  // Panel2's width; the splitter moves it
+    bool FSplitting = false;
+
+    TZarnTreeArrayString FDict;
+    std::vector<zarn::ResultRow> FRows;
+    zarn::SortState FSorting;
+    std::vector<std::string> FDataSetDates;  // the dates of the data sets the last load read
+    std::wstring FInfoText;  // the information page while a bulk update runs
+    int FInfoLines = 0;
+    std::wstring FCellText;  // the text of the cell the list asked for last
+    int FProgressMax = 0;
+    int FProgressPos = 0;
+    ULONGLONG FProgressPainted = 0;  // when the bar was last painted
+    int FBusy = 0;
+};
+
+}  // namespace zarn::win
