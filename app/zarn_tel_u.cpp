@@ -50,13 +50,10 @@ QString FromCp932(std::string_view cp932)
     return QString::fromStdString(zarn::DecodeCp932(cp932));
 }
 
-// The editor's whole text with '\n' between its lines. The raw text keeps every character as typed
-// (toPlainText would turn no-break spaces into spaces); only the paragraph separators become '\n'.
-QByteArray EditorTextUtf8(const QPlainTextEdit& editor)
+// The editor's whole text with '\n' between its lines, every character as typed.
+QByteArray EditorTextUtf8(const TRichEditDD& editor)
 {
-    QString text = editor.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text.toUtf8();
+    return editor.toPlainText().toUtf8();
 }
 
 QStringList DefaultRunFileDialog(QFileDialog& dialog)
@@ -397,7 +394,7 @@ void TForm1::CreateEditor()
     connect(FEditor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
     TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
-    connect(FEditor, &QPlainTextEdit::textChanged, this,
+    connect(FEditor, &TRichEditDD::textChanged, this,
             [this] { RunGuarded([this] { RichEdit1Change(FEditor); }); });
 }
 
@@ -535,7 +532,7 @@ void TForm1::N14Click()
 
 void TForm1::PopupMenu2Popup()
 {
-    const bool selection = FEditor->textCursor().hasSelection();
+    const bool selection = FEditor->hasSelection();
     N8->setEnabled(selection);
     N9->setEnabled(selection);
 }
