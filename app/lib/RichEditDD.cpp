@@ -321,12 +321,11 @@ void TRichEditDD::AfterCursorMove(int oldCursor, int oldAnchor)
 
 void TRichEditDD::moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode)
 {
-    const int desiredX = FDesiredX;
+    // A run of Up and Down keeps to the x it started from, also through shorter lines.
     const bool vertical = operation == QTextCursor::Up || operation == QTextCursor::Down;
+    const int desiredX = !vertical ? -1 : (FDesiredX >= 0 ? FDesiredX : ContentX(FCursor));
     SetCursor(TargetOf(operation), mode == QTextCursor::KeepAnchor);
-    if (vertical) {
-        FDesiredX = desiredX >= 0 ? desiredX : FDesiredX;
-    }
+    FDesiredX = desiredX;
 }
 
 void TRichEditDD::selectAll()
