@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <functional>
+
 #include "ZarnTextCodec.h"
 
 TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -63,6 +66,7 @@ const std::vector<zarn::ResultRow>& TResultModel::Rows() const
         // The shown order does not change, so the view need not hear of it.
         zarn::ApplyOrder(FRows, FOrder);
         FOrder.clear();
+        FByLine = false;
     }
     return FRows;
 }
@@ -72,7 +76,103 @@ void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
     beginResetModel();
     FRows = std::move(rows);
     FOrder.clear();
+    FByLine = false;
     endResetModel();
+}
+
+void TResultModel::SetLineRows(std::vector<zarn::ResultRow> rows, const zarn::SortState& s)
+{
+    beginResetModel();
+    FRows = std::move(rows);
+    FOrder.clear();
+    if (s.column >= 0) {
+        FOrder = zarn::SortOrder(FRows, s);
+    }
+    FByLine = true;
+    FTiesByLine = true;
+    endResetModel();
+}
+
+bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,
+                                const zarn::SortState& s)
+{
+    if (!FByLine || first + removed > FRows.size()) {
+        return false;
+    }
+    const std::size_t added = rows.size();
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    const auto splice = [&] {
+        // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
+        const std::size_t common = std::min(removed, added);
+        std::move(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+        if (removed > common) {
+            FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                        FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
+        } else if (added > common) {
+            FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                         std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(common)),
+                         std::make_move_iterator(rows.end()));
+        }
+    };
+
+    if (s.column < 0 && FOrder.empty()) {
+        const std::size_t common = std::min(removed, added);
+        if (removed > common) {
+            beginRemoveRows({}, static_cast<int>(first + common), static_cast<int>(first + removed - 1));
+            splice();
+            endRemoveRows();
+        } else if (added > common) {
+            beginInsertRows({}, static_cast<int>(first + common), static_cast<int>(first + added - 1));
+            splice();
+            endInsertRows();
+        } else {
+            splice();
+        }
+        if (common > 0) {
+            emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(first + common - 1), 1));
+        }
+        return true;
+    }
+
+    // Many lines at once, or an order whose equal rows are not in line order: sorting everything again
+    // costs no more and gives the order a full rebuild gives.
+    if (!FTiesByLine || s.column < 0 || FOrder.size() != FRows.size() || (removed + added) * 8 > FRows.size()) {
+        beginResetModel();
+        splice();
+        FOrder.clear();
+        if (s.column >= 0) {
+            FOrder = zarn::SortOrder(FRows, s);
+        }
+        FTiesByLine = true;
+        endResetModel();
+        return true;
+    }
+
+    // Each old row leaves its place, then each new row enters its place, found by binary search.
+    std::vector<std::size_t> places;
+    places.reserve(removed);
+    for (std::size_t line = first; line < first + removed; ++line) {
+        places.push_back(zarn::SortedPlace(FRows, FOrder, line, s));
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (const std::size_t place : places) {
+        beginRemoveRows({}, static_cast<int>(place), static_cast<int>(place));
+        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(place));
+        endRemoveRows();
+    }
+    splice();
+    for (std::size_t& line : FOrder) {
+        if (line >= first + removed) {
+            line = line + added - removed;
+        }
+    }
+    for (std::size_t line = first; line < first + added; ++line) {
+        const std::size_t place = zarn::SortedPlace(FRows, FOrder, line, s);
+        beginInsertRows({}, static_cast<int>(place), static_cast<int>(place));
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), line);
+        endInsertRows();
+    }
+    return true;
 }
 
 void TResultModel::SortRows(const zarn::SortState& s)
@@ -101,6 +201,8 @@ void TResultModel::SortRows(const zarn::SortState& s)
         changePersistentIndexList(before, after);
     }
 
+    // Equal rows keep the order they were shown in, which is line order only if that was.
+    FTiesByLine = FTiesByLine && FOrder.empty() && FByLine;
     FOrder = std::move(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -24,6 +24,15 @@ public:
 
     // Replaces every row (a model reset).
     void SetRows(std::vector<zarn::ResultRow> rows);
+    // Replaces every row by the rows of the input lines, in line order, shown sorted by s (rows that
+    // compare equal in line order). Afterwards ReplaceLines can follow the input's changes.
+    void SetLineRows(std::vector<zarn::ResultRow> rows, const zarn::SortState& s);
+    // The rows of input lines [first, first + removed) become rows (the new lines' rows, in order);
+    // the rows behind them only move. Shown sorted by s, each new row goes to its place by binary
+    // search. Returns false, changing nothing, when the rows are not the input lines' rows in line
+    // order (SetLineRows was not called, or Rows() has put them in the shown order since).
+    bool ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,
+                      const zarn::SortState& s);
     // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
     // order they are shown in. Selection and current row follow their rows.
     void SortRows(const zarn::SortState& s);
@@ -37,4 +46,9 @@ private:
     // them); the rows themselves are put in that order when someone asks for them all.
     mutable std::vector<zarn::ResultRow> FRows;
     mutable std::vector<std::size_t> FOrder;  // shown row i is FRows[FOrder[i]]; empty: FRows' own order
+    // FRows[i] is the row of input line i (kept by SetLineRows and ReplaceLines).
+    mutable bool FByLine = false;
+    // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the
+    // rows were shown in).
+    bool FTiesByLine = true;
 };

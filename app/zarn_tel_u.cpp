@@ -394,8 +394,9 @@ void TForm1::CreateEditor()
     connect(FEditor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
     TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
-    connect(FEditor, &TRichEditDD::textChanged, this,
-            [this] { RunGuarded([this] { RichEdit1Change(FEditor); }); });
+    connect(FEditor, &TRichEditDD::linesChanged, this, [this](int first, int removed, int added) {
+        RunGuarded([=, this] { RichEdit1LinesChange(first, removed, added); });
+    });
 }
 
 void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
@@ -447,6 +448,8 @@ void TForm1::LoadDictionaries()
         TForm1* form;
         ~Restore() { form->EndLoaderState(); }
     } restore{this};
+    // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
+    FRowsCurrent = false;
     zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
                            FOptions.pluginDir);
     emit DictionariesLoaded();
@@ -489,8 +492,41 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
         PageControl1->setCurrentWidget(TabSheet1);
     }
     // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
-    zarn::SortRows(rows, Sorting);
-    FModel->SetRows(std::move(rows));
+    FModel->SetLineRows(std::move(rows), Sorting);
+    FRowsCurrent = true;
+}
+
+void TForm1::RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdded)
+{
+    const TZarnTextStore& store = FEditor->Store();
+    const int oldLines = store.LineCount() - linesAdded + linesRemoved;
+    // A new text as a whole is built as a whole; so is a list that was never built for this text.
+    if (!FRowsCurrent || (firstLine == 0 && linesRemoved >= oldLines)) {
+        RichEdit1Change(FEditor);
+        return;
+    }
+    // Rows are the lines but a last empty one.
+    const auto rowCount = [&store](int lines, bool lastEmpty) { return lines - (lastEmpty ? 1 : 0); };
+    const int newRows = rowCount(store.LineCount(), store.LineLength(store.LineCount() - 1) == 0);
+    const int oldRows = FModel->rowCount();
+    const int rowsRemoved = std::clamp(oldRows - firstLine, 0, linesRemoved);
+    const int rowsAdded = std::clamp(newRows - firstLine, 0, linesAdded);
+    std::vector<zarn::ResultRow> rows;
+    if (rowsAdded > 0) {
+        // Each line with its line break: exactly one row per line, blank lines included.
+        const int from = store.LineStart(firstLine);
+        const QByteArray text =
+            (QStringView(store.Text()).mid(from, store.LineEnd(firstLine + rowsAdded - 1) - from).toString() +
+             QLatin1Char('\n'))
+                .toUtf8();
+        rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
+        PageControl1->setCurrentWidget(TabSheet1);
+    }
+    if (!FModel->ReplaceLines(static_cast<std::size_t>(firstLine), static_cast<std::size_t>(rowsRemoved),
+                              std::move(rows), Sorting)) {
+        RichEdit1Change(FEditor);
+    }
 }
 
 void TForm1::ListView1ColumnClick(int column)

@@ -60,6 +60,9 @@ public:
     void LoadDictionaries();
     std::string_view ResolveCarrier(std::string_view cp932line);
     void RichEdit1Change(QObject* sender = nullptr);
+    // The editor's lines [firstLine, firstLine + linesRemoved) became linesAdded lines: only their rows
+    // are resolved again.
+    void RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdded);
     void ListView1ColumnClick(int column);
     void N1Click();
     void N2Click();
@@ -120,6 +123,7 @@ private:
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
     bool FShownOnce = false;
+    bool FRowsCurrent = false;  // the list holds the rows of the editor's lines (built at least once)
     bool FLoadWhenPainted = false;
     bool FInfoFirstLine = true;
     bool FInfoUpdating = false;

@@ -146,6 +146,16 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
     return order;
 }
 
+std::size_t SortedPlace(const std::vector<ResultRow>& rows, const std::vector<std::size_t>& order,
+                        std::size_t index, const SortState& s)
+{
+    const auto before = [&rows, &s](std::size_t a, std::size_t b) {
+        const int c = CompareRows(rows[a], rows[b], s);
+        return c < 0 || (c == 0 && a < b);
+    };
+    return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), index, before) - order.begin());
+}
+
 void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order)
 {
     // Cycle by cycle, so a million rows are not held twice.

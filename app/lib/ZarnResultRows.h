@@ -40,6 +40,11 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s);
 std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
                                    const std::vector<std::size_t>& current = {});
 
+// Where row index belongs in order (indexes into rows, sorted by CompareRows, equal rows by index):
+// the first place whose row sorts at or after it. index itself need not be in order.
+std::size_t SortedPlace(const std::vector<ResultRow>& rows, const std::vector<std::size_t>& order,
+                        std::size_t index, const SortState& s);
+
 // Puts rows in the given order (as SortOrder returns it) in place, without a second copy of the rows.
 void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order);
 
