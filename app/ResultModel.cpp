@@ -84,6 +84,10 @@ void TResultModel::SetLineRows(std::vector<zarn::ResultRow> rows, const zarn::So
 {
     beginResetModel();
     FRows = std::move(rows);
+    // Lines added later must not move every row to a larger block (room never used costs no memory).
+    if (FRows.capacity() < FRows.size() + 64) {
+        FRows.reserve(FRows.size() + FRows.size() / 8 + 64);
+    }
     FOrder.clear();
     if (s.column >= 0) {
         FOrder = zarn::SortOrder(FRows, s);

@@ -50,10 +50,11 @@ QString FromCp932(std::string_view cp932)
     return QString::fromStdString(zarn::DecodeCp932(cp932));
 }
 
-// The editor's whole text with '\n' between its lines, every character as typed.
-QByteArray EditorTextUtf8(const TRichEditDD& editor)
+// The number of rows of the editor's text: its lines but a last empty one.
+int EditorRowCount(const TZarnTextStore& store)
 {
-    return editor.toPlainText().toUtf8();
+    const int last = store.LineCount() - 1;
+    return store.LineLength(last) == 0 ? last : last + 1;
 }
 
 QStringList DefaultRunFileDialog(QFileDialog& dialog)
@@ -476,21 +477,39 @@ std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
     return result;
 }
 
+std::vector<zarn::ResultRow> TForm1::BuildRows(int firstLine, int count)
+{
+    // A block of lines at a time: the UTF-8 and code page 932 forms of the text are never made for a
+    // million lines at once, and the blocks' memory is reused while it is warm.
+    constexpr int kBlock = 16384;
+    const TZarnTextStore& store = FEditor->Store();
+    std::vector<zarn::ResultRow> rows;
+    rows.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 8 + 64);
+    QByteArray utf8;
+    for (int line = firstLine; line < firstLine + count; line += kBlock) {
+        const int last = std::min(line + kBlock, firstLine + count) - 1;
+        const int from = store.LineStart(line);
+        // Each line with its line break: exactly one row per line, blank lines included.
+        utf8 = QStringView(store.Text()).mid(from, store.LineEnd(last) - from).toUtf8();
+        utf8 += '\n';
+        std::vector<zarn::ResultRow> block =
+            zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                  [this](std::string_view text) { return zarn::ResolveCarrier(*FDict, text); });
+        rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    }
+    // Resolving any line brings the results page to the front; once for them all is enough.
+    if (!rows.empty()) {
+        PageControl1->setCurrentWidget(TabSheet1);
+    }
+    return rows;
+}
+
 void TForm1::RichEdit1Change(QObject* /*sender*/)
 {
     TBusyCursor busy;
     // The old rows go first, so a million of them are never held twice.
     FModel->SetRows({});
-    std::vector<zarn::ResultRow> rows;
-    {
-        const QByteArray text = EditorTextUtf8(*FEditor);
-        rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
-    }
-    // Resolving any line brings the results page to the front; once for the whole list is enough.
-    if (!rows.empty()) {
-        PageControl1->setCurrentWidget(TabSheet1);
-    }
+    std::vector<zarn::ResultRow> rows = BuildRows(0, EditorRowCount(FEditor->Store()));
     // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
     FModel->SetLineRows(std::move(rows), Sorting);
     FRowsCurrent = true;
@@ -505,26 +524,10 @@ void TForm1::RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdde
         RichEdit1Change(FEditor);
         return;
     }
-    // Rows are the lines but a last empty one.
-    const auto rowCount = [&store](int lines, bool lastEmpty) { return lines - (lastEmpty ? 1 : 0); };
-    const int newRows = rowCount(store.LineCount(), store.LineLength(store.LineCount() - 1) == 0);
-    const int oldRows = FModel->rowCount();
-    const int rowsRemoved = std::clamp(oldRows - firstLine, 0, linesRemoved);
-    const int rowsAdded = std::clamp(newRows - firstLine, 0, linesAdded);
-    std::vector<zarn::ResultRow> rows;
-    if (rowsAdded > 0) {
-        // Each line with its line break: exactly one row per line, blank lines included.
-        const int from = store.LineStart(firstLine);
-        const QByteArray text =
-            (QStringView(store.Text()).mid(from, store.LineEnd(firstLine + rowsAdded - 1) - from).toString() +
-             QLatin1Char('\n'))
-                .toUtf8();
-        rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
-        PageControl1->setCurrentWidget(TabSheet1);
-    }
+    const int rowsRemoved = std::clamp(FModel->rowCount() - firstLine, 0, linesRemoved);
+    const int rowsAdded = std::clamp(EditorRowCount(store) - firstLine, 0, linesAdded);
     if (!FModel->ReplaceLines(static_cast<std::size_t>(firstLine), static_cast<std::size_t>(rowsRemoved),
-                              std::move(rows), Sorting)) {
+                              BuildRows(firstLine, rowsAdded), Sorting)) {
         RichEdit1Change(FEditor);
     }
 }
@@ -593,14 +596,23 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     if (!file.open(QIODevice::ReadOnly)) {
         throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+    // Each form of the text lives only until the next is made, and the old rows go before the new text
+    // comes in, so a million lines are never held twice over.
+    QString text;
+    {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        }
+        // Undecodable bytes do not stop the load: they arrive as replacement characters.
+        std::string utf8 =
+            zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        bytes = QByteArray();
+        text = QString::fromStdString(utf8);
     }
-    // Undecodable bytes do not stop the load: they arrive as replacement characters.
-    const std::string text =
-        zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    FEditor->setPlainText(QString::fromStdString(text));
+    FModel->SetRows({});
+    FRowsCurrent = false;
+    FEditor->setPlainText(std::move(text));
 }
 
 void TForm1::ToolButton1Click()

@@ -118,6 +118,8 @@ private:
     QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
+    // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict.
+    std::vector<zarn::ResultRow> BuildRows(int firstLine, int count);
     void EndLoaderState();
 
     TForm1Options FOptions;

@@ -251,13 +251,13 @@ QStringList TRichEditDD::LocalPaths(const QMimeData* data)
 
 // ---- text and selection ----
 
-void TRichEditDD::setPlainText(const QString& text)
+void TRichEditDD::setPlainText(QString&& text)
 {
     if (!FPreedit.isEmpty()) {
         FPreedit.clear();
         QGuiApplication::inputMethod()->reset();
     }
-    const TZarnLineChange change = FStore.SetText(text);
+    const TZarnLineChange change = FStore.SetText(std::move(text));
     FLog.Clear();
     const bool hadSelection = hasSelection();
     FCursor = FAnchor = 0;

@@ -45,7 +45,8 @@ public:
     const TZarnTextStore& Store() const { return FStore; }
     // Replaces the whole text (no undo step; the cursor goes to the start). Line breaks of any kind
     // become '\n'.
-    void setPlainText(const QString& text);
+    void setPlainText(const QString& text) { setPlainText(QString(text)); }
+    void setPlainText(QString&& text);
     // The number of lines (the empty text is one line).
     int blockCount() const { return FStore.LineCount(); }
     static QPlainTextEdit::LineWrapMode lineWrapMode() { return QPlainTextEdit::NoWrap; }

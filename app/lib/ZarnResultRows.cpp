@@ -195,7 +195,9 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     }
     const Cp932Encoding encoded = EncodeCp932(editorTextUtf8);
     const std::string_view bytes = encoded.bytes;
-    rows.reserve(CountLines(bytes));
+    // With room for lines added later: the editor's list grows line by line (never-used room costs no memory).
+    const std::size_t lines = CountLines(bytes);
+    rows.reserve(lines + lines / 8 + 64);
     const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
         // Constructed from its parts: value-initialising a row first costs a measurable share of a
         // million-line rebuild.

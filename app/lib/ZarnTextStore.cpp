@@ -102,11 +102,15 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
 TZarnLineChange TZarnTextStore::SetText(QString text)
 {
     const int oldLines = LineCount();
+    // Room to grow (an eighth): the first edits must not copy the whole text or index to a larger
+    // block. Room that is never written to costs address space, not memory.
     FText = Normalize(std::move(text));
-    FText.squeeze();
+    FText.reserve(FText.size() + FText.size() / 8 + 64);
     const auto breaks = static_cast<std::size_t>(std::count(FText.cbegin(), FText.cend(), u'\n'));
-    FStarts.assign(1, 0);
-    FStarts.reserve(breaks + 1);
+    FStarts.clear();
+    FStarts.shrink_to_fit();
+    FStarts.reserve(breaks + breaks / 8 + 64);
+    FStarts.push_back(0);
     const QChar* data = FText.constData();
     const qsizetype n = FText.size();
     for (qsizetype i = 0; i < n; ++i) {
