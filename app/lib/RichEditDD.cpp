@@ -765,6 +765,15 @@ void TRichEditDD::RestartBlink()
 
 bool TRichEditDD::event(QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && !FTabChangesFocus) {
+        // Before QWidget takes Tab for moving the focus.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            ReplaceSelection(QStringLiteral("\t"), TZarnEditLog::Kind::Typing);
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::ShortcutOverride) {
         // Editing keys are the editor's own, before any shortcut of the window.
         auto* key = static_cast<QKeyEvent*>(event);

@@ -26,6 +26,20 @@
 // The drop event: the full local paths of the dropped files, in the order the drop names them.
 using TDDEvent = std::function<void(const QStringList& filelist)>;
 
+// A copy of the editor's cursor and selection, read like a QTextCursor's.
+struct TRichEditCursor {
+    int cursor = 0;
+    int anchorAt = 0;
+    QString selected;
+
+    int position() const { return cursor; }
+    int anchor() const { return anchorAt; }
+    bool hasSelection() const { return cursor != anchorAt; }
+    int selectionStart() const { return std::min(cursor, anchorAt); }
+    int selectionEnd() const { return std::max(cursor, anchorAt); }
+    QString selectedText() const { return selected; }
+};
+
 class TRichEditDD : public QAbstractScrollArea {
     Q_OBJECT
     friend class TRichEditDDAccessible;
@@ -58,6 +72,10 @@ public:
     int selectionStart() const { return std::min(FCursor, FAnchor); }
     int selectionEnd() const { return std::max(FCursor, FAnchor); }
     QString selectedText() const;
+    TRichEditCursor textCursor() const { return TRichEditCursor{FCursor, FAnchor, selectedText()}; }
+    // Whether Tab moves the focus on (else it types a tab character, as in any text field).
+    void setTabChangesFocus(bool yes) { FTabChangesFocus = yes; }
+    bool tabChangesFocus() const { return FTabChangesFocus; }
     void setSelection(int anchor, int cursor);
     void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     // The cursor's rectangle in the viewport.
@@ -150,7 +168,8 @@ private:
     TZarnEditLog FLog;
     int FCursor = 0;
     int FAnchor = 0;
-    int FDesiredX = -1;  // the x a run of Up/Down keeps to; -1: the cursor's own
+    int FDesiredX = -1;
+    bool FTabChangesFocus = false;  // the x a run of Up/Down keeps to; -1: the cursor's own
 
     // Input method composition: the text, its formats and the cursor within it.
     QString FPreedit;

@@ -168,7 +168,7 @@ private slots:
         QTest::addRow("Right lands on the selection's end") << "a|bc^d" << QStringList{"Right"} << "abc|d";
         QTest::addRow("Ctrl+Backspace") << "090 1234|" << QStringList{"Ctrl+Backspace"} << "090 |";
         QTest::addRow("Ctrl+Delete") << "|090 1234" << QStringList{"Ctrl+Del"} << "|1234";
-        QTest::addRow("Tab is no character") << "a|" << QStringList{"Tab"} << "a|";
+        QTest::addRow("Tab types a tab character") << "a|" << QStringList{"Tab"} << "a\t|";
         QTest::addRow("Insert does not turn on overwrite") << "a|bc" << QStringList{"Ins", "t:x"} << "ax|bc";
         QTest::addRow("full-width text") << "|" << QStringList{"t:０９０"} << "０９０|";
         QTest::addRow("cut and paste") << "^ab|c" << QStringList{"Ctrl+X", "End", "Ctrl+V"} << "cab|";
@@ -207,6 +207,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
+        editor->setTabChangesFocus(true);
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_Tab);
         QVERIFY(other->hasFocus());
