@@ -7,6 +7,37 @@
 
 #include "ZarnTextCodec.h"
 
+namespace {
+
+// A cell shows at most this many bytes of its text: a line of a hundred megabytes would otherwise be
+// decoded and laid out whole for every paint of its row. Copy and export take the whole line.
+constexpr std::size_t kShownBytes = 4096;
+
+// The start of text that is shown, cut before a whole character (code page 932 or UTF-8).
+std::string_view ShownPart(std::string_view text, bool cp932)
+{
+    if (text.size() <= kShownBytes) {
+        return text;
+    }
+    std::size_t end = 0;
+    while (end < kShownBytes) {
+        const auto c = static_cast<unsigned char>(text[end]);
+        std::size_t length = 1;
+        if (cp932) {
+            length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        } else {
+            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        }
+        if (end + length > kShownBytes) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
 TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 int TResultModel::rowCount(const QModelIndex& parent) const
@@ -26,9 +57,10 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     }
     const zarn::ResultRow& row = RowAt(index.row());
     if (index.column() == 1 && !row.original.empty()) {
-        return QString::fromStdString(row.original);
+        return QString::fromStdString(std::string(ShownPart(row.original, false)));
     }
-    return QString::fromStdString(zarn::DecodeCp932(index.column() == 0 ? row.result : row.line));
+    const std::string& cell = index.column() == 0 ? row.result : row.line;
+    return QString::fromStdString(zarn::DecodeCp932(ShownPart(cell, true)));
 }
 
 QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const

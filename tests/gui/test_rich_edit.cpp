@@ -280,6 +280,22 @@ private slots:
         FEditor->repaint();
     }
 
+    void aHugeLineStaysUsable()
+    {
+        // A line far longer than what is shaped: painting, moving to its end, typing and a click work.
+        const QString line = QStringLiteral("0123456789").repeated(300000);
+        FEditor->setPlainText(line);
+        FEditor->repaint();
+        QTest::keyClick(FEditor.get(), Qt::Key_End);
+        QCOMPARE(FEditor->cursorPosition(), line.size());
+        QTest::keyClick(FEditor.get(), Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClicks(FEditor.get(), QStringLiteral("x"));
+        QCOMPARE(FEditor->toPlainText().size(), line.size() + 1);
+        FEditor->repaint();
+        QTest::mouseClick(FEditor->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(FEditor->cursorPosition() <= 20000);
+    }
+
     void mouseSelects()
     {
         Load(*FEditor, "|090 1234\nabc def");
