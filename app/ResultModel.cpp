@@ -38,7 +38,11 @@ std::string_view ShownPart(std::string_view text, bool cp932)
 
 }  // namespace
 
-TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    BeginLineRows();
+    EndLineRows({});
+}
 
 int TResultModel::rowCount(const QModelIndex& parent) const
 {
@@ -55,11 +59,11 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const zarn::ResultRow& row = RowAt(index.row());
-    if (index.column() == 1 && !row.original.empty()) {
-        return QString::fromStdString(std::string(ShownPart(row.original, false)));
+    const Row& row = RowAt(index.row());
+    if (index.column() == 1 && row.original != 0) {
+        return QString::fromUtf8(ShownPart(FOriginals[row.original], false));
     }
-    const std::string& cell = index.column() == 0 ? row.result : row.line;
+    const std::string_view cell = index.column() == 0 ? std::string_view(FResults[row.result]) : row.line;
     return QString::fromStdString(zarn::DecodeCp932(ShownPart(cell, true)));
 }
 
@@ -77,7 +81,6 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     }
 }
-
 Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) {
@@ -86,45 +89,109 @@ Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-const zarn::ResultRow& TResultModel::RowAt(int shownRow) const
+std::uint32_t TResultModel::ResultId(std::string_view text)
+{
+    // Rows in a row mostly share their result: the last one is tried first.
+    static thread_local std::uint32_t last = 0;
+    if (last < FResults.size() && FResults[last] == text) {
+        return last;
+    }
+    const auto [it, added] = FResultIds.try_emplace(std::string(text), static_cast<std::uint32_t>(FResults.size()));
+    if (added) {
+        FResults.emplace_back(text);
+    }
+    last = it->second;
+    return last;
+}
+
+TResultModel::Row TResultModel::Compact(zarn::ResultRow&& row)
+{
+    static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
+    Row compact{std::move(row.line), ResultId(row.result), 0};
+    if (!row.original.empty()) {
+        compact.original = static_cast<std::uint32_t>(FOriginals.size());
+        FOriginals.push_back(std::move(row.original));
+    }
+    return compact;
+}
+
+const TResultModel::Row& TResultModel::RowAt(int shownRow) const
 {
     const auto place = static_cast<std::size_t>(shownRow);
     return FRows[FOrder.empty() ? place : FOrder[place]];
 }
 
+std::string_view TResultModel::ColumnOf(std::size_t index, int column) const
+{
+    const Row& row = FRows[index];
+    return column == 0 ? std::string_view(FResults[row.result]) : std::string_view(row.line);
+}
+
+zarn::ColumnText TResultModel::ColumnTexts() const
+{
+    return [this](std::size_t index, int column) { return ColumnOf(index, column); };
+}
+
+void TResultModel::Changed()
+{
+    FShownCurrent = false;
+    FShown.clear();
+    FShown.shrink_to_fit();
+}
+
 const std::vector<zarn::ResultRow>& TResultModel::Rows() const
 {
-    if (!FOrder.empty()) {
-        // The shown order does not change, so the view need not hear of it.
-        zarn::ApplyOrder(FRows, FOrder);
-        FOrder.clear();
-        FByLine = false;
+    if (!FShownCurrent) {
+        FShown.clear();
+        FShown.reserve(FRows.size());
+        for (int place = 0; place < rowCount(); ++place) {
+            const Row& row = RowAt(place);
+            FShown.push_back(zarn::ResultRow{FResults[row.result], row.line,
+                                             row.original != 0 ? FOriginals[row.original] : std::string()});
+        }
+        FShownCurrent = true;
     }
-    return FRows;
+    return FShown;
 }
 
 void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
 {
-    beginResetModel();
-    FRows = std::move(rows);
-    FOrder.clear();
-    FByLine = false;
-    endResetModel();
+    BeginLineRows();
+    AddLineRows(std::move(rows));
+    EndLineRows({});
 }
 
-void TResultModel::SetLineRows(std::vector<zarn::ResultRow> rows, const zarn::SortState& s)
+void TResultModel::BeginLineRows()
 {
     beginResetModel();
-    FRows = std::move(rows);
-    // Lines added later must not move every row to a larger block (room never used costs no memory).
-    if (FRows.capacity() < FRows.size() + 64) {
-        FRows.reserve(FRows.size() + FRows.size() / 8 + 64);
-    }
+    Changed();
+    FRows.clear();
+    FRows.shrink_to_fit();
     FOrder.clear();
-    if (s.column >= 0) {
-        FOrder = zarn::SortOrder(FRows, s);
+    FOrder.shrink_to_fit();
+    FResults.assign(1, std::string());
+    FResultIds.clear();
+    FResultIds.emplace(std::string(), 0);
+    FOriginals.assign(1, std::string());
+}
+
+void TResultModel::AddLineRows(std::vector<zarn::ResultRow> rows)
+{
+    if (FRows.capacity() < FRows.size() + rows.size()) {
+        // Room for more, and for lines added later (room never used costs no memory).
+        const std::size_t size = FRows.size() + rows.size();
+        FRows.reserve(std::max(size + size / 8 + 64, FRows.capacity() * 2));
     }
-    FByLine = true;
+    for (zarn::ResultRow& row : rows) {
+        FRows.push_back(Compact(std::move(row)));
+    }
+}
+
+void TResultModel::EndLineRows(const zarn::SortState& s)
+{
+    if (s.column >= 0) {
+        FOrder = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s);
+    }
     FTiesByLine = true;
     endResetModel();
 }
@@ -132,22 +199,29 @@ void TResultModel::SetLineRows(std::vector<zarn::ResultRow> rows, const zarn::So
 bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,
                                 const zarn::SortState& s)
 {
-    if (!FByLine || first + removed > FRows.size()) {
+    if (first + removed > FRows.size()) {
         return false;
     }
+    Changed();
     const std::size_t added = rows.size();
+    std::vector<Row> compact;
+    compact.reserve(added);
+    for (zarn::ResultRow& row : rows) {
+        compact.push_back(Compact(std::move(row)));
+    }
+    rows = {};
     const auto at = static_cast<std::ptrdiff_t>(first);
     const auto splice = [&] {
         // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
         const std::size_t common = std::min(removed, added);
-        std::move(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+        std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
         if (removed > common) {
             FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
                         FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
         } else if (added > common) {
             FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
-                         std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(common)),
-                         std::make_move_iterator(rows.end()));
+                         std::make_move_iterator(compact.begin() + static_cast<std::ptrdiff_t>(common)),
+                         std::make_move_iterator(compact.end()));
         }
     };
 
@@ -177,7 +251,7 @@ bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vec
         splice();
         FOrder.clear();
         if (s.column >= 0) {
-            FOrder = zarn::SortOrder(FRows, s);
+            FOrder = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s);
         }
         FTiesByLine = true;
         endResetModel();
@@ -185,10 +259,11 @@ bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vec
     }
 
     // Each old row leaves its place, then each new row enters its place, found by binary search.
+    const zarn::ColumnText texts = ColumnTexts();
     std::vector<std::size_t> places;
     places.reserve(removed);
     for (std::size_t line = first; line < first + removed; ++line) {
-        places.push_back(zarn::SortedPlace(FRows, FOrder, line, s));
+        places.push_back(zarn::SortedPlaceBy(texts, FOrder, line, s));
     }
     std::sort(places.begin(), places.end(), std::greater<>());
     for (const std::size_t place : places) {
@@ -203,7 +278,7 @@ bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vec
         }
     }
     for (std::size_t line = first; line < first + added; ++line) {
-        const std::size_t place = zarn::SortedPlace(FRows, FOrder, line, s);
+        const std::size_t place = zarn::SortedPlaceBy(texts, FOrder, line, s);
         beginInsertRows({}, static_cast<int>(place), static_cast<int>(place));
         FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), line);
         endInsertRows();
@@ -216,7 +291,8 @@ void TResultModel::SortRows(const zarn::SortState& s)
     if (s.column < 0 || FRows.empty()) {
         return;
     }
-    std::vector<std::size_t> order = zarn::SortOrder(FRows, s, FOrder);
+    Changed();
+    std::vector<std::size_t> order = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s, FOrder);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // Persistent indexes (selection, current row) move with their rows.
@@ -238,7 +314,7 @@ void TResultModel::SortRows(const zarn::SortState& s)
     }
 
     // Equal rows keep the order they were shown in, which is line order only if that was.
-    FTiesByLine = FTiesByLine && FOrder.empty() && FByLine;
+    FTiesByLine = FTiesByLine && FOrder.empty();
     FOrder = std::move(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

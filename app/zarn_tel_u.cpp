@@ -477,14 +477,12 @@ std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
     return result;
 }
 
-std::vector<zarn::ResultRow> TForm1::BuildRows(int firstLine, int count)
+void TForm1::BuildRows(int firstLine, int count, const std::function<void(std::vector<zarn::ResultRow>)>& take)
 {
-    // A block of lines at a time: the UTF-8 and code page 932 forms of the text are never made for a
-    // million lines at once, and the blocks' memory is reused while it is warm.
+    // A block of lines at a time: the UTF-8 and code page 932 forms of the text, and the rows in their
+    // full form, are never made for a million lines at once, and the blocks' memory is reused warm.
     constexpr int kBlock = 16384;
     const TZarnTextStore& store = FEditor->Store();
-    std::vector<zarn::ResultRow> rows;
-    rows.reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 8 + 64);
     QByteArray utf8;
     for (int line = firstLine; line < firstLine + count; line += kBlock) {
         const int last = std::min(line + kBlock, firstLine + count) - 1;
@@ -492,26 +490,30 @@ std::vector<zarn::ResultRow> TForm1::BuildRows(int firstLine, int count)
         // Each line with its line break: exactly one row per line, blank lines included.
         utf8 = QStringView(store.Text()).mid(from, store.LineEnd(last) - from).toUtf8();
         utf8 += '\n';
-        std::vector<zarn::ResultRow> block =
-            zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                                  [this](std::string_view text) { return zarn::ResolveCarrier(*FDict, text); });
-        rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+        take(zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                   [this](std::string_view text) { return zarn::ResolveCarrier(*FDict, text); }));
     }
     // Resolving any line brings the results page to the front; once for them all is enough.
-    if (!rows.empty()) {
+    if (count > 0) {
         PageControl1->setCurrentWidget(TabSheet1);
     }
-    return rows;
 }
 
 void TForm1::RichEdit1Change(QObject* /*sender*/)
 {
     TBusyCursor busy;
-    // The old rows go first, so a million of them are never held twice.
-    FModel->SetRows({});
-    std::vector<zarn::ResultRow> rows = BuildRows(0, EditorRowCount(FEditor->Store()));
-    // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
-    FModel->SetLineRows(std::move(rows), Sorting);
+    // The old rows go first, so a million of them are never held twice; the view is reset once.
+    // Whatever happens while the rows are built, the list is sorted and shown with the rows it has.
+    struct End {
+        TForm1* form;
+        ~End() { form->FModel->EndLineRows(Sorting); }
+    };
+    FModel->BeginLineRows();
+    {
+        End end{this};
+        BuildRows(0, EditorRowCount(FEditor->Store()),
+                  [this](std::vector<zarn::ResultRow> rows) { FModel->AddLineRows(std::move(rows)); });
+    }
     FRowsCurrent = true;
 }
 
@@ -526,8 +528,12 @@ void TForm1::RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdde
     }
     const int rowsRemoved = std::clamp(FModel->rowCount() - firstLine, 0, linesRemoved);
     const int rowsAdded = std::clamp(EditorRowCount(store) - firstLine, 0, linesAdded);
+    std::vector<zarn::ResultRow> rows;
+    BuildRows(firstLine, rowsAdded, [&rows](std::vector<zarn::ResultRow> block) {
+        rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    });
     if (!FModel->ReplaceLines(static_cast<std::size_t>(firstLine), static_cast<std::size_t>(rowsRemoved),
-                              BuildRows(firstLine, rowsAdded), Sorting)) {
+                              std::move(rows), Sorting)) {
         RichEdit1Change(FEditor);
     }
 }

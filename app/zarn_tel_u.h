@@ -118,8 +118,9 @@ private:
     QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
-    // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict.
-    std::vector<zarn::ResultRow> BuildRows(int firstLine, int count);
+    // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict, handed to
+    // take a block at a time, in order.
+    void BuildRows(int firstLine, int count, const std::function<void(std::vector<zarn::ResultRow>)>& take);
     void EndLoaderState();
 
     TForm1Options FOptions;
