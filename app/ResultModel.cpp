@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -54,12 +55,30 @@ int TResultModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QString ResultToolTip(std::string_view result)
+{
+    if (result.empty()) {
+        return QStringLiteral("結果が空欄: この番号の番号帯は電話番号辞書にありません"
+                              "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。");
+    }
+    if (result == zarn::kUnidentified) {
+        return QStringLiteral("特定できません: 番号が短く、番号帯を一つに決められません"
+                              "(辞書にある番号帯の途中までしか入力されていません)。");
+    }
+    return QStringLiteral("辞書の日付の時点でこの番号帯が割り当てられていた事業者です。"
+                          "番号ポータビリティなどで、現在はほかの事業者の番号になっている場合があります。");
+}
+
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const Row& row = RowAt(index.row());
+    if (role == Qt::ToolTipRole) {
+        return index.column() == 0 ? ResultToolTip(FResults[row.result]) : QVariant();
+    }
     if (index.column() == 1 && row.original != 0) {
         return QString::fromUtf8(ShownPart(FOriginals[row.original], false));
     }
@@ -99,6 +118,7 @@ std::uint32_t TResultModel::ResultId(std::string_view text)
     const auto [it, added] = FResultIds.try_emplace(std::string(text), static_cast<std::uint32_t>(FResults.size()));
     if (added) {
         FResults.emplace_back(text);
+        FResultCounts.push_back(0);
     }
     last = it->second;
     return last;
@@ -108,6 +128,7 @@ TResultModel::Row TResultModel::Compact(zarn::ResultRow&& row)
 {
     static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
     Row compact{std::move(row.line), ResultId(row.result), 0};
+    ++FResultCounts[compact.result];
     if (!row.original.empty()) {
         compact.original = static_cast<std::uint32_t>(FOriginals.size());
         FOriginals.push_back(std::move(row.original));
@@ -137,6 +158,21 @@ void TResultModel::Changed()
     FShownCurrent = false;
     FShown.clear();
     FShown.shrink_to_fit();
+}
+
+zarn::ResultTally TResultModel::Tally() const
+{
+    zarn::ResultTally tally;
+    for (std::size_t id = 0; id < FResults.size(); ++id) {
+        zarn::ResultTally one;
+        one.Add(FResults[id]);
+        const std::size_t count = FResultCounts[id];
+        tally.rows += count;
+        tally.resolved += one.resolved * count;
+        tally.unidentified += one.unidentified * count;
+        tally.empty += one.empty * count;
+    }
+    return tally;
 }
 
 const std::vector<zarn::ResultRow>& TResultModel::Rows() const
@@ -170,6 +206,7 @@ void TResultModel::BeginLineRows()
     FOrder.clear();
     FOrder.shrink_to_fit();
     FResults.assign(1, std::string());
+    FResultCounts.assign(1, 0);
     FResultIds.clear();
     FResultIds.emplace(std::string(), 0);
     FOriginals.assign(1, std::string());
@@ -203,6 +240,9 @@ bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vec
         return false;
     }
     Changed();
+    for (std::size_t line = first; line < first + removed; ++line) {
+        --FResultCounts[FRows[line].result];
+    }
     const std::size_t added = rows.size();
     std::vector<Row> compact;
     compact.reserve(added);

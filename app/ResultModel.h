@@ -16,7 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ZarnCaution.h"
 #include "ZarnResultRows.h"
+
+// The tool-tip of a result cell: what an empty result, "特定できません" or a carrier (result, code page
+// 932) tells about the number.
+QString ResultToolTip(std::string_view result);
 
 class TResultModel : public QAbstractTableModel {
     Q_OBJECT
@@ -46,6 +51,8 @@ public:
     // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
     // order they are shown in. Selection and current row follow their rows.
     void SortRows(const zarn::SortState& s);
+    // The counts of the rows by their kind of result.
+    zarn::ResultTally Tally() const;
     // The rows in the order shown, made when asked for (and kept until the rows change).
     const std::vector<zarn::ResultRow>& Rows() const;
 
@@ -69,6 +76,7 @@ private:
     std::vector<std::size_t> FOrder;       // shown row i is FRows[FOrder[i]]; empty: FRows' own order
     std::vector<std::string> FResults;     // each distinct result text once
     std::unordered_map<std::string, std::uint32_t> FResultIds;
+    std::vector<std::size_t> FResultCounts;  // rows by result number
     std::vector<std::string> FOriginals;   // typed forms of lines; [0] is unused
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the
     // rows were shown in).

@@ -14,6 +14,8 @@
 #include "CliOptions.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
+#include "Terminal.h"
+#include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
@@ -27,11 +29,13 @@ constexpr const char* kProgram = "zarn_tel_cli";
 class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
+    std::vector<std::string> dates;  // of the data sets read completely
     int plugins = 0;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
     void ShowProgress(int) override { ++plugins; }
+    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
@@ -55,6 +59,9 @@ int Run(const CliOptions& options) {
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
     if (options.info) {
         try {
+            // What the results mean closes the page, as under the window's result list.
+            host.lines.emplace_back();
+            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
             for (const std::string& line : host.lines) {
                 const std::string text = options.output == Encoding::Cp932 ? line : zarn::DecodeCp932(line);
                 sink.Append(text.data(), text.size());
@@ -72,7 +79,7 @@ int Run(const CliOptions& options) {
     if (inputs.empty()) inputs.emplace_back("-");
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
-    processor.ShowProgress(isatty(STDERR_FILENO) == 1);
+    processor.ShowProgress(ProgressFitsOn(STDOUT_FILENO, STDERR_FILENO));
     int status = kExitOk;
     try {
         for (const std::string& input : inputs) {
@@ -90,7 +97,9 @@ int Run(const CliOptions& options) {
             if (!standardInput) close(fd);
             if (error != 0) {
                 processor.EndProgress();
-                Complain("error reading " + name + ": " + std::strerror(error));
+                Complain(error == kUtf16WithNamedEncoding
+                             ? name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto"
+                             : "error reading " + name + ": " + std::strerror(error));
                 status = kExitUnreadable;
             }
         }

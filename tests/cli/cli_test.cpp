@@ -13,6 +13,7 @@
 #include "ZarnTextCodec.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -207,6 +208,53 @@ TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     EXPECT_TRUE(decoded.out == "ﾄﾞｺﾓ四国\t" + longLine + "\n") << "output of " << decoded.out.size() << " bytes differs";
 }
 
+TEST_F(CliTest, ALastLineFillingTheReadBufferKeepsItsLineEnd) {
+    // A line without a line end that exactly fills the mebibyte read buffer, then another file.
+    const std::string fives(std::size_t{1} << 20, '5');
+    const std::string a = Write("a.txt", fives);
+    const std::string b = Write("b.txt", "0901\n");
+    const std::string next = "\xE7\x89\xB9\xE5\xAE\x9A\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\t0901\n";
+    for (const std::string& command : {"@CLI@ " + a + " " + b, "cat " + a + " | @CLI@ - " + b}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 0) << command << "\n" << result.err;
+        EXPECT_TRUE(result.out == "\t" + fives + "\n" + next) << command << ": " << result.out.size() << " bytes, ending "
+                                                              << result.out.substr(result.out.size() - 40);
+    }
+}
+
+TEST_F(CliTest, CrLfLfAndALoneCrEachEndALine) {
+    const Result result = Run("printf '090-1001-2345\\r0901\\r\\n07050012345\\n\\rabc\\r' | @CLI@");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "ﾄﾞｺﾓ四国\t090-1001-2345\n特定できません\t0901\n鷹山(PHS)\t07050012345\n\t\n\tabc\n");
+}
+
+TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText) {
+    const std::string docomo = "ﾄﾞｺﾓ四国\t";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string options;
+        int status;
+        std::string out;
+        std::string message;
+    } cases[] = {
+        {"a UTF-8 mark before Shift-JIS", "\xEF\xBB\xBF\x82\x4F\x82\x58\x82\x4F\x82\x50\x82\x4F\x82\x4F\x82\x50\r\n", "", 0,
+         docomo + "０９０１００１\n", ""},
+        {"UTF-16LE with its mark", "\xFF\xFE" "0\0" "9\0" "0\0" "1\0" "0\0" "0\0" "1\0" "\r\0" "\n\0"s, "", 0,
+         docomo + "0901001\n", ""},
+        {"UTF-16BE with its mark", "\xFE\xFF" "\0000\0009\0000\0001\0000\0000\0001"s, "", 0, docomo + "0901001\n", ""},
+        {"UTF-16 with a named encoding", "\xFF\xFE" "0\0"s, "--input-encoding utf-8", 2, "",
+         " starts with a UTF-16 byte-order mark: read it with --input-encoding auto"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("marked.txt", c.input);
+        const Result result = Run("@CLI@ " + c.options + " " + file);
+        EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        EXPECT_EQ(result.err, c.message.empty() ? "" : "zarn_tel_cli: " + file + c.message + "\n") << c.what;
+    }
+}
+
 TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     const std::string first = Write("first.txt", "0901\n");
     const std::string last = Write("last.txt", "abc");
@@ -233,7 +281,7 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     std::vector<std::string> lines;
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 18u) << result.out;
+    ASSERT_EQ(lines.size(), 20u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
     EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
     EXPECT_EQ(lines[4], "");
@@ -244,9 +292,22 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[10], kPluginDir + "/tel_090.so");
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
+    // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
+    EXPECT_EQ(lines[18], "");
+    EXPECT_EQ(lines[19], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
+                         "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
     const Result exported = Run("@CLI@ --info --output-encoding cp932 --crlf");
     EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
+    fs::create_directory(dir / "none");
+    const Result result = Run("@CLI@ --info --dll-dir " + (dir / "none").string());
+    EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「" + (dir / "none").string() +
+                              "」に置いてください。\n"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(CliTest, BadUsageExits64AndHelpExits0) {
