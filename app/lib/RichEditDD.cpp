@@ -467,34 +467,39 @@ void TRichEditDD::SetClipboardSelection()
 
 // ---- positions ----
 
-int TRichEditDD::NextGrapheme(int pos) const
+QTextBoundaryFinder TRichEditDD::FinderAt(QTextBoundaryFinder::BoundaryType type, int pos, int& base) const
 {
     const int line = FStore.LineOf(pos);
     const int start = FStore.LineStart(line);
-    if (pos >= FStore.LineEnd(line)) {
+    int windowStart = 0;
+    QTextBoundaryFinder finder(type, AroundPos(FStore.Line(line), pos - start, windowStart));
+    base = start + windowStart;
+    finder.setPosition(pos - base);
+    return finder;
+}
+
+int TRichEditDD::NextGrapheme(int pos) const
+{
+    const int end = FStore.LineEnd(FStore.LineOf(pos));
+    if (pos >= end) {
         return std::min(pos + 1, FStore.Size());
     }
-    int windowStart = 0;
-    const QString around = AroundPos(FStore.Line(line), pos - start, windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
-    finder.setPosition(pos - start - windowStart);
+    int base = 0;
+    QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Grapheme, pos, base);
     const qsizetype next = finder.toNextBoundary();
-    return next < 0 ? FStore.LineEnd(line) : start + windowStart + static_cast<int>(next);
+    return next < 0 ? end : base + static_cast<int>(next);
 }
 
 int TRichEditDD::PreviousGrapheme(int pos) const
 {
-    const int line = FStore.LineOf(pos);
-    const int start = FStore.LineStart(line);
+    const int start = FStore.LineStart(FStore.LineOf(pos));
     if (pos <= start) {
         return std::max(pos - 1, 0);
     }
-    int windowStart = 0;
-    const QString around = AroundPos(FStore.Line(line), pos - start, windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
-    finder.setPosition(pos - start - windowStart);
+    int base = 0;
+    QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Grapheme, pos, base);
     const qsizetype previous = finder.toPreviousBoundary();
-    return previous < 0 ? start : start + windowStart + static_cast<int>(previous);
+    return previous < 0 ? start : base + static_cast<int>(previous);
 }
 
 int TRichEditDD::PreviousCodePoint(int pos) const
@@ -510,18 +515,14 @@ int TRichEditDD::PreviousCodePoint(int pos) const
 // and start are stops as well.
 int TRichEditDD::NextWordStart(int pos) const
 {
-    const int line = FStore.LineOf(pos);
-    const int start = FStore.LineStart(line);
-    const int end = FStore.LineEnd(line);
+    const int end = FStore.LineEnd(FStore.LineOf(pos));
     if (pos >= end) {
         return std::min(pos + 1, FStore.Size());
     }
-    int windowStart = 0;
-    const QString around = AroundPos(FStore.Line(line), pos - start, windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, around);
-    finder.setPosition(pos - start - windowStart);
+    int base = 0;
+    QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, pos, base);
     for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
-        const int absolute = start + windowStart + static_cast<int>(at);
+        const int absolute = base + static_cast<int>(at);
         if (absolute >= end) {
             return end;
         }
@@ -534,18 +535,15 @@ int TRichEditDD::NextWordStart(int pos) const
 
 int TRichEditDD::PreviousWordStart(int pos) const
 {
-    const int line = FStore.LineOf(pos);
-    const int start = FStore.LineStart(line);
+    const int start = FStore.LineStart(FStore.LineOf(pos));
     if (pos <= start) {
         return std::max(pos - 1, 0);
     }
-    int windowStart = 0;
-    const QString around = AroundPos(FStore.Line(line), pos - start, windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, around);
-    finder.setPosition(pos - start - windowStart);
+    int base = 0;
+    QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, pos, base);
     for (qsizetype at = finder.toPreviousBoundary(); at >= 0; at = finder.toPreviousBoundary()) {
         if (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) {
-            return start + windowStart + static_cast<int>(at);
+            return base + static_cast<int>(at);
         }
     }
     return start;
@@ -554,25 +552,20 @@ int TRichEditDD::PreviousWordStart(int pos) const
 void TRichEditDD::WordAt(int pos, int& from, int& to) const
 {
     const int line = FStore.LineOf(pos);
-    const int start = FStore.LineStart(line);
     from = to = pos;
     if (FStore.LineLength(line) == 0) {
         return;
     }
-    int windowStart = 0;
-    const QString around = AroundPos(FStore.Line(line), pos - start, windowStart);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, around);
-    const int local = pos - start - windowStart;
-    finder.setPosition(local);
+    int base = 0;
+    QTextBoundaryFinder finder = FinderAt(QTextBoundaryFinder::Word, pos, base);
     // At the end of a line the word before the cursor is meant.
     if (!finder.isAtBoundary() || !(finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ||
-        local >= around.size()) {
-        const qsizetype previous = finder.toPreviousBoundary();
-        from = start + windowStart + static_cast<int>(std::max<qsizetype>(previous, 0));
+        pos >= FStore.LineEnd(line)) {
+        from = base + static_cast<int>(std::max<qsizetype>(finder.toPreviousBoundary(), 0));
     }
-    finder.setPosition(from - start - windowStart);
+    finder.setPosition(from - base);
     const qsizetype next = finder.toNextBoundary();
-    to = next < 0 ? FStore.LineEnd(line) : start + windowStart + static_cast<int>(next);
+    to = next < 0 ? FStore.LineEnd(line) : base + static_cast<int>(next);
 }
 
 int TRichEditDD::TargetOf(QTextCursor::MoveOperation operation) const

@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -145,6 +146,9 @@ private:
 
     // Positions.
     int TargetOf(QTextCursor::MoveOperation operation) const;
+    // A boundary finder over the part of pos's line around pos, set at pos; base is the text position
+    // of its index 0.
+    QTextBoundaryFinder FinderAt(QTextBoundaryFinder::BoundaryType type, int pos, int& base) const;
     int NextGrapheme(int pos) const;
     int PreviousGrapheme(int pos) const;
     int PreviousCodePoint(int pos) const;

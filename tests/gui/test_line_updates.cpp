@@ -1,6 +1,6 @@
 // The result list follows the editor line by line: after every edit of a random sequence (typing,
-// line breaks, pastes over selections, deletions, undo and redo) its rows equal those a full rebuild
-// of the same text gives, unsorted and sorted by either column in either direction.
+// line breaks, pastes over selections, deletions, undo and redo) its rows and their counts equal those
+// a full rebuild of the same text gives, unsorted and sorted by either column in either direction.
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -66,6 +66,13 @@ private slots:
             const TResultModel& want = *reference->form->ResultModel();
             QCOMPARE(Column(got, 1), Column(want, 1));
             QCOMPARE(Column(got, 0), Column(want, 0));
+            // The status bar's counts follow the same way.
+            const zarn::ResultTally& liveTally = live->form->Tally();
+            const zarn::ResultTally& wantTally = reference->form->Tally();
+            QCOMPARE(liveTally.rows, wantTally.rows);
+            QCOMPARE(liveTally.resolved, wantTally.resolved);
+            QCOMPARE(liveTally.unidentified, wantTally.unidentified);
+            QCOMPARE(liveTally.empty, wantTally.empty);
         }
         QVERIFY(live->form->ResultModel()->rowCount() > 0);
     }
