@@ -207,6 +207,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         editor->setTabChangesFocus(true);
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_Tab);
@@ -318,6 +319,23 @@ private slots:
         QCOMPARE(FEditor->selectedText(), QStringLiteral("090"));
         QTest::mouseClick(vp, Qt::LeftButton, {}, PointAt(*FEditor, 1));
         QCOMPARE(FEditor->selectedText(), QStringLiteral("090 1234\n"));
+    }
+
+    void middleClickPastesTheSelection()
+    {
+        if (!QGuiApplication::clipboard()->supportsSelection()) {
+            QSKIP("the platform has no selection clipboard (the X11 run has)");
+        }
+        Load(*FEditor, "|090 abc");
+        QWidget* vp = FEditor->viewport();
+        // Selecting with the mouse offers the selection; a middle click puts it where it is clicked.
+        QTest::mousePress(vp, Qt::LeftButton, {}, PointAt(*FEditor, 0));
+        QTest::mouseMove(vp, PointAt(*FEditor, 3));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, PointAt(*FEditor, 3));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), QStringLiteral("090"));
+        FEditor->moveCursor(QTextCursor::End);
+        QTest::mouseClick(vp, Qt::MiddleButton, {}, PointAt(*FEditor, 4));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("090 090abc"));
     }
 
     void dropOfTextInsertsIt()
