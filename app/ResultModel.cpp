@@ -2,10 +2,48 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <functional>
+
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
-TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+namespace {
+
+// A cell shows at most this many bytes of its text: a line of a hundred megabytes would otherwise be
+// decoded and laid out whole for every paint of its row. Copy and export take the whole line.
+constexpr std::size_t kShownBytes = 4096;
+
+// The start of text that is shown, cut before a whole character (code page 932 or UTF-8).
+std::string_view ShownPart(std::string_view text, bool cp932)
+{
+    if (text.size() <= kShownBytes) {
+        return text;
+    }
+    std::size_t end = 0;
+    while (end < kShownBytes) {
+        const auto c = static_cast<unsigned char>(text[end]);
+        std::size_t length = 1;
+        if (cp932) {
+            length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        } else {
+            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        }
+        if (end + length > kShownBytes) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    BeginLineRows();
+    EndLineRows({});
+}
 
 int TResultModel::rowCount(const QModelIndex& parent) const
 {
@@ -37,14 +75,15 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const zarn::ResultRow& row = RowAt(index.row());
+    const Row& row = RowAt(index.row());
     if (role == Qt::ToolTipRole) {
-        return index.column() == 0 ? ResultToolTip(row.result) : QVariant();
+        return index.column() == 0 ? ResultToolTip(FResults[row.result]) : QVariant();
     }
-    if (index.column() == 1 && !row.original.empty()) {
-        return QString::fromStdString(row.original);
+    if (index.column() == 1 && row.original != 0) {
+        return QString::fromUtf8(ShownPart(FOriginals[row.original], false));
     }
-    return QString::fromStdString(zarn::DecodeCp932(index.column() == 0 ? row.result : row.line));
+    const std::string_view cell = index.column() == 0 ? std::string_view(FResults[row.result]) : row.line;
+    return QString::fromStdString(zarn::DecodeCp932(ShownPart(cell, true)));
 }
 
 QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -61,7 +100,6 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
         return {};
     }
 }
-
 Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) {
@@ -70,28 +108,233 @@ Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-const zarn::ResultRow& TResultModel::RowAt(int shownRow) const
+std::uint32_t TResultModel::ResultId(std::string_view text)
+{
+    // Rows in a row mostly share their result: the last one is tried first.
+    static thread_local std::uint32_t last = 0;
+    if (last < FResults.size() && FResults[last] == text) {
+        return last;
+    }
+    const auto [it, added] = FResultIds.try_emplace(std::string(text), static_cast<std::uint32_t>(FResults.size()));
+    if (added) {
+        FResults.emplace_back(text);
+        FResultCounts.push_back(0);
+    }
+    last = it->second;
+    return last;
+}
+
+TResultModel::Row TResultModel::Compact(zarn::ResultRow&& row)
+{
+    static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
+    Row compact{std::move(row.line), ResultId(row.result), 0};
+    ++FResultCounts[compact.result];
+    if (!row.original.empty()) {
+        compact.original = static_cast<std::uint32_t>(FOriginals.size());
+        FOriginals.push_back(std::move(row.original));
+    }
+    return compact;
+}
+
+const TResultModel::Row& TResultModel::RowAt(int shownRow) const
 {
     const auto place = static_cast<std::size_t>(shownRow);
     return FRows[FOrder.empty() ? place : FOrder[place]];
 }
 
+std::string_view TResultModel::ColumnOf(std::size_t index, int column) const
+{
+    const Row& row = FRows[index];
+    return column == 0 ? std::string_view(FResults[row.result]) : std::string_view(row.line);
+}
+
+zarn::ColumnText TResultModel::ColumnTexts() const
+{
+    return [this](std::size_t index, int column) { return ColumnOf(index, column); };
+}
+
+void TResultModel::Changed()
+{
+    FShownCurrent = false;
+    FShown.clear();
+    FShown.shrink_to_fit();
+}
+
+zarn::ResultTally TResultModel::Tally() const
+{
+    zarn::ResultTally tally;
+    for (std::size_t id = 0; id < FResults.size(); ++id) {
+        zarn::ResultTally one;
+        one.Add(FResults[id]);
+        const std::size_t count = FResultCounts[id];
+        tally.rows += count;
+        tally.resolved += one.resolved * count;
+        tally.unidentified += one.unidentified * count;
+        tally.empty += one.empty * count;
+    }
+    return tally;
+}
+
+zarn::Summary TResultModel::CarrierSummary() const
+{
+    zarn::CarrierTally tally;
+    for (std::size_t id = 0; id < FResults.size(); ++id) {
+        if (FResultCounts[id] > 0) {
+            tally.Add(FResults[id], FResultCounts[id]);
+        }
+    }
+    return tally.Result();
+}
+
 const std::vector<zarn::ResultRow>& TResultModel::Rows() const
 {
-    if (!FOrder.empty()) {
-        // The shown order does not change, so the view need not hear of it.
-        zarn::ApplyOrder(FRows, FOrder);
-        FOrder.clear();
+    if (!FShownCurrent) {
+        FShown.clear();
+        FShown.reserve(FRows.size());
+        for (int place = 0; place < rowCount(); ++place) {
+            const Row& row = RowAt(place);
+            FShown.push_back(zarn::ResultRow{FResults[row.result], row.line,
+                                             row.original != 0 ? FOriginals[row.original] : std::string()});
+        }
+        FShownCurrent = true;
     }
-    return FRows;
+    return FShown;
 }
 
 void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
 {
+    BeginLineRows();
+    AddLineRows(std::move(rows));
+    EndLineRows({});
+}
+
+void TResultModel::BeginLineRows()
+{
     beginResetModel();
-    FRows = std::move(rows);
+    Changed();
+    FRows.clear();
+    FRows.shrink_to_fit();
     FOrder.clear();
+    FOrder.shrink_to_fit();
+    FResults.assign(1, std::string());
+    FResultCounts.assign(1, 0);
+    FResultIds.clear();
+    FResultIds.emplace(std::string(), 0);
+    FOriginals.assign(1, std::string());
+}
+
+void TResultModel::AddLineRows(std::vector<zarn::ResultRow> rows)
+{
+    if (FRows.capacity() < FRows.size() + rows.size()) {
+        // Room for more, and for lines added later (room never used costs no memory).
+        const std::size_t size = FRows.size() + rows.size();
+        FRows.reserve(std::max(size + size / 8 + 64, FRows.capacity() * 2));
+    }
+    for (zarn::ResultRow& row : rows) {
+        FRows.push_back(Compact(std::move(row)));
+    }
+}
+
+void TResultModel::EndLineRows(const zarn::SortState& s)
+{
+    if (s.column >= 0) {
+        FOrder = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s);
+    }
+    FTiesByLine = true;
     endResetModel();
+}
+
+bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,
+                                const zarn::SortState& s)
+{
+    if (first + removed > FRows.size()) {
+        return false;
+    }
+    Changed();
+    for (std::size_t line = first; line < first + removed; ++line) {
+        --FResultCounts[FRows[line].result];
+    }
+    const std::size_t added = rows.size();
+    std::vector<Row> compact;
+    compact.reserve(added);
+    for (zarn::ResultRow& row : rows) {
+        compact.push_back(Compact(std::move(row)));
+    }
+    rows = {};
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    const auto splice = [&] {
+        // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
+        const std::size_t common = std::min(removed, added);
+        std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+        if (removed > common) {
+            FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                        FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
+        } else if (added > common) {
+            FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                         std::make_move_iterator(compact.begin() + static_cast<std::ptrdiff_t>(common)),
+                         std::make_move_iterator(compact.end()));
+        }
+    };
+
+    if (s.column < 0 && FOrder.empty()) {
+        const std::size_t common = std::min(removed, added);
+        if (removed > common) {
+            beginRemoveRows({}, static_cast<int>(first + common), static_cast<int>(first + removed - 1));
+            splice();
+            endRemoveRows();
+        } else if (added > common) {
+            beginInsertRows({}, static_cast<int>(first + common), static_cast<int>(first + added - 1));
+            splice();
+            endInsertRows();
+        } else {
+            splice();
+        }
+        if (common > 0) {
+            emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(first + common - 1), 1));
+        }
+        return true;
+    }
+
+    // Many lines at once, or an order whose equal rows are not in line order: sorting everything again
+    // costs no more and gives the order a full rebuild gives.
+    if (!FTiesByLine || s.column < 0 || FOrder.size() != FRows.size() || (removed + added) * 8 > FRows.size()) {
+        beginResetModel();
+        splice();
+        FOrder.clear();
+        if (s.column >= 0) {
+            FOrder = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s);
+        }
+        FTiesByLine = true;
+        endResetModel();
+        return true;
+    }
+
+    // Each old row leaves its place, then each new row enters its place, found by binary search.
+    const zarn::ColumnText texts = ColumnTexts();
+    std::vector<std::size_t> places;
+    places.reserve(removed);
+    for (std::size_t line = first; line < first + removed; ++line) {
+        places.push_back(zarn::SortedPlaceBy(texts, FOrder, line, s));
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (const std::size_t place : places) {
+        beginRemoveRows({}, static_cast<int>(place), static_cast<int>(place));
+        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(place));
+        endRemoveRows();
+    }
+    splice();
+    for (std::size_t& line : FOrder) {
+        if (line >= first + removed) {
+            line = line + added - removed;
+        }
+    }
+    for (std::size_t line = first; line < first + added; ++line) {
+        const std::size_t place = zarn::SortedPlaceBy(texts, FOrder, line, s);
+        beginInsertRows({}, static_cast<int>(place), static_cast<int>(place));
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), line);
+        endInsertRows();
+    }
+    return true;
 }
 
 void TResultModel::SortRows(const zarn::SortState& s)
@@ -99,7 +342,8 @@ void TResultModel::SortRows(const zarn::SortState& s)
     if (s.column < 0 || FRows.empty()) {
         return;
     }
-    std::vector<std::size_t> order = zarn::SortOrder(FRows, s, FOrder);
+    Changed();
+    std::vector<std::size_t> order = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s, FOrder);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // Persistent indexes (selection, current row) move with their rows.
@@ -120,6 +364,8 @@ void TResultModel::SortRows(const zarn::SortState& s)
         changePersistentIndexList(before, after);
     }
 
+    // Equal rows keep the order they were shown in, which is line order only if that was.
+    FTiesByLine = FTiesByLine && FOrder.empty();
     FOrder = std::move(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -57,13 +57,11 @@ QString FromCp932(std::string_view cp932)
     return QString::fromStdString(zarn::DecodeCp932(cp932));
 }
 
-// The editor's whole text with '\n' between its lines. The raw text keeps every character as typed
-// (toPlainText would turn no-break spaces into spaces); only the paragraph separators become '\n'.
-QByteArray EditorTextUtf8(const QPlainTextEdit& editor)
+// The number of rows of the editor's text: its lines but a last empty one.
+int EditorRowCount(const TZarnTextStore& store)
 {
-    QString text = editor.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text.toUtf8();
+    const int last = store.LineCount() - 1;
+    return store.LineLength(last) == 0 ? last : last + 1;
 }
 
 QStringList DefaultRunFileDialog(QFileDialog& dialog)
@@ -495,9 +493,10 @@ void TForm1::CreateEditor()
     TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
     // Installed after the popup's shortcuts, so it sees Ctrl+V before they paste.
     FPlaceholder = new TPlaceholderSelection(FEditor, FEditor->viewport(), [this] { FEditor->selectAll(); });
-    connect(FEditor, &QPlainTextEdit::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
-    connect(FEditor, &QPlainTextEdit::textChanged, this,
-            [this] { RunGuarded([this] { RichEdit1Change(FEditor); }); });
+    connect(FEditor, &TRichEditDD::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
+    connect(FEditor, &TRichEditDD::linesChanged, this, [this](int first, int removed, int added) {
+        RunGuarded([=, this] { RichEdit1LinesChange(first, removed, added); });
+    });
 }
 
 void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
@@ -552,6 +551,8 @@ void TForm1::LoadDictionaries()
         TForm1* form;
         ~Restore() { form->EndLoaderState(); }
     } restore{this};
+    // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
+    FRowsCurrent = false;
     FDataSetDates.clear();
     try {
         zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
@@ -583,7 +584,10 @@ void TForm1::EndLoaderState()
 // texts there).
 void TForm1::ShowTally()
 {
+    FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    // The summary page follows the same counts, kept by the model as rows change.
+    UpdateSummary();
 }
 
 void TForm1::ShowCaution()
@@ -605,34 +609,70 @@ std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
     return result;
 }
 
+void TForm1::BuildRows(int firstLine, int count, const std::function<void(std::vector<zarn::ResultRow>)>& take)
+{
+    // A block of lines at a time: the UTF-8 and code page 932 forms of the text, and the rows in their
+    // full form, are never made for a million lines at once, and the blocks' memory is reused warm.
+    constexpr int kBlock = 16384;
+    const TZarnTextStore& store = FEditor->Store();
+    QByteArray utf8;
+    for (int line = firstLine; line < firstLine + count; line += kBlock) {
+        const int last = std::min(line + kBlock, firstLine + count) - 1;
+        const int from = store.LineStart(line);
+        // Each line with its line break: exactly one row per line, blank lines included.
+        utf8 = QStringView(store.Text()).mid(from, store.LineEnd(last) - from).toUtf8();
+        utf8 += '\n';
+        take(zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                                   [this](std::string_view text) { return zarn::ResolveLine(*FDict, text, FReading); }));
+    }
+    // Resolving any line brings the results page to the front; once for them all is enough.
+    if (count > 0) {
+        PageControl1->setCurrentWidget(TabSheet1);
+    }
+}
+
 void TForm1::RichEdit1Change(QObject* /*sender*/)
 {
     TBusyCursor busy;
-    // The old rows go first, so a million of them are never held twice.
-    FModel->SetRows({});
-    FTally = {};
-    std::vector<zarn::ResultRow> rows;
+    // The old rows go first, so a million of them are never held twice; the view is reset once.
+    // Whatever happens while the rows are built, the list is sorted and shown with the rows it has.
+    struct End {
+        TForm1* form;
+        ~End()
+        {
+            form->FModel->EndLineRows(Sorting);
+            form->ShowSortArrow();
+            form->ShowTally();
+        }
+    };
+    FModel->BeginLineRows();
     {
-        const QByteArray text = EditorTextUtf8(*FEditor);
-        // The counts come from the same pass: typing in a long list costs no second walk over it.
-        zarn::ResultTally tally;
-        rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                     [this, &tally](std::string_view line) {
-                                         const std::string_view result = zarn::ResolveLine(*FDict, line, FReading);
-                                         tally.Add(result);
-                                         return result;
-                                     });
-        FTally = tally;
+        End end{this};
+        BuildRows(0, EditorRowCount(FEditor->Store()),
+                  [this](std::vector<zarn::ResultRow> rows) { FModel->AddLineRows(std::move(rows)); });
     }
-    // Resolving any line brings the results page to the front; once for the whole list is enough.
-    if (!rows.empty()) {
-        PageControl1->setCurrentWidget(TabSheet1);
+    FRowsCurrent = true;
+}
+
+void TForm1::RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdded)
+{
+    const TZarnTextStore& store = FEditor->Store();
+    const int oldLines = store.LineCount() - linesAdded + linesRemoved;
+    // A new text as a whole is built as a whole; so is a list that was never built for this text.
+    if (!FRowsCurrent || (firstLine == 0 && linesRemoved >= oldLines)) {
+        RichEdit1Change(FEditor);
+        return;
     }
-    // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
-    zarn::SortRows(rows, Sorting);
-    UpdateSummary(rows);
-    FModel->SetRows(std::move(rows));
-    ShowSortArrow();
+    const int rowsRemoved = std::clamp(FModel->rowCount() - firstLine, 0, linesRemoved);
+    const int rowsAdded = std::clamp(EditorRowCount(store) - firstLine, 0, linesAdded);
+    std::vector<zarn::ResultRow> rows;
+    BuildRows(firstLine, rowsAdded, [&rows](std::vector<zarn::ResultRow> block) {
+        rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
+    });
+    if (!FModel->ReplaceLines(static_cast<std::size_t>(firstLine), static_cast<std::size_t>(rowsRemoved),
+                              std::move(rows), Sorting)) {
+        RichEdit1Change(FEditor);
+    }
     ShowTally();
 }
 
@@ -676,7 +716,7 @@ void TForm1::N14Click()
 
 void TForm1::PopupMenu2Popup()
 {
-    const bool selection = FEditor->textCursor().hasSelection();
+    const bool selection = FEditor->hasSelection();
     N8->setEnabled(selection);
     N9->setEnabled(selection);
 }
@@ -701,14 +741,23 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     if (!file.open(QIODevice::ReadOnly)) {
         throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+    // Each form of the text lives only until the next is made, and the old rows go before the new text
+    // comes in, so a million lines are never held twice over.
+    QString text;
+    {
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        }
+        // Undecodable bytes do not stop the load: they arrive as replacement characters.
+        std::string utf8 =
+            zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        bytes = QByteArray();
+        text = QString::fromStdString(utf8);
     }
-    // Undecodable bytes do not stop the load: they arrive as replacement characters.
-    const std::string text =
-        zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    FEditor->setPlainText(QString::fromStdString(text));
+    FModel->SetRows({});
+    FRowsCurrent = false;
+    FEditor->setPlainText(std::move(text));
 }
 
 void TForm1::ToolButton1Click()
@@ -814,10 +863,10 @@ void TForm1::CreateSummaryPage()
     layout->addWidget(ListView2);
 }
 
-void TForm1::UpdateSummary(const std::vector<zarn::ResultRow>& rows)
+void TForm1::UpdateSummary()
 {
     if (FSummaryModel != nullptr) {
-        FSummaryModel->SetSummary(zarn::SummariseRows(rows));
+        FSummaryModel->SetSummary(FModel->CarrierSummary());
     }
 }
 

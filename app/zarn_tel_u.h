@@ -66,6 +66,9 @@ public:
     void LoadDictionaries();
     std::string_view ResolveCarrier(std::string_view cp932line);
     void RichEdit1Change(QObject* sender = nullptr);
+    // The editor's lines [firstLine, firstLine + linesRemoved) became linesAdded lines: only their rows
+    // are resolved again.
+    void RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdded);
     void ListView1ColumnClick(int column);
     void N1Click();
     void N2Click();
@@ -129,10 +132,13 @@ private:
     QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
+    // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict, handed to
+    // take a block at a time, in order.
+    void BuildRows(int firstLine, int count, const std::function<void(std::vector<zarn::ResultRow>)>& take);
     void EndLoaderState();
     void CreateLenientItem();
     void CreateSummaryPage();
-    void UpdateSummary(const std::vector<zarn::ResultRow>& rows);
+    void UpdateSummary();
     void ShowReadingInStatusBar();
     void ShowSortArrow();
     void ShowTally();
@@ -141,6 +147,7 @@ private:
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
     bool FShownOnce = false;
+    bool FRowsCurrent = false;  // the list holds the rows of the editor's lines (built at least once)
     bool FLoadWhenPainted = false;
     bool FInfoFirstLine = true;
     bool FInfoUpdating = false;

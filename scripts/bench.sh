@@ -13,3 +13,6 @@ scripts/bench-cli.sh "$build"
 echo
 echo "== desktop program (offscreen) =="
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bench/bench_gui" 2>/dev/null
+echo
+echo "== desktop program on X11 (Xvfb): Ctrl+V of 1,000,000 lines served by xclip =="
+scripts/bench-x11-paste.sh "$build"

@@ -1,22 +1,53 @@
 // RichEditDD: the input editor. A plain-text editor (no word wrap, both scroll bars) that accepts files
 // dropped from the desktop and reports them through OnDrop with their full paths.
 //
+// Its text lives in a TZarnTextStore, not in a QTextDocument: a million pasted lines cost one copy of
+// the text and a line index, and only the lines on screen are ever shaped. Each edit is reported as
+// the lines it touched (linesChanged), so the window can update the rows of those lines alone. The
+// editor itself behaves like any Qt text field: keyboard and mouse selection, undo grouped by words,
+// moves by grapheme cluster and by word, drag and drop, the X11 selection, input methods with their
+// pre-edit text, and an accessible text interface.
+//
 // A Qt widget, so it is compiled into the desktop program's widget library, never into the core.
 #pragma once
 
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextLayout>
 
 #include <functional>
+
+#include "ZarnTextStore.h"
 
 // The drop event: the full local paths of the dropped files, in the order the drop names them.
 using TDDEvent = std::function<void(const QStringList& filelist)>;
 
-class TRichEditDD : public QPlainTextEdit {
+// A copy of the editor's cursor and selection, read like a QTextCursor's.
+struct TRichEditCursor {
+    int cursor = 0;
+    int anchorAt = 0;
+    QString selected;
+
+    int position() const { return cursor; }
+    int anchor() const { return anchorAt; }
+    bool hasSelection() const { return cursor != anchorAt; }
+    int selectionStart() const { return std::min(cursor, anchorAt); }
+    int selectionEnd() const { return std::max(cursor, anchorAt); }
+    QString selectedText() const { return selected; }
+};
+
+class TRichEditDD : public QAbstractScrollArea {
     Q_OBJECT
+    friend class TRichEditDDAccessible;
 
 public:
     explicit TRichEditDD(QWidget* owner);
+    ~TRichEditDD() override;
 
     // Raised for every drop of files; while unassigned, dropped files are ignored.
     TDDEvent OnDrop;
@@ -24,14 +55,150 @@ public:
     // The local paths a drag carries (empty when it carries no local files).
     static QStringList LocalPaths(const QMimeData* data);
 
+    // The text, lines separated by '\n'.
+    QString toPlainText() const { return FStore.Text(); }
+    const TZarnTextStore& Store() const { return FStore; }
+    // Replaces the whole text (no undo step; the cursor goes to the start). Line breaks of any kind
+    // become '\n'.
+    void setPlainText(const QString& text) { setPlainText(QString(text)); }
+    void setPlainText(QString&& text);
+    // The number of lines (the empty text is one line).
+    int blockCount() const { return FStore.LineCount(); }
+    static QPlainTextEdit::LineWrapMode lineWrapMode() { return QPlainTextEdit::NoWrap; }
+
+    // Cursor and selection, as positions in the text (UTF-16 code units).
+    int cursorPosition() const { return FCursor; }
+    int anchorPosition() const { return FAnchor; }
+    bool hasSelection() const { return FCursor != FAnchor; }
+    int selectionStart() const { return std::min(FCursor, FAnchor); }
+    int selectionEnd() const { return std::max(FCursor, FAnchor); }
+    QString selectedText() const;
+    TRichEditCursor textCursor() const { return TRichEditCursor{FCursor, FAnchor, selectedText()}; }
+    // Whether Tab moves the focus on (else it types a tab character, as in any text field).
+    void setTabChangesFocus(bool yes) { FTabChangesFocus = yes; }
+    bool tabChangesFocus() const { return FTabChangesFocus; }
+    void setSelection(int anchor, int cursor);
+    void moveCursor(QTextCursor::MoveOperation operation, QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // The cursor's rectangle in the viewport.
+    QRect cursorRect() const;
+    void ensureCursorVisible();
+    bool isUndoAvailable() const { return FLog.CanUndo(); }
+    bool isRedoAvailable() const { return FLog.CanRedo(); }
+    // The input method's text being composed (not part of the text yet).
+    QString preeditText() const { return FPreedit; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+public slots:
+    void clear() { setPlainText(QString()); }
+    void selectAll();
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void redo();
+    // Replaces the selection by text, as one undo step.
+    void insertPlainText(const QString& text);
+    // Adds text as a new line after the last one (into the empty text, as its only line).
+    void appendPlainText(const QString& text);
+
+signals:
+    // Lines [firstLine, firstLine + linesRemoved) of the text became [firstLine, firstLine + linesAdded).
+    // Raised for every change, before textChanged.
+    void linesChanged(int firstLine, int linesRemoved, int linesAdded);
+    void textChanged();
+    void selectionChanged();
+    void cursorPositionChanged();
+    void copyAvailable(bool yes);
+
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    enum class Unit { Character, Word, Line };
+
     bool AnswerFileDrag(QDropEvent* event);
+
+    // Editing: every change of the text goes through Edit.
+    void Edit(int pos, int len, const QString& text, TZarnEditLog::Kind kind);
+    void ReplaceSelection(const QString& text, TZarnEditLog::Kind kind);
+    void AfterChange(const TZarnLineChange& change);
+    void DeleteTo(int target, TZarnEditLog::Kind kind);
+    void SetCursor(int cursor, bool keepAnchor);
+    void AfterCursorMove(int oldCursor, int oldAnchor);
+
+    // Positions.
+    int TargetOf(QTextCursor::MoveOperation operation) const;
+    // A boundary finder over the part of pos's line around pos, set at pos; base is the text position
+    // of its index 0.
+    QTextBoundaryFinder FinderAt(QTextBoundaryFinder::BoundaryType type, int pos, int& base) const;
+    int NextGrapheme(int pos) const;
+    int PreviousGrapheme(int pos) const;
+    int PreviousCodePoint(int pos) const;
+    int NextWordStart(int pos) const;
+    int PreviousWordStart(int pos) const;
+    void WordAt(int pos, int& start, int& end) const;
+    int PositionAt(QPointF viewportPoint) const;
+    int VisibleLines() const;
+    int ContentX(int pos) const;
+
+    // Layout of one line for painting and measuring; a line longer than kShapedLimit shows its start.
+    void LayOut(int line, QTextLayout& layout, bool withPreedit) const;
+    QPointF LineOrigin(int line) const;
+    void Measure(int firstLine, int lineCount);
+    void UpdateScrollBars();
+    void RestartBlink();
+    void SetClipboardSelection();
+    void NotifyAccessibility(int pos, const QString& removed, int insertedLen);
+
+    TZarnTextStore FStore;
+    TZarnEditLog FLog;
+    int FCursor = 0;
+    int FAnchor = 0;
+    int FDesiredX = -1;
+    bool FTabChangesFocus = false;  // the x a run of Up/Down keeps to; -1: the cursor's own
+
+    // Input method composition: the text, its formats and the cursor within it.
+    QString FPreedit;
+    QList<QTextLayout::FormatRange> FPreeditFormats;
+    int FPreeditCursor = 0;
+    bool FPreeditCursorVisible = true;
+
+    int FLineHeight = 16;
+    int FAscent = 12;
+    qreal FWidest = 0;  // the widest line measured so far, in pixels
+
+    QBasicTimer FBlink;
+    bool FCursorOn = true;
+
+    // Mouse state.
+    Unit FUnit = Unit::Character;
+    int FUnitStart = 0;  // the word or line a double or triple click selected
+    int FUnitEnd = 0;
+    bool FSelecting = false;
+    bool FMaybeDrag = false;
+    QPoint FPressPoint;
+    QBasicTimer FTripleClick;
+    QPointF FDoubleClickPoint;
+    int FDropCaret = -1;  // where dragged text would land; -1: no drag over the editor
+    bool FDropInside = false;
 
     // Reused for every drop, cleared before each.
     QStringList FFileList;

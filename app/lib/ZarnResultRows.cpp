@@ -96,11 +96,11 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s)
     return s.ascending[s.column] != 0 ? order : -order;
 }
 
-std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
-                                   const std::vector<std::size_t>& current)
+std::vector<std::size_t> SortOrderBy(std::size_t count, const ColumnText& textOf, const SortState& s,
+                                     const std::vector<std::size_t>& current)
 {
     const auto shownAt = [&current](std::size_t place) { return current.empty() ? place : current[place]; };
-    std::vector<std::size_t> order(rows.size());
+    std::vector<std::size_t> order(count);
     if (s.column != 0 && s.column != 1) {
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = shownAt(i);
@@ -109,11 +109,11 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
     }
     // Sorting small keys instead of the rows keeps the moves cheap and, for most pairs, spares the
     // comparison a visit to the rows' text.
-    std::vector<SortKey> keys(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = MakeKey(SortedColumn(rows[shownAt(i)], s.column), shownAt(i));
+    std::vector<SortKey> keys(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys[i] = MakeKey(textOf(shownAt(i), s.column), shownAt(i));
     }
-    const auto less = [&rows, column = s.column](const SortKey& a, const SortKey& b) {
+    const auto less = [&textOf, column = s.column](const SortKey& a, const SortKey& b) {
         if (a.high != b.high) {
             return a.high < b.high;
         }
@@ -123,7 +123,7 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
         if (a.length <= kKeyBytes || b.length <= kKeyBytes) {
             return a.length < b.length;
         }
-        return CompareFrom(SortedColumn(rows[a.index], column), SortedColumn(rows[b.index], column), kKeyBytes) < 0;
+        return CompareFrom(textOf(a.index, column), textOf(b.index, column), kKeyBytes) < 0;
     };
     if (s.ascending[s.column] != 0) {
         std::stable_sort(keys.begin(), keys.end(), less);
@@ -134,6 +134,28 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
         order[i] = keys[i].index;
     }
     return order;
+}
+
+std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
+                                   const std::vector<std::size_t>& current)
+{
+    return SortOrderBy(
+        rows.size(), [&rows](std::size_t index, int column) -> std::string_view { return SortedColumn(rows[index], column); },
+        s, current);
+}
+
+std::size_t SortedPlaceBy(const ColumnText& textOf, const std::vector<std::size_t>& order, std::size_t index,
+                          const SortState& s)
+{
+    if (s.column != 0 && s.column != 1) {
+        return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), index) - order.begin());
+    }
+    const bool ascending = s.ascending[s.column] != 0;
+    const auto before = [&textOf, ascending, column = s.column](std::size_t a, std::size_t b) {
+        const int c = CompareText(textOf(a, column), textOf(b, column));
+        return (ascending ? c < 0 : c > 0) || (c == 0 && a < b);
+    };
+    return static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), index, before) - order.begin());
 }
 
 void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order)
@@ -175,7 +197,9 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     }
     const Cp932Encoding encoded = EncodeCp932(editorTextUtf8);
     const std::string_view bytes = encoded.bytes;
-    rows.reserve(CountLines(bytes));
+    // With room for lines added later: the editor's list grows line by line (never-used room costs no memory).
+    const std::size_t lines = CountLines(bytes);
+    rows.reserve(lines + lines / 8 + 64);
     const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
         // Constructed from its parts: value-initialising a row first costs a measurable share of a
         // million-line rebuild.

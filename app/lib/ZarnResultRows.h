@@ -41,6 +41,19 @@ int CompareRows(const ResultRow& a, const ResultRow& b, const SortState& s);
 std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const SortState& s,
                                    const std::vector<std::size_t>& current = {});
 
+// The text of column 0 or 1 of the row with the given index, for sorting rows kept in other forms.
+using ColumnText = std::function<std::string_view(std::size_t index, int column)>;
+
+// SortOrder for count rows whose column texts textOf gives.
+std::vector<std::size_t> SortOrderBy(std::size_t count, const ColumnText& textOf, const SortState& s,
+                                     const std::vector<std::size_t>& current = {});
+
+// Where the row with the given index belongs in order (indexes of rows sorted as CompareRows sorts
+// them, rows that compare equal by index): the first place whose row sorts at or after it. index
+// itself need not be in order.
+std::size_t SortedPlaceBy(const ColumnText& textOf, const std::vector<std::size_t>& order, std::size_t index,
+                          const SortState& s);
+
 // Puts rows in the given order (as SortOrder returns it) in place, without a second copy of the rows.
 void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& order);
 

@@ -6,14 +6,14 @@
 
 namespace zarn {
 
-void CarrierTally::Add(std::string_view result)
+void CarrierTally::Add(std::string_view result, std::uint64_t count)
 {
     if (result.empty()) {
-        ++FNone;
+        FNone += count;
         return;
     }
     if (result == kUnidentified) {
-        ++FUnidentified;
+        FUnidentified += count;
         return;
     }
     if (FLast == nullptr || FLast->first != result) {
@@ -23,7 +23,7 @@ void CarrierTally::Add(std::string_view result)
         }
         FLast = &*known;
     }
-    ++FLast->second;
+    FLast->second += count;
 }
 
 Summary CarrierTally::Result() const

@@ -37,8 +37,8 @@ public:
     CarrierTally(CarrierTally&&) = default;
     CarrierTally& operator=(CarrierTally&&) = default;
 
-    // One row's result, as ResolveCarrier returns it (code page 932).
-    void Add(std::string_view result);
+    // count rows (one by default) with this result, as ResolveCarrier returns it (code page 932).
+    void Add(std::string_view result, std::uint64_t count = 1);
     Summary Result() const;
 
 private:

@@ -1,0 +1,204 @@
+#include "ZarnTextStore.h"
+
+#include <algorithm>
+
+namespace {
+
+bool IsSpace(QChar c)
+{
+    return c == u'\n' || c.isSpace();
+}
+
+}  // namespace
+
+TZarnTextStore::TZarnTextStore() : FStarts{0} {}
+
+QString TZarnTextStore::Normalize(QString text)
+{
+    const auto isBreak = [](QChar c) { return c == u'\r' || c == QChar::ParagraphSeparator; };
+    if (std::none_of(text.cbegin(), text.cend(), isBreak)) {
+        return text;
+    }
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out += u'\n';
+            if (i + 1 < n && text[i + 1] == u'\n') {
+                ++i;
+            }
+        } else if (c == QChar::ParagraphSeparator) {
+            out += u'\n';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int TZarnTextStore::LineEnd(int line) const
+{
+    const auto next = static_cast<std::size_t>(line) + 1;
+    return next < FStarts.size() ? static_cast<int>(FStarts[next]) - 1 : Size();
+}
+
+QStringView TZarnTextStore::Line(int line) const
+{
+    const int start = LineStart(line);
+    return QStringView(FText).mid(start, LineEnd(line) - start);
+}
+
+int TZarnTextStore::LineOf(int pos) const
+{
+    const auto it = std::upper_bound(FStarts.begin(), FStarts.end(), static_cast<std::uint32_t>(std::max(pos, 0)));
+    return static_cast<int>(it - FStarts.begin()) - 1;
+}
+
+int TZarnTextStore::LongestLine() const
+{
+    int best = 0;
+    int bestLength = -1;
+    for (int line = 0; line < LineCount(); ++line) {
+        const int length = LineLength(line);
+        if (length > bestLength) {
+            best = line;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
+{
+    const int first = LineOf(pos);
+    const int last = LineOf(pos + len);
+    FText.replace(pos, len, text.data(), text.size());
+
+    std::vector<std::uint32_t> starts;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            starts.push_back(static_cast<std::uint32_t>(pos + i + 1));
+        }
+    }
+    // Lines behind the edit keep their text and move by the difference in length (modulo 2^32, which
+    // is exact for every start that stays within the text).
+    const auto delta = static_cast<std::uint32_t>(static_cast<qsizetype>(text.size()) - len);
+    for (auto it = FStarts.begin() + last + 1; it != FStarts.end(); ++it) {
+        *it += delta;
+    }
+    const auto from = FStarts.begin() + first + 1;
+    const auto to = FStarts.begin() + last + 1;
+    if (static_cast<std::size_t>(to - from) == starts.size()) {
+        std::copy(starts.begin(), starts.end(), from);
+    } else {
+        const auto at = FStarts.erase(from, to);
+        FStarts.insert(at, starts.begin(), starts.end());
+    }
+    return TZarnLineChange{first, last - first + 1, static_cast<int>(starts.size()) + 1};
+}
+
+TZarnLineChange TZarnTextStore::SetText(QString text)
+{
+    const int oldLines = LineCount();
+    // Room to grow (an eighth): the first edits must not copy the whole text or index to a larger
+    // block. Room that is never written to costs address space, not memory.
+    FText = Normalize(std::move(text));
+    FText.reserve(FText.size() + FText.size() / 8 + 64);
+    const auto breaks = static_cast<std::size_t>(std::count(FText.cbegin(), FText.cend(), u'\n'));
+    FStarts.clear();
+    FStarts.shrink_to_fit();
+    FStarts.reserve(breaks + breaks / 8 + 64);
+    FStarts.push_back(0);
+    const QChar* data = FText.constData();
+    const qsizetype n = FText.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] == u'\n') {
+            FStarts.push_back(static_cast<std::uint32_t>(i + 1));
+        }
+    }
+    return TZarnLineChange{0, oldLines, LineCount()};
+}
+
+void TZarnEditLog::Add(const TZarnTextStore& store, int pos, QString removed, int insertedLen, int anchorBefore,
+                       int cursorBefore, Kind kind)
+{
+    FRedo.clear();
+    if (!FSealed && !FUndo.empty() && FUndo.back().kind == kind) {
+        Record& last = FUndo.back();
+        switch (kind) {
+        case Kind::Typing: {
+            // A word ends where a typed character follows a space or a line break.
+            const bool adjoins = removed.isEmpty() && pos == last.pos + last.insertedLen;
+            const bool newWord = pos > 0 && insertedLen > 0 && IsSpace(store.Text()[pos - 1]) &&
+                                 !IsSpace(store.Text()[pos]);
+            if (adjoins && !newWord) {
+                last.insertedLen += insertedLen;
+                return;
+            }
+            break;
+        }
+        case Kind::Backspace:
+            if (insertedLen == 0 && last.insertedLen == 0 && pos + removed.size() == last.pos) {
+                last.removed.prepend(removed);
+                last.pos = pos;
+                return;
+            }
+            break;
+        case Kind::Delete:
+            if (insertedLen == 0 && last.insertedLen == 0 && pos == last.pos) {
+                last.removed.append(removed);
+                return;
+            }
+            break;
+        case Kind::Other:
+            break;
+        }
+    }
+    Record record;
+    record.pos = pos;
+    record.removed = std::move(removed);
+    record.insertedLen = insertedLen;
+    record.anchorBefore = anchorBefore;
+    record.cursorBefore = cursorBefore;
+    record.kind = kind;
+    FUndo.push_back(std::move(record));
+    FSealed = kind == Kind::Other;
+}
+
+void TZarnEditLog::Clear()
+{
+    FUndo.clear();
+    FRedo.clear();
+    FSealed = true;
+}
+
+TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& cursor)
+{
+    Record record = std::move(FUndo.back());
+    FUndo.pop_back();
+    record.inserted = store.Text().mid(record.pos, record.insertedLen);
+    record.removedLen = static_cast<int>(record.removed.size());
+    const TZarnLineChange change = store.Replace(record.pos, record.insertedLen, record.removed);
+    record.removed = QString();
+    anchor = record.anchorBefore;
+    cursor = record.cursorBefore;
+    FRedo.push_back(std::move(record));
+    FSealed = true;
+    return change;
+}
+
+TZarnLineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& cursor)
+{
+    Record record = std::move(FRedo.back());
+    FRedo.pop_back();
+    record.removed = store.Text().mid(record.pos, record.removedLen);
+    const TZarnLineChange change = store.Replace(record.pos, record.removedLen, record.inserted);
+    record.insertedLen = static_cast<int>(record.inserted.size());
+    record.inserted = QString();
+    anchor = cursor = record.pos + record.insertedLen;
+    FUndo.push_back(std::move(record));
+    FSealed = true;
+    return change;
+}
