@@ -164,9 +164,9 @@ int main(int argc, char* argv[])
         std::printf("  (%d rows)\n", form.ResultModel()->rowCount());
     }
     {
-        QElapsedTimer timer;
+        Stopwatch timer;
         timer.start();
-        const zarn::Summary summary = zarn::SummariseRows(form.ResultModel()->Rows());
+        const zarn::Summary summary = form.ResultModel()->CarrierSummary();
         Report("  of which the summary's count (1,000,000 rows)", Ms(timer), 150);
         form.N15->trigger();  // lenient reading: one more rebuild
         timer.start();
