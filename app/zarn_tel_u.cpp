@@ -450,8 +450,14 @@ void TForm1::LoadDictionaries()
         TForm1* form;
         ~Restore() { form->EndLoaderState(); }
     } restore{this};
-    zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
-                           FOptions.pluginDir);
+    try {
+        zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
+                               FOptions.pluginDir);
+    } catch (...) {
+        FFlatDict.Rebuild(*FDict);  // resolution follows whatever the tree holds, also after a failed load
+        throw;
+    }
+    FFlatDict.Rebuild(*FDict);
     emit DictionariesLoaded();
 }
 
@@ -471,7 +477,7 @@ void TForm1::EndLoaderState()
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
 {
-    const std::string_view result = zarn::ResolveCarrier(*FDict, cp932line);
+    const std::string_view result = zarn::ResolveCarrier(FFlatDict, cp932line);
     PageControl1->setCurrentWidget(TabSheet1);
     return result;
 }
@@ -485,7 +491,7 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
     {
         const QByteArray text = EditorTextUtf8(*FEditor);
         rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
+                                     [this](std::string_view line) { return zarn::ResolveCarrier(FFlatDict, line); });
     }
     // Resolving any line brings the results page to the front; once for the whole list is enough.
     if (!rows.empty()) {

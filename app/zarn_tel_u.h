@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ZarnFlatTree.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -119,6 +120,8 @@ private:
 
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
+    // FDict flattened for resolving lines; made again after every load.
+    zarn::TZarnFlatTree FFlatDict;
     bool FShownOnce = false;
     bool FLoadWhenPainted = false;
     bool FInfoFirstLine = true;

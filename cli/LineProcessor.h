@@ -12,7 +12,7 @@
 #include "CliOptions.h"
 #include "Cp932Tables.h"
 #include "OutputSink.h"
-#include "ZarnTreeArray.h"
+#include "ZarnFlatTree.h"
 
 namespace zarn::cli {
 
@@ -26,7 +26,7 @@ struct ReplacementReport {
 
 class LineProcessor {
 public:
-    LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
+    LineProcessor(const TZarnFlatTree& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
     ~LineProcessor();
 
     // Reads fd to its end and writes one row per line. A read failure ends this input (the line read so
@@ -57,7 +57,7 @@ private:
     void NoteReplaced();
     void Tick(std::size_t bytes);
 
-    const TZarnTreeArrayString& FDict;
+    const TZarnFlatTree& FDict;
     const Encoding FInput;
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF

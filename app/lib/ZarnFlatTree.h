@@ -1,0 +1,98 @@
+// A read-only, contiguous copy of the number dictionary for resolving many lines fast.
+//
+// The prefix tree stays the dictionary: it is what the loader fills and what every query of a single key
+// asks. This copy is made from it once after every (re)load and answers only what resolution asks,
+// exactly as zarn::ResolveCarrier over the tree answers it. Its shape:
+// - every byte that leads anywhere in the tree gets a class of its own; all other bytes share class 0,
+//   which leads nowhere;
+// - one array of rows, one row per distinct node, with one slot per class (where the byte leads: another
+//   row, or nowhere) followed by the node's two answers, both worked out in advance: the result when the
+//   key ends at this node, and the result when the key goes on below it where the tree does not;
+// - an answer is an index into a short list of texts: 0 the empty text, 1 kUnidentified, then every
+//   distinct carrier text once. A front end can keep its own output bytes per answer, so that writing a
+//   result costs no conversion and no look-up by text.
+// Nodes that would make identical rows (the many leaves holding the same carrier, for one) share a row,
+// so the shipped dictionary fits in a few kilobytes that stay in the nearest cache.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZarnNumberKey.h"
+#include "ZarnTreeArray.h"
+
+namespace zarn {
+
+class TZarnFlatTree {
+public:
+    static constexpr std::uint32_t kAnswerEmpty = 0;
+    static constexpr std::uint32_t kAnswerUnidentified = 1;
+
+    // An empty dictionary: every line resolves to the empty text.
+    TZarnFlatTree();
+    explicit TZarnFlatTree(const TZarnTreeArrayString& tree) { Rebuild(tree); }
+
+    // Copies the tree again; whatever it held before is replaced.
+    void Rebuild(const TZarnTreeArrayString& tree);
+
+    // The answer for one input line (code page 932 bytes, no line break). Never throws, allocates nothing,
+    // reads at most the first 15 bytes of the line.
+    std::uint32_t ResolveIndex(std::string_view line) const
+    {
+        // Rows and slots are addressed in bytes: the slot's place in a row is known from the line's byte
+        // alone, so each step down the tree waits for one load only.
+        const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+        const std::uint16_t* const slotOf = FSlotOf.data();
+        std::uint32_t row = FRoot;
+        const bool whole = ForEachKeyByte(line, [&](char c) {
+            const std::uint32_t next = Load(rows + slotOf[static_cast<unsigned char>(c)] + row);
+            if (next == 0) {
+                return false;
+            }
+            row = next;
+            return true;
+        });
+        return Load(rows + row + (whole ? FEndSlot : FEndSlot + 4));
+    }
+
+    // The text of an answer (code page 932 bytes); valid until the next Rebuild.
+    std::string_view Answer(std::uint32_t index) const { return FAnswers[index]; }
+    std::size_t AnswerCount() const { return FAnswers.size(); }
+    std::string_view Resolve(std::string_view line) const { return Answer(ResolveIndex(line)); }
+
+    // Size figures, for tests and benchmarks.
+    std::size_t RowCount() const { return FRows.size() / RowSize(); }
+    std::size_t ClassCount() const { return FClassCount; }
+
+private:
+    std::size_t RowSize() const { return FClassCount + 2; }
+    static std::uint32_t Load(const unsigned char* at)
+    {
+        std::uint32_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+
+    // Row r is FRows[r * RowSize()] onwards: a slot per class, then the answer when the key ends there
+    // and the answer when it goes on. Rows refer to one another by their offset in bytes. Row 0 is never
+    // reached, so a slot holding 0 leads nowhere.
+    std::vector<std::uint32_t> FRows;
+    std::array<std::uint16_t, 256> FSlotOf{};  // byte -> offset in bytes of its class's slot in a row
+    std::uint32_t FClassCount = 1;
+    std::uint32_t FEndSlot = 4;  // offset in bytes of the first answer in a row
+    std::uint32_t FRoot = 0;
+    std::vector<std::string> FAnswers;
+};
+
+// The result column's text for one line, as zarn::ResolveCarrier gives it over the tree the copy was made
+// from.
+inline std::string_view ResolveCarrier(const TZarnFlatTree& dict, std::string_view line)
+{
+    return dict.Resolve(line);
+}
+
+}  // namespace zarn
