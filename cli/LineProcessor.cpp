@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZarnResolve.h"
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn::cli {
@@ -27,8 +28,6 @@ constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
 constexpr std::size_t kResultCacheBits = 8;
 constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -128,8 +127,8 @@ LineProcessor::LineProcessor(const TZarnFlatTree& dict, Encoding input, Encoding
 
 LineProcessor::~LineProcessor() = default;
 
-Cp932Tables* LineProcessor::Tables() {
-    if (!FTables) FTables = std::make_unique<Cp932Tables>();
+Cp932CharTables* LineProcessor::Tables() {
+    if (!FTables) FTables = std::make_unique<Cp932CharTables>();
     return FTables.get();
 }
 

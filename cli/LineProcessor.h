@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "CliOptions.h"
-#include "Cp932Tables.h"
 #include "OutputSink.h"
+#include "ZarnCharTables.h"
 #include "ZarnFlatTree.h"
 
 namespace zarn::cli {
@@ -62,8 +62,8 @@ private:
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
     OutputSink& FSink;
-    Cp932Tables* Tables();
-    std::unique_ptr<Cp932Tables> FTables;       // made on the first non-ASCII character
+    Cp932CharTables* Tables();
+    std::unique_ptr<Cp932CharTables> FTables;   // made on the first non-ASCII character
     std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts
     std::map<std::string, std::string, std::less<>> FResultTexts;  // UTF-8 forms of the carrier texts
     std::unique_ptr<unsigned char[]> FBuffer;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn {
@@ -83,11 +84,6 @@ std::size_t CountLines(std::string_view text)
     }
     const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     return text.back() == '\n' ? breaks : breaks + 1;
-}
-
-bool IsAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
