@@ -1,0 +1,71 @@
+// The block searches for a line's end against a byte loop, on buffers allocated to exactly the bytes
+// searched (so a sanitizer build catches any read past them), at every alignment and every length up to
+// a few blocks, with the bytes they look for at the edges of a block and of the buffer.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "ZarnLineScan.h"
+
+namespace {
+
+using Search = std::size_t (*)(const unsigned char*, std::size_t);
+
+struct Form {
+    const char* name;
+    Search lineEnd;
+    Search lineEndOrNonAscii;
+};
+
+std::vector<Form> Forms()
+{
+    std::vector<Form> forms{{"portable", zarn::line_scan::FindPortable<false>, zarn::line_scan::FindPortable<true>}};
+#ifdef ZARN_HAVE_SSE2
+    forms.push_back({"sse2", zarn::line_scan::FindSse2<false>, zarn::line_scan::FindSse2<true>});
+#endif
+    forms.push_back({"chosen by the build", zarn::FindLineEnd, zarn::FindLineEndOrNonAscii});
+    return forms;
+}
+
+TEST(LineScan, FindsWhatTheByteLoopFinds)
+{
+    std::mt19937 rng(1310);
+    const unsigned char stops[] = {'\n', '\r', 0x80, 0xFF, 0xC3};
+    for (const Form& form : Forms()) {
+        for (std::size_t align = 0; align < 16; ++align) {
+            for (std::size_t n = 0; n <= 300; ++n) {
+                std::unique_ptr<unsigned char[]> buffer(new unsigned char[align + n]);
+                unsigned char* s = buffer.get() + align;
+                // Where the sought bytes go: none, the edges of the buffer and of its blocks, anywhere.
+                for (std::size_t i = 0; i < n; ++i) {
+                    s[i] = static_cast<unsigned char>(' ' + rng() % 95);  // ASCII, no line end
+                }
+                // Where the sought bytes go: none, the edges of the buffer and of its blocks, anywhere.
+                const std::size_t places[] = {n, 0, n - 1, 7, 8, 15, 16, 17, n - 16, n - 9, rng() % (n + 1)};
+                for (const std::size_t at : places) {
+                    std::size_t second = n;
+                    if (at < n) {
+                        s[at] = stops[rng() % std::size(stops)];
+                        if (at + 1 < n && rng() % 2 == 0) {
+                            second = at + 1 + rng() % (n - at - 1);
+                            s[second] = stops[rng() % std::size(stops)];
+                        }
+                    }
+                    ASSERT_EQ(form.lineEnd(s, n), zarn::line_scan::FindBytewise<false>(s, n))
+                        << form.name << " align " << align << " length " << n << " at " << at;
+                    ASSERT_EQ(form.lineEndOrNonAscii(s, n), zarn::line_scan::FindBytewise<true>(s, n))
+                        << form.name << " align " << align << " length " << n << " at " << at;
+                    for (const std::size_t i : {at, second}) {
+                        if (i < n) {
+                            s[i] = 'x';
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
