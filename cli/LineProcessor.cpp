@@ -115,7 +115,7 @@ struct LineProcessor::ResultSlot {
     const std::pair<const std::string, std::string>* text = nullptr;  // cp932 form, UTF-8 form
 };
 
-LineProcessor::LineProcessor(const TZarnFlatTree& dict, Encoding input, Encoding output, bool crlf,
+LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
                              OutputSink& sink)
     : FDict(dict),
       FInput(input),

@@ -26,7 +26,7 @@ struct ReplacementReport {
 
 class LineProcessor {
 public:
-    LineProcessor(const TZarnFlatTree& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
+    LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
     ~LineProcessor();
 
     // Reads fd to its end and writes one row per line. A read failure ends this input (the line read so
@@ -57,7 +57,7 @@ private:
     void NoteReplaced();
     void Tick(std::size_t bytes);
 
-    const TZarnFlatTree& FDict;
+    const TZarnFlatTree FDict;  // the dictionary flattened once for this processor
     const Encoding FInput;
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF

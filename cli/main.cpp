@@ -71,8 +71,7 @@ int Run(const CliOptions& options) {
     std::vector<std::string> inputs = options.files;
     if (inputs.empty()) inputs.emplace_back("-");
 
-    const zarn::TZarnFlatTree flat(dict);
-    LineProcessor processor(flat, options.input, options.output, options.crlf, sink);
+    LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
     processor.ShowProgress(isatty(STDERR_FILENO) == 1);
     int status = kExitOk;
     try {
