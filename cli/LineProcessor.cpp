@@ -21,12 +21,11 @@ namespace zarn::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// Bytes past the end of the read buffer that may be read, never filled: a row copies a line with a
+// fixed-size move that can reach past the last byte read.
+constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
-// Far more slots than the usual dictionaries have distinct carrier texts (about ten), and small enough
-// to stay in the nearest cache.
-constexpr std::size_t kResultCacheBits = 8;
-constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
 
 std::int64_t NowNs() {
@@ -106,15 +105,6 @@ inline bool ScanLine(const unsigned char* s, std::size_t n, std::size_t& length,
 
 }  // namespace
 
-// One carrier text as its first and last eight bytes (overlapping, or fewer for a short text) and its
-// length: for texts of up to 16 bytes, the whole text.
-struct LineProcessor::ResultSlot {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::size_t length = 0;  // 0: an empty slot (an empty result never comes here)
-    const std::pair<const std::string, std::string>* text = nullptr;  // cp932 form, UTF-8 form
-};
-
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
                              OutputSink& sink)
     : FDict(dict),
@@ -122,8 +112,8 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
       FOutput(output),
       FCrlf(crlf),
       FSink(sink),
-      FResultCache(new ResultSlot[kResultCacheSlots]),
-      FBuffer(new unsigned char[kBufferSize]) {}
+      // Zeroed, and a block longer than it is ever filled: fixed-size copies of a line read past its end.
+      FBuffer(new unsigned char[kBufferSize + kReadSlack]()) {}
 
 LineProcessor::~LineProcessor() = default;
 
@@ -154,44 +144,73 @@ void LineProcessor::EndProgress() {
     FProgressShown = false;
 }
 
-void LineProcessor::WriteResult(std::string_view cp932) {
-    if (cp932.empty()) return;
-    if (FOutput == Encoding::Cp932) {
-        FSink.Append(cp932.data(), cp932.size());
-        return;
-    }
-    // The results are few distinct texts, each converted once and then found by its bytes: every
-    // stored key holds its own copy of its carrier's text, so addresses would be far more numerous.
-    const char* data = cp932.data();
-    const std::size_t n = cp932.size();
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (n >= 8) {
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + n - 8, 8);
-    } else if (n >= 4) {
-        std::uint32_t h, t;
-        std::memcpy(&h, data, 4);
-        std::memcpy(&t, data + n - 4, 4);
-        head = h;
-        tail = t;
+const AnswerTexts& LineProcessor::Answers() {
+    if (!FAnswers) FAnswers.emplace(FDict, FOutput);
+    return *FAnswers;
+}
+
+void LineProcessor::WriteAnswer(std::string_view key) { Answers().Put(FSink, FDict.ResolveIndex(key)); }
+
+bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
+    constexpr std::size_t kBlock = AnswerTexts::kBlock;
+    if (n > kBlock) return false;
+    const std::uint32_t answer = FDict.ResolveIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+    char* out = FSink.Reserve(2 * kBlock + 2);
+    std::size_t written = 0;
+    if (!Answers().PutShort(out, written, answer)) return false;
+    std::memcpy(out + written, p, kBlock);  // the line and what follows it in the buffer; only n bytes count
+    written += n;
+    std::memcpy(out + written, "\r\n", 2);
+    if (!FCrlf) out[written] = '\n';
+    FSink.Commit(written + (FCrlf ? 2 : 1));
+    return true;
+}
+
+// A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
+// its key and its text in the other encoding follow from the digits alone.
+bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode) {
+    constexpr std::size_t kMaxDigits = 16;
+    unsigned char digits[kMaxDigits];
+    std::size_t count = 0;
+    if (mode == Mode::Utf8) {
+        if (n % 3 != 0 || n / 3 > kMaxDigits) return false;
+        for (std::size_t i = 0; i < n; i += 3) {
+            if (p[i] != kUtf8FullWidthDigit0 || p[i + 1] != kUtf8FullWidthDigit1 || p[i + 2] < kUtf8FullWidthZeroLast ||
+                p[i + 2] > kUtf8FullWidthNineLast) {
+                return false;
+            }
+            digits[count++] = static_cast<unsigned char>(p[i + 2] - kUtf8FullWidthZeroLast);
+        }
     } else {
-        head = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[n / 2]) << 8 |
-               static_cast<unsigned char>(data[n - 1]) << 16;
+        if (n % 2 != 0 || n / 2 > kMaxDigits) return false;
+        for (std::size_t i = 0; i < n; i += 2) {
+            if (p[i] != kFullWidthDigitLead || p[i + 1] < kFullWidthZeroTrail || p[i + 1] > kFullWidthNineTrail) {
+                return false;
+            }
+            digits[count++] = static_cast<unsigned char>(p[i + 1] - kFullWidthZeroTrail);
+        }
     }
-    const std::uint64_t hash = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
-    ResultSlot& slot = FResultCache[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
-    if (slot.head != head || slot.tail != tail || slot.length != n ||
-        (n > 16 && std::string_view(slot.text->first) != cp932)) {
-        auto known = FResultTexts.find(cp932);
-        if (known == FResultTexts.end()) known = FResultTexts.emplace(std::string(cp932), DecodeCp932(cp932)).first;
-        slot.head = head;
-        slot.tail = tail;
-        slot.length = n;
-        slot.text = &*known;
+    if (count == 0) return false;
+    char cp932[2 * kMaxDigits];
+    char utf8[3 * kMaxDigits];
+    for (std::size_t i = 0; i < count; ++i) {
+        cp932[2 * i] = static_cast<char>(kFullWidthDigitLead);
+        cp932[2 * i + 1] = static_cast<char>(kFullWidthZeroTrail + digits[i]);
+        utf8[3 * i] = static_cast<char>(kUtf8FullWidthDigit0);
+        utf8[3 * i + 1] = static_cast<char>(kUtf8FullWidthDigit1);
+        utf8[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digits[i]);
     }
-    const std::string& utf8 = slot.text->second;
-    FSink.Append(utf8.data(), utf8.size());
+    Answers().Put(FSink, FDict.ResolveIndex(std::string_view(cp932, 2 * count)));
+    if (FOutput == Encoding::Cp932) {
+        FSink.Append(cp932, 2 * count);
+    } else {
+        FSink.Append(utf8, 3 * count);
+    }
+    char* out = FSink.Reserve(2);
+    std::memcpy(out, "\r\n", 2);
+    if (!FCrlf) out[0] = '\n';
+    FSink.Commit(FCrlf ? 2 : 1);
+    return true;
 }
 
 // The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at
@@ -420,16 +439,9 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         std::size_t text = length;
         if (text > 0 && p[text - 1] == '\r') --text;
 
-        if (lineStart && complete && ascii && text <= OutputSink::kSmall) {
-            // The usual row, a whole ASCII line: its tab, text and line end go out as one piece.
-            WriteResult(ResolveCarrier(FDict, std::string_view(reinterpret_cast<const char*>(p), text)));
-            char* out = FSink.Reserve(text + 3);
-            out[0] = '\t';
-            OutputSink::CopySmall(out + 1, reinterpret_cast<const char*>(p), text);
-            std::size_t written = text + 1;
-            if (FCrlf) out[written++] = '\r';
-            out[written++] = '\n';
-            FSink.Commit(written);
+        if (lineStart && complete &&
+            (ascii ? WriteAsciiRow(p, text) : mode != Mode::Undecided && WriteFullWidthRow(p, text, mode))) {
+            // The usual rows: a whole ASCII line, or one of full-width digits, went out in one piece.
             ++FLine;
             ++FRows;
             pos += length + (found ? 1 : 0);
@@ -439,8 +451,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             const std::string_view key = ascii || mode != Mode::Utf8
                                              ? std::string_view(reinterpret_cast<const char*>(p), text)
                                              : Utf8Key(p, text, keyBuffer);
-            WriteResult(ResolveCarrier(FDict, key));
-            FSink.Put('\t');
+            WriteAnswer(key);
             lineStart = false;
         }
         const std::size_t used = WriteText(p, text, ascii, mode, complete);

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "AnswerTexts.h"
 #include "CliOptions.h"
 #include "OutputSink.h"
 #include "ZarnCharTables.h"
@@ -44,11 +45,15 @@ public:
 
 private:
     enum class Mode { Undecided, Utf8, Cp932 };
-    struct ResultSlot;
 
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
-    void WriteResult(std::string_view cp932);
+    const AnswerTexts& Answers();
+    // The result of the line whose key (code page 932) this is, and its tab.
+    void WriteAnswer(std::string_view key);
+    // A whole row for a line of the given kind, when it is one; false (nothing written) otherwise.
+    bool WriteAsciiRow(const unsigned char* p, std::size_t n);
+    bool WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode);
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
     std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
@@ -64,8 +69,7 @@ private:
     OutputSink& FSink;
     Cp932CharTables* Tables();
     std::unique_ptr<Cp932CharTables> FTables;   // made on the first non-ASCII character
-    std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts
-    std::map<std::string, std::string, std::less<>> FResultTexts;  // UTF-8 forms of the carrier texts
+    std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     std::unique_ptr<unsigned char[]> FBuffer;
 
     std::string FInputName;

@@ -32,26 +32,17 @@ cat "$work"/*.txt > /dev/null
 pairs=("utf-8 -> utf-8|utf8|" "cp932 -> cp932 (crlf)|cp932|--output-encoding cp932 --crlf"
        "cp932 -> utf-8|cp932|" "utf-8 -> cp932|utf8|--output-encoding cp932")
 
-# Children's CPU time (user + system) in microseconds from a saved `times` report.
-children_cpu_us() {
-  tail -n 1 "$1" | awk '{
-    total = 0
-    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
-    printf "%d", total * 1e6 }'
-}
-
 # Runs one command with the input on standard input and the output thrown away; appends
-# "key wall_us cpu_us" to the samples. Only the command runs between the two `times`; the clock is
-# bash's own, so no process of its own lands in the figure.
+# "key wall_us cpu_us" (cpu: user + system) to the samples. bash's own `time` measures, so no process
+# of the script's own lands in the figures.
 sample() {  # key input command...
-  local key=$1 input=$2 start end; shift 2
-  start=${EPOCHREALTIME/[.,]/}
-  times > "$work/t0"
-  "$@" < "$input" > /dev/null 2>&1
-  times > "$work/t1"
-  end=${EPOCHREALTIME/[.,]/}
-  echo "$key $((end - start)) $(( $(children_cpu_us "$work/t1") - $(children_cpu_us "$work/t0") ))" >> "$work/samples"
+  local key=$1 input=$2 real user sys; shift 2
+  { time "$@" < "$input" > /dev/null 2> /dev/null; } 2> "$work/time"
+  read -r real user sys < "$work/time"
+  awk -v k="$key" -v r="$real" -v u="$user" -v s="$sys" 'BEGIN { printf "%s %d %d\n", k, r * 1e6, (u + s) * 1e6 }' \
+    >> "$work/samples"
 }
+TIMEFORMAT='%3R %3U %3S'
 
 echo "zarn_tel_cli against wc -l and cat > /dev/null: $rounds interleaved rounds, medians ($(nproc) CPUs)"
 : > "$work/samples"
@@ -76,16 +67,17 @@ median() {
     awk '{ v[NR] = $1 } END { printf "%d", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf "%-22s %11s %9s %9s %9s %9s %9s %12s\n" "pair" "lines" "tool ms" "M lines/s" "wc -l ms" "cat ms" \
-  "x wc -l" "x cat"
+printf "%-22s %9s %9s %9s %8s %8s %8s %8s | %8s %8s %8s\n" "" "" "wall:" "" "" "" "" "" "cpu:" "" ""
+printf "%-22s %9s %9s %9s %8s %8s %8s %8s | %8s %8s %8s\n" "pair" "lines" "tool ms" "M lines/s" "wc -l ms" \
+  "cat ms" "x wc -l" "x cat" "tool ms" "wc -l ms" "x wc -l"
 for n in "${sizes[@]}"; do
   for i in "${!pairs[@]}"; do
     IFS='|' read -r name enc _ <<< "${pairs[$i]}"
     t=$(median "tool$i/$enc/$n" 2); w=$(median "wc/$enc/$n" 2); c=$(median "cat/$enc/$n" 2)
-    tc=$(median "tool$i/$enc/$n" 3)
-    awk -v name="$name" -v n="$n" -v t="$t" -v w="$w" -v c="$c" -v tc="$tc" 'BEGIN {
-      printf "%-22s %11d %9.1f %9.1f %9.1f %9.1f %8.2fx %8.2fx   (tool cpu %.1f ms)\n",
-        name, n, t / 1e3, n / (t / 1e6) / 1e6, w / 1e3, c / 1e3, t / w, t / c, tc / 1e3 }'
+    tc=$(median "tool$i/$enc/$n" 3); wcc=$(median "wc/$enc/$n" 3)
+    awk -v name="$name" -v n="$n" -v t="$t" -v w="$w" -v c="$c" -v tc="$tc" -v wcc="$wcc" 'BEGIN {
+      printf "%-22s %9d %9.1f %9.2f %8.1f %8.1f %7.2fx %7.2fx | %8.1f %8.1f %7.2fx\n", name, n, t / 1e3,
+        n / (t / 1e6) / 1e6, w / 1e3, c / 1e3, t / w, t / c, tc / 1e3, wcc / 1e3, (wcc > 0 ? tc / wcc : 0) }'
   done
 done
 
