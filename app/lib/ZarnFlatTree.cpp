@@ -62,12 +62,16 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
             classOf[b] = static_cast<std::uint16_t>(FClassCount++);
         }
     }
-    for (std::size_t b = 0; b < classOf.size(); ++b) {
-        FSlotOf[b] = static_cast<std::uint16_t>(classOf[b] * sizeof(std::uint32_t));
-    }
-    FEndSlot = FClassCount * sizeof(std::uint32_t);
-    const std::size_t rowSize = RowSize();
     const auto byteOffset = [](std::size_t index) { return static_cast<std::uint32_t>(index * sizeof(std::uint32_t)); };
+    for (std::size_t b = 0; b < classOf.size(); ++b) {
+        FSlotOf[b] = static_cast<std::uint16_t>(byteOffset(classOf[b]));
+    }
+    FEndsSlot = byteOffset(FClassCount);
+    FGoesOnSlot = byteOffset(FClassCount + 1);
+    // A key never holds '-' or ' ' (resolution removes them), so what the tree has under them is never
+    // reached; in the fast walk they lead back to the row they are read in.
+    FSlotOf['-'] = FSlotOf[' '] = static_cast<std::uint16_t>(byteOffset(FClassCount + 2));
+    const std::size_t rowSize = FClassCount + 2;  // a row without its own offset, as rows are compared
 
     FAnswers.assign({std::string(), std::string(kUnidentified)});
     std::map<std::string, std::uint32_t, std::less<>> answerOf{{"", kAnswerEmpty},
@@ -92,7 +96,7 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
     std::vector<std::vector<std::uint32_t>> building;
     building.reserve(kLineCut + 1);
     std::map<std::vector<std::uint32_t>, std::uint32_t> rowOf;
-    FRows.assign(rowSize, 0);  // row 0: never reached
+    FRows.assign(RowSize(), 0);  // row 0: never reached
     WalkReachable(
         tree.Root(),
         [&](const TZarnTreeArrayNode& node, std::size_t depth) {
@@ -119,6 +123,7 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
             if (added) {
                 known->second = byteOffset(FRows.size());
                 FRows.insert(FRows.end(), known->first.begin(), known->first.end());
+                FRows.push_back(known->second);
             }
             building.pop_back();
             if (depth > 0) {
@@ -127,6 +132,21 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
                 FRoot = known->second;
             }
         });
+}
+
+std::uint32_t TZarnFlatTree::ResolveAnyLine(std::string_view line) const
+{
+    const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+    std::uint32_t row = FRoot;
+    const bool whole = ForEachKeyByte(line, [&](char c) {
+        const std::uint32_t next = Load(rows + FSlotOf[static_cast<unsigned char>(c)] + row);
+        if (next == 0) {
+            return false;
+        }
+        row = next;
+        return true;
+    });
+    return Load(rows + row + (whole ? FEndsSlot : FGoesOnSlot));
 }
 
 }  // namespace zarn

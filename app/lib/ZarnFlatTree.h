@@ -43,20 +43,31 @@ public:
     // reads at most the first 15 bytes of the line.
     std::uint32_t ResolveIndex(std::string_view line) const
     {
+        // The usual line is ASCII: the key is then the trimmed bytes without '-' and ' ', and those two
+        // lead every row back to itself, so a step per byte does the normalisation and the walk alike.
         // Rows and slots are addressed in bytes: the slot's place in a row is known from the line's byte
         // alone, so each step down the tree waits for one load only.
+        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+        const auto* end = p + std::min(line.size(), kLineCut);
+        while (p != end && *p <= 32) {
+            ++p;
+        }
+        while (end != p && end[-1] <= 32) {
+            --end;
+        }
         const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
-        const std::uint16_t* const slotOf = FSlotOf.data();
         std::uint32_t row = FRoot;
-        const bool whole = ForEachKeyByte(line, [&](char c) {
-            const std::uint32_t next = Load(rows + slotOf[static_cast<unsigned char>(c)] + row);
+        for (; p != end; ++p) {
+            if (*p >= 0x80) {
+                return ResolveAnyLine(line);  // double-byte characters pair up: the general step
+            }
+            const std::uint32_t next = Load(rows + FSlotOf[*p] + row);
             if (next == 0) {
-                return false;
+                return Load(rows + row + FGoesOnSlot);
             }
             row = next;
-            return true;
-        });
-        return Load(rows + row + (whole ? FEndSlot : FEndSlot + 4));
+        }
+        return Load(rows + row + FEndsSlot);
     }
 
     // The text of an answer (code page 932 bytes); valid until the next Rebuild.
@@ -69,7 +80,10 @@ public:
     std::size_t ClassCount() const { return FClassCount; }
 
 private:
-    std::size_t RowSize() const { return FClassCount + 2; }
+    // The walk over the key as ForEachKeyByte hands it out, for every line.
+    std::uint32_t ResolveAnyLine(std::string_view line) const;
+
+    std::size_t RowSize() const { return FClassCount + 3; }
     static std::uint32_t Load(const unsigned char* at)
     {
         std::uint32_t value;
@@ -77,13 +91,14 @@ private:
         return value;
     }
 
-    // Row r is FRows[r * RowSize()] onwards: a slot per class, then the answer when the key ends there
-    // and the answer when it goes on. Rows refer to one another by their offset in bytes. Row 0 is never
-    // reached, so a slot holding 0 leads nowhere.
+    // Row r is FRows[r * RowSize()] onwards: a slot per class, the answer when the key ends there, the
+    // answer when it goes on, and the row's own offset (where '-' and ' ' lead). Rows refer to one another
+    // by their offset in bytes. Row 0 is never reached, so a slot holding 0 leads nowhere.
     std::vector<std::uint32_t> FRows;
-    std::array<std::uint16_t, 256> FSlotOf{};  // byte -> offset in bytes of its class's slot in a row
+    std::array<std::uint16_t, 256> FSlotOf{};  // byte -> offset in bytes of its slot in a row
     std::uint32_t FClassCount = 1;
-    std::uint32_t FEndSlot = 4;  // offset in bytes of the first answer in a row
+    std::uint32_t FEndsSlot = 4;     // offsets in bytes in a row of the two answers
+    std::uint32_t FGoesOnSlot = 8;
     std::uint32_t FRoot = 0;
     std::vector<std::string> FAnswers;
 };
