@@ -112,8 +112,10 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
       FOutput(output),
       FCrlf(crlf),
       FSink(sink),
-      // Zeroed, and a block longer than it is ever filled: fixed-size copies of a line read past its end.
-      FBuffer(new unsigned char[kBufferSize + kReadSlack]()) {}
+      FBuffer(new unsigned char[kBufferSize + kReadSlack]) {
+    // Never filled, but read by fixed-size copies of a line near the end of the buffer.
+    std::memset(FBuffer.get() + kBufferSize, 0, kReadSlack);
+}
 
 LineProcessor::~LineProcessor() = default;
 
