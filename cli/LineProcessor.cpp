@@ -277,7 +277,7 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
 std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bool final) {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FirstNonAscii(s + i, n - i);
+        const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n) break;
@@ -305,7 +305,7 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
 std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final) {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FirstNonAscii(s + i, n - i);
+        const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n) break;
@@ -426,7 +426,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         const bool ascii = !nonAscii;
 
         if (!ascii && mode == Mode::Undecided) {
-            const std::size_t first = FirstNonAscii(p, length);  // from pos, which a fill moves
+            const std::size_t first = FindNonAscii(p, length);  // from pos, which a fill moves
             if (!seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
                 while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || end < kBufferSize)) fill();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "ZarnLineScan.h"
+
 namespace zarn {
 
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
@@ -31,32 +33,10 @@ constexpr bool IsCp932Lead(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// Index of the first byte >= 0x80 in [s, s + n), or n; eight bytes at a time.
-inline std::size_t FirstNonAscii(const unsigned char* s, std::size_t n)
-{
-    std::size_t i = 0;
-    if (n > 0 && s[0] >= 0x80) {
-        return 0;
-    }
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, s + i, 8);
-        if (word & 0x8080808080808080ULL) {
-            break;
-        }
-    }
-    for (; i < n; ++i) {
-        if (s[i] >= 0x80) {
-            return i;
-        }
-    }
-    return n;
-}
-
 // ASCII is the same in both encodings: text that is all ASCII needs no converter.
 inline bool IsAscii(std::string_view s)
 {
-    return FirstNonAscii(reinterpret_cast<const unsigned char*>(s.data()), s.size()) == s.size();
+    return FindNonAscii(reinterpret_cast<const unsigned char*>(s.data()), s.size()) == s.size();
 }
 
 enum class Utf8Step { Char, Invalid, Incomplete };
@@ -130,7 +110,7 @@ inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            i += FirstNonAscii(s + i, n - i);
+            i += FindNonAscii(s + i, n - i);
             continue;
         }
         // E1..EC and EE..EF lead three-byte characters whose every continuation is valid: no overlong

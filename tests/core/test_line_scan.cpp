@@ -13,21 +13,27 @@ namespace {
 
 using Search = std::size_t (*)(const unsigned char*, std::size_t);
 
+using namespace zarn::line_scan;
+
+// One search per kind of stop, in the order of kStops.
 struct Form {
     const char* name;
-    Search lineEnd;
-    Search lineEndOrNonAscii;
+    Search searches[3];
 };
+constexpr int kStops[] = {kLineEnds, kLineEndsOrNonAscii, kNonAscii};
 
 std::vector<Form> Forms()
 {
-    std::vector<Form> forms{{"portable", zarn::line_scan::FindPortable<false>, zarn::line_scan::FindPortable<true>}};
+    std::vector<Form> forms{
+        {"portable", {FindPortable<kLineEnds>, FindPortable<kLineEndsOrNonAscii>, FindPortable<kNonAscii>}}};
 #ifdef ZARN_HAVE_SSE2
-    forms.push_back({"sse2", zarn::line_scan::FindSse2<false>, zarn::line_scan::FindSse2<true>});
+    forms.push_back({"sse2", {FindSse2<kLineEnds>, FindSse2<kLineEndsOrNonAscii>, FindSse2<kNonAscii>}});
 #endif
-    forms.push_back({"chosen by the build", zarn::FindLineEnd, zarn::FindLineEndOrNonAscii});
+    forms.push_back({"chosen by the build", {zarn::FindLineEnd, zarn::FindLineEndOrNonAscii, zarn::FindNonAscii}});
     return forms;
 }
+
+const Search kReference[] = {FindBytewise<kLineEnds>, FindBytewise<kLineEndsOrNonAscii>, FindBytewise<kNonAscii>};
 
 TEST(LineScan, FindsWhatTheByteLoopFinds)
 {
@@ -53,10 +59,10 @@ TEST(LineScan, FindsWhatTheByteLoopFinds)
                             s[second] = stops[rng() % std::size(stops)];
                         }
                     }
-                    ASSERT_EQ(form.lineEnd(s, n), zarn::line_scan::FindBytewise<false>(s, n))
-                        << form.name << " align " << align << " length " << n << " at " << at;
-                    ASSERT_EQ(form.lineEndOrNonAscii(s, n), zarn::line_scan::FindBytewise<true>(s, n))
-                        << form.name << " align " << align << " length " << n << " at " << at;
+                    for (std::size_t k = 0; k < std::size(kStops); ++k) {
+                        ASSERT_EQ(form.searches[k](s, n), kReference[k](s, n)) << form.name << " stops " << kStops[k]
+                            << " align " << align << " length " << n << " at " << at;
+                    }
                     for (const std::size_t i : {at, second}) {
                         if (i < n) {
                             s[i] = 'x';
