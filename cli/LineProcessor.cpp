@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ZarnLines.h"
 #include "ZarnResolve.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
@@ -20,7 +21,6 @@
 namespace zarn::cli {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // Bytes past the end of the read buffer that may be read, never filled: a row copies a line with a
 // fixed-size move that can reach past the last byte read.
 constexpr std::size_t kReadSlack = 64;
@@ -64,64 +64,29 @@ private:
     std::vector<unsigned char> FCarry;
 };
 
-// Looks for the LF ending the line at s and, in the same pass, for bytes >= 0x80 before it: length is the
-// line's length when an LF is found (true), else n; nonAscii tells whether such a byte comes before.
-// Eight bytes at a time, where a search for the LF and a second look for non-ASCII bytes would each cost
-// a call per line.
-inline bool ScanLine(const unsigned char* s, std::size_t n, std::size_t& length, bool& nonAscii) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    std::uint64_t seen = 0;  // the bytes looked at so far, or-ed together
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            const std::uint64_t x = word ^ (kOnes * '\n');
-            // The lowest flagged byte is exactly the first LF: a borrow only runs upwards from a zero byte.
-            const std::uint64_t lf = (x - kOnes) & ~x & kHigh;
-            if (lf != 0) {
-                const unsigned bits = static_cast<unsigned>(std::countr_zero(lf)) & ~7u;  // 8 * its index
-                seen |= word & ((std::uint64_t{1} << bits) - 1);
-                length = i + bits / 8;
-                nonAscii = (seen & kHigh) != 0;
-                return true;
-            }
-            seen |= word;
-        }
-    }
-    for (; i < n; ++i) {
-        if (s[i] == '\n') {
-            length = i;
-            nonAscii = (seen & kHigh) != 0;
-            return true;
-        }
-        seen |= s[i];
-    }
-    length = n;
-    nonAscii = (seen & kHigh) != 0;
-    return false;
-}
-
 }  // namespace
 
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
-                             OutputSink& sink)
+                             OutputSink& sink, std::size_t bufferSize)
     : FDict(dict),
       FInput(input),
       FOutput(output),
       FCrlf(crlf),
       FSink(sink),
-      FBuffer(new unsigned char[kBufferSize + kReadSlack]) {
+      FBufferSize(std::max(bufferSize, kMinBufferSize)),
+      FBuffer(new unsigned char[FBufferSize + kReadSlack]) {
     // Never filled, but read by fixed-size copies of a line near the end of the buffer.
-    std::memset(FBuffer.get() + kBufferSize, 0, kReadSlack);
+    std::memset(FBuffer.get() + FBufferSize, 0, kReadSlack);
 }
 
 LineProcessor::~LineProcessor() = default;
 
 Cp932CharTables* LineProcessor::Tables() {
-    if (!FTables) FTables = std::make_unique<Cp932CharTables>();
-    return FTables.get();
+    // One set of tables for every input (and every processor of the thread): what the codec answered once
+    // stays true, and filling a new set costs more than reading a short input.
+    thread_local std::unique_ptr<Cp932CharTables> tables;
+    if (!tables) tables = std::make_unique<Cp932CharTables>();
+    return tables.get();
 }
 
 void LineProcessor::NoteReplaced() {
@@ -333,13 +298,14 @@ LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fi
     Utf8Validator validator;
     if (seekable) {
         // A file can be read twice: the rest of it, from its first non-ASCII byte, decides.
-        std::vector<unsigned char> block(256 * 1024);
+        constexpr std::size_t kBlock = 256 * 1024;
+        const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
         for (;;) {
-            const ssize_t got = pread(fd, block.data(), block.size(), static_cast<off_t>(fileOffset));
+            const ssize_t got = pread(fd, block.get(), kBlock, static_cast<off_t>(fileOffset));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) break;  // fall back to what is in memory
             if (got == 0) return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
-            if (!validator.Feed(block.data(), static_cast<std::size_t>(got))) return Mode::Cp932;
+            if (!validator.Feed(block.get(), static_cast<std::size_t>(got))) return Mode::Cp932;
             fileOffset += got;
         }
         validator = Utf8Validator();
@@ -347,6 +313,56 @@ LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fi
     if (!validator.Feed(window, length)) return Mode::Cp932;
     return !atEnd || validator.Finish() ? Mode::Utf8 : Mode::Cp932;
 }
+
+namespace {
+
+// Reads a UTF-16 input (after its mark) as UTF-8: the line loop then takes it like any UTF-8 text.
+class Utf16Reader {
+public:
+    // Room a fill needs in the line buffer: a few characters, whatever their length.
+    static constexpr std::size_t kMinRoom = 16;
+
+    explicit Utf16Reader(bool bigEndian) : FBigEndian(bigEndian) {}
+
+    // Bytes already read from the input, after the mark.
+    void Prepend(const unsigned char* s, std::size_t n) { FRaw.insert(0, reinterpret_cast<const char*>(s), n); }
+
+    // Fills up to room (>= kMinRoom) bytes of out with UTF-8; returns how many. Sets atEnd when the input
+    // is used up, and error to the errno of a failed read (which also ends the input).
+    std::size_t Read(int fd, unsigned char* out, std::size_t room, bool& atEnd, int& error) {
+        // Two bytes of UTF-16 give at most three of UTF-8; a last odd byte or lone surrogate three.
+        const std::size_t maxIn = (room - 3) / 3 * 2;
+        if (FRaw.size() < maxIn && !FInputEnded) {
+            const std::size_t have = FRaw.size();
+            FRaw.resize(maxIn);
+            ssize_t got;
+            do {
+                got = read(fd, FRaw.data() + have, maxIn - have);
+            } while (got < 0 && errno == EINTR);
+            if (got <= 0) {
+                FInputEnded = true;
+                if (got < 0) error = errno;
+            }
+            FRaw.resize(have + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+        }
+        const std::size_t take = std::min(FRaw.size(), maxIn);
+        FText.clear();
+        const std::size_t used =
+            zarn::AppendUtf16AsUtf8(std::string_view(FRaw).substr(0, take), FBigEndian, FInputEnded && take == FRaw.size(), FText);
+        FRaw.erase(0, used);
+        std::memcpy(out, FText.data(), FText.size());
+        atEnd = FInputEnded && FRaw.empty();
+        return FText.size();
+    }
+
+private:
+    const bool FBigEndian;
+    bool FInputEnded = false;
+    std::string FRaw;   // UTF-16 bytes read and not yet converted
+    std::string FText;  // the UTF-8 of one fill
+};
+
+}  // namespace
 
 int LineProcessor::Process(int fd, const std::string& inputName) {
     FInputName = inputName;
@@ -362,11 +378,16 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     const bool seekable = base >= 0;
 
     unsigned char* const buf = FBuffer.get();
+    const std::size_t capacity = FBufferSize;
     std::size_t pos = 0;
     std::size_t end = 0;
     bool eof = false;
     int readError = 0;
+    std::unique_ptr<Utf16Reader> utf16;  // set for an input that is UTF-16
+    std::size_t minRoom = 1;             // the least room a fill needs
 
+    // Whether a fill can add to the buffer without moving what is in it.
+    const auto roomLeft = [&] { return capacity - end >= minRoom; };
     const auto fill = [&] {
         if (pos > 0) {
             std::memmove(buf, buf + pos, end - pos);
@@ -374,13 +395,19 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             end -= pos;
             pos = 0;
         }
-        if (end == kBufferSize) return;
+        if (!roomLeft()) return;
         // A pipe or a terminal may make the next read wait: rows already resolved go out first, so a
         // person typing numbers, or a slow producer, sees each answer without waiting for the end.
         if (!seekable) FSink.Flush();
+        if (utf16) {
+            const std::size_t produced = utf16->Read(fd, buf + end, capacity - end, eof, readError);
+            end += produced;
+            Tick(produced);
+            return;
+        }
         ssize_t got;
         do {
-            got = read(fd, buf + end, kBufferSize - end);
+            got = read(fd, buf + end, capacity - end);
         } while (got < 0 && errno == EINTR);
         if (got == 0) {
             eof = true;
@@ -393,30 +420,55 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
     };
 
-    // A UTF-8 byte-order mark says UTF-8 and is not part of the first line.
-    while (!eof && end < kUtf8Bom.size()) fill();
-    if (FInput != Encoding::Cp932 && end >= kUtf8Bom.size() && std::memcmp(buf, kUtf8Bom.data(), kUtf8Bom.size()) == 0) {
-        pos = kUtf8Bom.size();
-        if (mode == Mode::Undecided) mode = Mode::Utf8;
+    // A byte-order mark is not part of the first line. A UTF-8 mark is only dropped: the bytes after it
+    // still decide, so a file that is not UTF-8 after all is read as code page 932 like any other.
+    while (!eof && end < 3) fill();
+    zarn::TextMark mark = zarn::FindTextMark(std::string_view(reinterpret_cast<const char*>(buf), end));
+    if (mark == zarn::TextMark::Utf8 && FInput == Encoding::Cp932) mark = zarn::TextMark::None;  // bytes as named
+    if (mark == zarn::TextMark::Utf16LE || mark == zarn::TextMark::Utf16BE) {
+        if (FInput != Encoding::Auto) return kUtf16WithNamedEncoding;
+        utf16 = std::make_unique<Utf16Reader>(mark == zarn::TextMark::Utf16BE);
+        utf16->Prepend(buf + 2, end - 2);
+        end = 0;
+        eof = false;
+        minRoom = Utf16Reader::kMinRoom;
+        mode = Mode::Utf8;
+    } else {
+        pos = zarn::TextMarkLength(mark);
     }
 
     bool lineStart = true;
+    bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
+    const auto endRow = [&] {
+        if (FCrlf) FSink.Put('\r');
+        FSink.Put('\n');
+        ++FLine;
+        ++FRows;
+        lineStart = true;
+    };
     for (;;) {
         if (pos == end) {
             if (eof) break;
             fill();
             continue;
         }
+        if (afterCr) {
+            afterCr = false;
+            if (buf[pos] == '\n') {
+                ++pos;
+                continue;
+            }
+        }
         const unsigned char* p = buf + pos;
         const std::size_t avail = end - pos;
         std::size_t length;
         bool nonAscii;
-        const bool found = ScanLine(p, avail, length, nonAscii);
+        const bool found = zarn::ScanToLineEnd(p, avail, length, nonAscii);
         bool complete;
         if (found) {
             complete = true;
-        } else if (!eof && (pos > 0 || end < kBufferSize)) {
+        } else if (!eof && (pos > 0 || roomLeft())) {
             fill();
             continue;
         } else {
@@ -429,45 +481,42 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             const std::size_t first = FindNonAscii(p, length);  // from pos, which a fill moves
             if (!seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
-                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || end < kBufferSize)) fill();
+                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || roomLeft())) fill();
             }
             const std::size_t at = pos + first;
             mode = Decide(fd, seekable, base + static_cast<std::int64_t>(at), buf + at, end - at, eof);
             continue;
         }
 
-        // A CR before the LF is not part of the line; in a piece of a long line a last CR waits for what
-        // follows it.
-        std::size_t text = length;
-        if (text > 0 && p[text - 1] == '\r') --text;
+        // How much of the buffer this line (with its line end) or piece takes.
+        const std::size_t taken = found ? length + 1 : length;
+        if (found && p[length] == '\r') afterCr = true;
 
         if (lineStart && complete &&
-            (ascii ? WriteAsciiRow(p, text) : mode != Mode::Undecided && WriteFullWidthRow(p, text, mode))) {
+            (ascii ? WriteAsciiRow(p, length) : mode != Mode::Undecided && WriteFullWidthRow(p, length, mode))) {
             // The usual rows: a whole ASCII line, or one of full-width digits, went out in one piece.
             ++FLine;
             ++FRows;
-            pos += length + (found ? 1 : 0);
+            pos += taken;
             continue;
         }
         if (lineStart) {
             const std::string_view key = ascii || mode != Mode::Utf8
-                                             ? std::string_view(reinterpret_cast<const char*>(p), text)
-                                             : Utf8Key(p, text, keyBuffer);
+                                             ? std::string_view(reinterpret_cast<const char*>(p), length)
+                                             : Utf8Key(p, length, keyBuffer);
             WriteAnswer(key);
             lineStart = false;
         }
-        const std::size_t used = WriteText(p, text, ascii, mode, complete);
+        const std::size_t used = WriteText(p, length, ascii, mode, complete);
         if (complete) {
-            if (FCrlf) FSink.Put('\r');
-            FSink.Put('\n');
-            ++FLine;
-            ++FRows;
-            lineStart = true;
-            pos += length + (found ? 1 : 0);
+            endRow();
+            pos += taken;
         } else {
             pos += used;
         }
     }
+    // A last line whose end is the end of the input, passed on in pieces: it is a row like any other.
+    if (!lineStart) endRow();
     return readError;
 }
 

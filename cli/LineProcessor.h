@@ -14,6 +14,7 @@
 #include "OutputSink.h"
 #include "ZarnCharTables.h"
 #include "ZarnFlatTree.h"
+#include "ZarnResolve.h"
 
 namespace zarn::cli {
 
@@ -25,14 +26,28 @@ struct ReplacementReport {
     std::uint64_t firstLine = 0;
 };
 
+// Process's result for an input that starts with a UTF-16 byte-order mark while the input encoding was
+// named (utf-8 or cp932): none of it is read, as neither reading of it would give its text.
+inline constexpr int kUtf16WithNamedEncoding = -1;
+
 class LineProcessor {
 public:
-    LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink);
+    static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+    // Enough for the part of a line that decides its result (kLineCut code page 932 bytes, from up to
+    // four UTF-8 bytes each) to come in one piece.
+    static constexpr std::size_t kMinBufferSize = 4 * kLineCut + 8;
+
+    // bufferSize (at least kMinBufferSize) is the size of the read buffer: lines longer than it are
+    // passed on in pieces, and a pipe's encoding is decided on at most that much.
+    LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf, OutputSink& sink,
+                  std::size_t bufferSize = kDefaultBufferSize);
     ~LineProcessor();
 
-    // Reads fd to its end and writes one row per line. A read failure ends this input (the line read so
-    // far still becomes a row) and its errno is returned; 0 when the whole input was read. Output
-    // failures throw OutputError.
+    // Reads fd to its end and writes one row per line: CR LF, LF and a lone CR each end a line
+    // (ZarnLines.h); the last line ends with its input, whether or not a line end follows it. A read
+    // failure ends this input (the line read so far still becomes a row) and its errno is returned; 0
+    // when the whole input was read, kUtf16WithNamedEncoding when it was refused. Output failures throw
+    // OutputError.
     int Process(int fd, const std::string& inputName);
 
     // Progress on standard error, for a terminal: a line count, refreshed now and then on large inputs.
@@ -67,9 +82,9 @@ private:
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
     OutputSink& FSink;
-    Cp932CharTables* Tables();
-    std::unique_ptr<Cp932CharTables> FTables;   // made on the first non-ASCII character
+    static Cp932CharTables* Tables();  // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
+    const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;
 
     std::string FInputName;

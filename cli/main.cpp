@@ -14,6 +14,7 @@
 #include "CliOptions.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
+#include "Terminal.h"
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
@@ -72,7 +73,7 @@ int Run(const CliOptions& options) {
     if (inputs.empty()) inputs.emplace_back("-");
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
-    processor.ShowProgress(isatty(STDERR_FILENO) == 1);
+    processor.ShowProgress(ProgressFitsOn(STDOUT_FILENO, STDERR_FILENO));
     int status = kExitOk;
     try {
         for (const std::string& input : inputs) {
@@ -90,7 +91,9 @@ int Run(const CliOptions& options) {
             if (!standardInput) close(fd);
             if (error != 0) {
                 processor.EndProgress();
-                Complain("error reading " + name + ": " + std::strerror(error));
+                Complain(error == kUtf16WithNamedEncoding
+                             ? name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto"
+                             : "error reading " + name + ": " + std::strerror(error));
                 status = kExitUnreadable;
             }
         }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "ZarnLines.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
@@ -60,30 +61,6 @@ SortKey MakeKey(std::string_view text, std::size_t index)
     key.length = static_cast<std::uint32_t>(std::min(text.size(), kKeyBytes + 1));
     key.index = static_cast<std::uint32_t>(index);
     return key;
-}
-
-// Calls f for every line of text: separated by '\n', no line for the empty text, and none for the
-// empty rest after a final '\n'.
-template <class F>
-void ForEachLine(std::string_view text, F&& f)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const void* hit = std::memchr(text.data() + start, '\n', text.size() - start);
-        const std::size_t end = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
-                                    : text.size();
-        f(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
-std::size_t CountLines(std::string_view text)
-{
-    if (text.empty()) {
-        return 0;
-    }
-    const auto breaks = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    return text.back() == '\n' ? breaks : breaks + 1;
 }
 
 }  // namespace
@@ -189,7 +166,7 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     };
 
     if (encoded.lossless()) {
-        // 0x0A is never the second byte of a double-byte character, so the bytes split like the text.
+        // CR and LF are never the second byte of a double-byte character, so the bytes split like the text.
         ForEachLine(bytes, addRow);
         return rows;
     }
@@ -209,11 +186,15 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
     }
     std::size_t typedStart = 0;
     ForEachLine(bytes, [&](std::string_view line) {
-        const std::size_t typedEnd = std::min(editorTextUtf8.find('\n', typedStart), editorTextUtf8.size());
-        const std::string_view typed = editorTextUtf8.substr(typedStart, typedEnd - typedStart);
-        typedStart = typedEnd + 1;
+        std::size_t typedLength = 0;
+        bool nonAscii = false;
+        const bool ended =
+            ScanToLineEnd(reinterpret_cast<const unsigned char*>(editorTextUtf8.data()) + typedStart,
+                          editorTextUtf8.size() - typedStart, typedLength, nonAscii);
+        const std::string_view typed = editorTextUtf8.substr(typedStart, typedLength);
+        typedStart += typedLength + (ended ? LineEndLength(editorTextUtf8, typedStart + typedLength) : 0);
         ResultRow& row = addRow(line);
-        if (line.find('?') != std::string_view::npos && !IsAscii(typed) && !EncodeCp932(typed).lossless()) {
+        if (line.find('?') != std::string_view::npos && nonAscii && !EncodeCp932(typed).lossless()) {
             row.original.assign(typed);
         }
     });

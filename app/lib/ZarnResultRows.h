@@ -46,10 +46,10 @@ void ApplyOrder(std::vector<ResultRow>& rows, const std::vector<std::size_t>& or
 // Sorts rows by SortOrder; a no-op when s.column < 0.
 void SortRows(std::vector<ResultRow>& rows, const SortState& s);
 
-// The rows for the editor's text (UTF-8, lines separated by '\n'; a final empty line after a trailing
-// line break is not a row; the empty text gives no rows; blank lines inside are rows). resolve is
-// called once per line, in order, with the code page 932 line and returns its result; the returned
-// text only needs to live until the next call.
+// The rows for the editor's text (UTF-8; its lines as ZarnLines.h splits them: CR LF, LF or a lone CR
+// ends a line, a final empty line after a trailing line end is not a row, the empty text gives no rows,
+// blank lines inside are rows). resolve is called once per line, in order, with the code page 932 line
+// and returns its result; the returned text only needs to live until the next call.
 std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
                                        const std::function<std::string_view(std::string_view)>& resolve);
 

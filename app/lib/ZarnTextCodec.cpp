@@ -78,16 +78,16 @@ std::size_t Utf8Sequence(std::string_view s, char32_t& codePoint)
     return step == Utf8Step::Char ? length : 0;
 }
 
-#ifdef _WIN32
-
-// Windows converts with the code-page API, which is what code page 932 means there.
-constexpr UINT kCodePage932 = 932;
-
 void AppendUtf8(std::string& out, char32_t cp)
 {
     char bytes[4];
     out.append(bytes, PutUtf8(cp, bytes));
 }
+
+#ifdef _WIN32
+
+// Windows converts with the code-page API, which is what code page 932 means there.
+constexpr UINT kCodePage932 = 932;
 
 // The character of one or two code page 932 bytes, or 0 when they form none.
 char32_t DecodeOne(const char* bytes, int length)
@@ -229,14 +229,71 @@ bool IsValidUtf8(std::string_view bytes)
     return ValidUtf8Run(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == bytes.size();
 }
 
+TextMark FindTextMark(std::string_view start)
+{
+    if (start.starts_with(kUtf8Bom)) {
+        return TextMark::Utf8;
+    }
+    if (start.starts_with("\xFF\xFE")) {
+        return TextMark::Utf16LE;
+    }
+    if (start.starts_with("\xFE\xFF")) {
+        return TextMark::Utf16BE;
+    }
+    return TextMark::None;
+}
+
+std::size_t TextMarkLength(TextMark mark)
+{
+    return mark == TextMark::None ? 0 : mark == TextMark::Utf8 ? kUtf8Bom.size() : 2;
+}
+
+std::size_t AppendUtf16AsUtf8(std::string_view in, bool bigEndian, bool final, std::string& out)
+{
+    const auto unit = [&in, bigEndian](std::size_t at) {
+        const auto b0 = static_cast<unsigned char>(in[at]);
+        const auto b1 = static_cast<unsigned char>(in[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0));
+    };
+    std::size_t i = 0;
+    while (i + 2 <= in.size()) {
+        char32_t cp = unit(i);
+        std::size_t used = 2;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 4 > in.size() && !final) {
+                break;  // the low surrogate may come with the next piece
+            }
+            const char32_t low = i + 4 <= in.size() ? unit(i + 2) : 0;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                used = 4;
+            } else {
+                cp = 0xFFFD;
+            }
+        } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        AppendUtf8(out, cp);
+        i += used;
+    }
+    if (final && i < in.size()) {
+        out.append(kReplacementUtf8);  // half a unit at the very end
+        i = in.size();
+    }
+    return i;
+}
+
 std::string DecodeUnknownText(std::string_view bytes)
 {
-    if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        bytes.remove_prefix(kUtf8Bom.size());
-        if (IsValidUtf8(bytes)) {
-            return std::string(bytes);
-        }
-    } else if (IsValidUtf8(bytes)) {
+    const TextMark mark = FindTextMark(bytes);
+    bytes.remove_prefix(TextMarkLength(mark));
+    if (mark == TextMark::Utf16LE || mark == TextMark::Utf16BE) {
+        std::string out;
+        out.reserve(bytes.size() * 3 / 2);
+        AppendUtf16AsUtf8(bytes, mark == TextMark::Utf16BE, true, out);
+        return out;
+    }
+    if (IsValidUtf8(bytes)) {
         return std::string(bytes);
     }
     return DecodeCp932(bytes);

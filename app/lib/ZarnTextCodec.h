@@ -29,8 +29,19 @@ std::string ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
-// Text of a file or stream whose encoding is not declared: UTF-8 when its bytes are valid UTF-8 (a
-// leading byte-order mark is dropped), otherwise code page 932. Returns UTF-8.
+// The byte-order mark a text starts with.
+enum class TextMark { None, Utf8, Utf16LE, Utf16BE };
+TextMark FindTextMark(std::string_view start);
+std::size_t TextMarkLength(TextMark mark);
+
+// Appends the UTF-8 form of UTF-16 text (without its mark) to out and returns how many bytes of in
+// were used. An unpaired surrogate becomes U+FFFD. Unless final, a cut-off last unit or a high
+// surrogate that may yet be paired is left unused for the next call; when final, it becomes U+FFFD.
+std::size_t AppendUtf16AsUtf8(std::string_view in, bool bigEndian, bool final, std::string& out);
+
+// Text of a file or stream whose encoding is not declared, as UTF-8: UTF-16 when it starts with a
+// UTF-16 byte-order mark (either byte order); else UTF-8 when its bytes after a UTF-8 mark (which is
+// dropped) are valid UTF-8; else code page 932 (a UTF-8 mark still dropped).
 std::string DecodeUnknownText(std::string_view bytes);
 
 }  // namespace zarn

@@ -13,6 +13,7 @@
 #include "ZarnTextCodec.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -205,6 +206,53 @@ TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     const Result decoded = Run("@CLI@ --input-encoding cp932 " + Write("long932.txt", cp932Line + "\n"));
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_TRUE(decoded.out == "ﾄﾞｺﾓ四国\t" + longLine + "\n") << "output of " << decoded.out.size() << " bytes differs";
+}
+
+TEST_F(CliTest, ALastLineFillingTheReadBufferKeepsItsLineEnd) {
+    // A line without a line end that exactly fills the mebibyte read buffer, then another file.
+    const std::string fives(std::size_t{1} << 20, '5');
+    const std::string a = Write("a.txt", fives);
+    const std::string b = Write("b.txt", "0901\n");
+    const std::string next = "\xE7\x89\xB9\xE5\xAE\x9A\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\t0901\n";
+    for (const std::string& command : {"@CLI@ " + a + " " + b, "cat " + a + " | @CLI@ - " + b}) {
+        const Result result = Run(command);
+        EXPECT_EQ(result.status, 0) << command << "\n" << result.err;
+        EXPECT_TRUE(result.out == "\t" + fives + "\n" + next) << command << ": " << result.out.size() << " bytes, ending "
+                                                              << result.out.substr(result.out.size() - 40);
+    }
+}
+
+TEST_F(CliTest, CrLfLfAndALoneCrEachEndALine) {
+    const Result result = Run("printf '090-1001-2345\\r0901\\r\\n07050012345\\n\\rabc\\r' | @CLI@");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "ﾄﾞｺﾓ四国\t090-1001-2345\n特定できません\t0901\n鷹山(PHS)\t07050012345\n\t\n\tabc\n");
+}
+
+TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText) {
+    const std::string docomo = "ﾄﾞｺﾓ四国\t";
+    const struct {
+        const char* what;
+        std::string input;
+        std::string options;
+        int status;
+        std::string out;
+        std::string message;
+    } cases[] = {
+        {"a UTF-8 mark before Shift-JIS", "\xEF\xBB\xBF\x82\x4F\x82\x58\x82\x4F\x82\x50\x82\x4F\x82\x4F\x82\x50\r\n", "", 0,
+         docomo + "０９０１００１\n", ""},
+        {"UTF-16LE with its mark", "\xFF\xFE" "0\0" "9\0" "0\0" "1\0" "0\0" "0\0" "1\0" "\r\0" "\n\0"s, "", 0,
+         docomo + "0901001\n", ""},
+        {"UTF-16BE with its mark", "\xFE\xFF" "\0000\0009\0000\0001\0000\0000\0001"s, "", 0, docomo + "0901001\n", ""},
+        {"UTF-16 with a named encoding", "\xFF\xFE" "0\0"s, "--input-encoding utf-8", 2, "",
+         " starts with a UTF-16 byte-order mark: read it with --input-encoding auto"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Write("marked.txt", c.input);
+        const Result result = Run("@CLI@ " + c.options + " " + file);
+        EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.what;
+        EXPECT_EQ(result.err, c.message.empty() ? "" : "zarn_tel_cli: " + file + c.message + "\n") << c.what;
+    }
 }
 
 TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {

@@ -150,7 +150,11 @@ TEST(BuildResultRows, OneRowPerEditorLine)
         {"the empty text", "", {}},
         {"a lone line break", "\n", {""}},
         {"two line breaks", "\n\n", {"", ""}},
-        {"lines stay uncut and untrimmed", " 090 1234 5678 9999 \t\r", {" 090 1234 5678 9999 \t\r"}},
+        {"lines stay uncut and untrimmed", " 090 1234 5678 9999 \t", {" 090 1234 5678 9999 \t"}},
+        {"CR LF, LF and a lone CR each end a line", "090-1234-5678\r0801234567\r\n07050012345\nabc\r",
+         {"090-1234-5678", "0801234567", "07050012345", "abc"}},
+        {"CR CR LF: a lone CR, then CR LF", "a\r\r\nb\n\r", {"a", "", "b", ""}},
+        {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
         {"Japanese text in code page 932", "ア１\nヂ", {"\x83\x41\x82\x50", "\x83\x61"}},
     };
     for (const Case& c : cases) {
@@ -179,6 +183,13 @@ TEST(BuildResultRows, LinesWithCharactersOutsideCodePage932KeepWhatWasTyped)
     EXPECT_EQ(rows[2].original, "");
     EXPECT_EQ(rows[3].original, "\xC3\xA9\xE3\x82\xA2?");
     EXPECT_TRUE(zarn::AnyUnmappable(rows));
+
+    // Lines that end in a lone CR or CR LF pair up with what was typed just the same.
+    const auto crRows = zarn::BuildResultRows("a\r\xF0\x9F\x98\x80\r\nb\xC3\xA9\rc",
+                                              [](std::string_view) { return std::string_view(); });
+    EXPECT_EQ(Column(crRows, 1), (std::vector<std::string>{"a", "?", "b?", "c"}));
+    EXPECT_EQ(crRows[1].original, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(crRows[2].original, "b\xC3\xA9");
 }
 
 TEST(FormatRowsTsv, ResultTabLineCrLfPerRowInListOrder)

@@ -101,4 +101,34 @@ TEST(Codec, UnknownTextIsUtf8WhenValidOtherwiseCodePage932)
     EXPECT_FALSE(zarn::IsValidUtf8("\xc0\xaf"));      // an overlong form
 }
 
+TEST(Codec, UnknownTextHonoursItsByteOrderMark)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string utf8;
+    } cases[] = {
+        {"a UTF-8 mark before Shift-JIS is still Shift-JIS", "\xef\xbb\xbf\xc4\xde\xba\xd3\r\n\x82\x4f", "ﾄﾞｺﾓ\r\n０"},
+        {"UTF-16LE", "\xff\xfe" "0\0009\0\r\0\n\0\x10\xff"s, "09\r\n０"},
+        {"UTF-16BE", "\xfe\xff" "\0000\0009\0\r\0\n\xff\x10"s, "09\r\n０"},
+        {"UTF-16 outside the BMP", "\xff\xfe\x3d\xd8\x00\xde"s, "\xF0\x9F\x98\x80"},
+        {"unpaired surrogates and half a unit", "\xff\xfe\x3d\xd8" "a\0\x00\xdc" "b"s,
+         "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"only the mark", "\xfe\xff", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zarn::DecodeUnknownText(c.bytes), c.utf8) << c.what;
+    }
+
+    // Piece by piece, a pair cut anywhere comes out whole.
+    const std::string text = "\x3d\xd8\x00\xde" "a\0"s;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        std::string out;
+        const std::size_t used = zarn::AppendUtf16AsUtf8(text.substr(0, cut), false, false, out);
+        zarn::AppendUtf16AsUtf8(text.substr(used), false, true, out);
+        EXPECT_EQ(out, "\xF0\x9F\x98\x80" "a") << "cut at " << cut;
+    }
+}
+
 }  // namespace

@@ -462,6 +462,16 @@ private slots:
         QTest::addRow("undecodable bytes do not stop the load")
             << QByteArray("090\n\x82\nabc") << QStringLiteral("090\n\uFFFD\nabc");
         QTest::addRow("empty file") << QByteArray() << QString();
+        // Lines end where the command-line tool ends them: CR LF, LF and a lone CR alike.
+        QTest::addRow("lone CR, CR LF and LF")
+            << QByteArray("090-1234-5678\r0801234567\r\n07050012345\n\rabc\r")
+            << QStringLiteral("090-1234-5678\n0801234567\n07050012345\n\nabc\n");
+        QTest::addRow("UTF-8 byte-order mark before Shift-JIS") << QByteArray("\xEF\xBB\xBF\x82\x4F\r\n\xB1")
+                                                              << QStringLiteral("０\nｱ");
+        QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE" "0\0" "9\0" "\r\0" "\n\0" "\x10\xFF", 12)
+                                  << QStringLiteral("09\n０");
+        QTest::addRow("UTF-16BE") << QByteArray("\xFE\xFF" "\0a" "\0\r" "\xD8\x3D\xDE\x00", 10)
+                                  << QStringLiteral("a\n\U0001F600");
     }
 
     void dropLoadsTheFirstFile()
@@ -478,6 +488,17 @@ private slots:
         QVERIFY(w->messages.isEmpty());
         QCOMPARE(w->form->ResultModel()->rowCount(), text.isEmpty() ? 0 : int(text.count(u'\n') + !text.endsWith(u'\n')));
         QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    void pastedTextSplitsIntoLinesLikeTheTool()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.Editor()->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1234-5678\r0801234567\r\n\rabc\r"));
+        f.P1->trigger();
+        QCOMPARE(Column(*f.ResultModel(), 1),
+                 (QStringList{QStringLiteral("090-1234-5678"), QStringLiteral("0801234567"), QString(), QStringLiteral("abc")}));
     }
 
     void dropOfSomethingElseLeavesTheEditor_data()

@@ -1,0 +1,91 @@
+// Where a line ends: the one rule of the window and the command-line tool, for typed, pasted and opened
+// text alike. CR LF, LF and a lone CR each end a line (as the editor control does with any text it is
+// given); the line end is not part of the line. The empty rest after a final line end is no line, so
+// the empty text has no lines and a blank line inside a text is one.
+//
+// CR and LF are never the second byte of a code page 932 character nor part of a multi-byte UTF-8
+// one, so the rule splits the bytes of either encoding the same as its characters.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace zarn {
+
+inline constexpr bool IsLineEndByte(unsigned char c) { return c == '\n' || c == '\r'; }
+
+// Looks for the first CR or LF in [s, s + n) and, in the same pass, for bytes >= 0x80 before it.
+// Returns true when one is found: length is then the line's length (its index), else n; nonAscii tells
+// whether a byte >= 0x80 comes before it. Eight bytes at a time: a search for the line end and a second
+// look for non-ASCII bytes would each cost a call per line.
+inline bool ScanToLineEnd(const unsigned char* s, std::size_t n, std::size_t& length, bool& nonAscii)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    std::uint64_t seen = 0;  // the bytes looked at so far, or-ed together
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            const std::uint64_t lf = word ^ (kOnes * '\n');
+            const std::uint64_t cr = word ^ (kOnes * '\r');
+            // In each mask the lowest flagged byte is exactly the first match (a borrow only runs upwards
+            // from a zero byte), so the lowest of both is the first line end.
+            const std::uint64_t hit = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+            if (hit != 0) {
+                const unsigned bits = static_cast<unsigned>(std::countr_zero(hit)) & ~7u;  // 8 * its index
+                seen |= word & ((std::uint64_t{1} << bits) - 1);
+                length = i + bits / 8;
+                nonAscii = (seen & kHigh) != 0;
+                return true;
+            }
+            seen |= word;
+        }
+    }
+    for (; i < n; ++i) {
+        if (IsLineEndByte(s[i])) {
+            length = i;
+            nonAscii = (seen & kHigh) != 0;
+            return true;
+        }
+        seen |= s[i];
+    }
+    length = n;
+    nonAscii = (seen & kHigh) != 0;
+    return false;
+}
+
+// The length of the line end at text[at] (a CR or an LF): 2 for CR LF, else 1.
+inline std::size_t LineEndLength(std::string_view text, std::size_t at)
+{
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// Calls f(line) for every line of text, in order.
+template <class F>
+void ForEachLine(std::string_view text, F&& f)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t length = 0;
+        bool nonAscii = false;
+        const bool found = ScanToLineEnd(bytes + start, text.size() - start, length, nonAscii);
+        f(text.substr(start, length));
+        start += length + (found ? LineEndLength(text, start + length) : 0);
+    }
+}
+
+// The number of lines ForEachLine gives.
+inline std::size_t CountLines(std::string_view text)
+{
+    std::size_t count = 0;
+    ForEachLine(text, [&count](std::string_view) { ++count; });
+    return count;
+}
+
+}  // namespace zarn

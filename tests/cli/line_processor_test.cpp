@@ -1,0 +1,134 @@
+// zarn::cli::LineProcessor on its own: line ends at buffer edges, the line rule shared with the window,
+// byte-order marks, and where progress may be shown.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Terminal.h"
+#include "cli_model.h"
+
+namespace {
+
+using namespace zarn::cli;
+using namespace std::string_literals;
+
+class LineProcessorTest : public ::testing::Test {
+protected:
+    void SetUp() override { model::FillDictionary(dict); }
+
+    // Runs the inputs from files and from pipes, with the given buffer, and checks both give rows.
+    void ExpectRows(const std::vector<std::string>& inputs, const model::Settings& settings, std::size_t buffer,
+                    const std::string& rows, const std::string& what) {
+        for (const bool pipe : {false, true}) {
+            const model::Outcome got = model::Run(dict, inputs, settings, buffer, pipe);
+            EXPECT_EQ(got.rows, rows) << what << (pipe ? " (pipe)" : " (file)") << ", buffer " << buffer;
+        }
+    }
+
+    TZarnTreeArrayString dict;
+};
+
+TEST_F(LineProcessorTest, ALastLineWithoutLineEndKeepsItsRowAtEveryBufferEdge) {
+    constexpr std::size_t kBuffer = LineProcessor::kMinBufferSize;
+    for (const std::size_t length : {kBuffer - 1, kBuffer, kBuffer + 1, 2 * kBuffer, 2 * kBuffer + 1, 3 * kBuffer}) {
+        for (const char* end : {"", "\r", "\n", "\r\n"}) {
+            const std::string line(length, '5');
+            ExpectRows({line + end, "abc\n"}, {}, kBuffer, "\t" + line + "\n\tabc\n",
+                       std::to_string(length) + " bytes ending in '" + end + "'");
+        }
+    }
+    // A last piece that ends inside a character: the character still comes out whole, then the row end.
+    const std::string kana = "0000" + std::string(40, '0') + "\xE3\x81\x82"s;
+    for (std::size_t pad = 0; pad < 4; ++pad) {
+        const std::string line = std::string(pad, '1') + kana + std::string(kBuffer, '2') + kana;
+        ExpectRows({line, line}, {}, kBuffer, "\t" + line + "\n\t" + line + "\n", "kana at the edge");
+    }
+}
+
+TEST_F(LineProcessorTest, CrLfLfAndALoneCrEachEndALine) {
+    const std::string docomo = "\xEF\xBE\x84\xEF\xBE\x9E\xEF\xBD\xBA\xEF\xBE\x93";  // ﾄﾞｺﾓ
+    const struct {
+        const char* what;
+        std::vector<std::string> inputs;
+        std::string rows;
+    } cases[] = {
+        {"a lone CR between numbers", {"0901-0234-5678\r0809999999\r07050012345\n"},
+         docomo + "\t0901-0234-5678\n\t0809999999\n\xE3\x82\xA2 long carrier text of more than sixteen bytes\t07050012345\n"},
+        {"CR CR LF is a blank line", {"a\r\r\nb"}, "\ta\n\t\n\tb\n"},
+        {"LF CR is a blank line", {"a\n\rb\r"}, "\ta\n\t\n\tb\n"},
+        {"a CR ending one input does not take the LF starting the next", {"a\r", "\nb"}, "\ta\n\t\n\tb\n"},
+        {"no row for the empty input nor after a final line end", {"", "\r\n", "x\r"}, "\t\n\tx\n"},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t buffer : {LineProcessor::kMinBufferSize, LineProcessor::kDefaultBufferSize}) {
+            ExpectRows(c.inputs, {}, buffer, c.rows, c.what);
+        }
+    }
+    // A CR LF split by the buffer's edge is still one line end.
+    const std::string line(LineProcessor::kMinBufferSize - 1, '7');
+    ExpectRows({line + "\r\n" + line + "\r\nz"}, {}, LineProcessor::kMinBufferSize,
+               "\t" + line + "\n\t" + line + "\n\tz\n", "CR LF across the edge");
+}
+
+TEST_F(LineProcessorTest, ByteOrderMarks) {
+    const std::string zero = "\xEF\xBC\x90";  // ０, which every key starts like
+    const std::string unknown = zarn::DecodeCp932(zarn::kUnidentified);
+    const model::Settings utf8{Encoding::Utf8, Encoding::Utf8, false};
+    const model::Settings cp932{Encoding::Cp932, Encoding::Utf8, false};
+    const struct {
+        const char* what;
+        std::string input;
+        model::Settings settings;
+        std::string rows;
+        int error;
+    } cases[] = {
+        {"a UTF-8 mark before Shift-JIS: Shift-JIS", "\xEF\xBB\xBF\xC4\xDE\r\n\x82\x4F", {},
+         "\t\xEF\xBE\x84\xEF\xBE\x9E\n" + unknown + "\t" + zero + "\n", 0},
+        {"a UTF-8 mark before UTF-8: UTF-8", "\xEF\xBB\xBF" + zero + "\n", {}, unknown + "\t" + zero + "\n", 0},
+        {"UTF-16LE", "\xFF\xFE" "x\0" "9\0" "\r\0" "\n\0" "\x10\xFF" "\r\0"s, {}, "\tx9\n" + unknown + "\t" + zero + "\n", 0},
+        {"UTF-16BE, a lone CR", "\xFE\xFF" "\0a" "\0\r" "\xD8\x3D\xDE\x00"s, {}, "\ta\n\t\xF0\x9F\x98\x80\n", 0},
+        {"UTF-16 with a named encoding is refused", "\xFF\xFE" "0\0"s, utf8, "", kUtf16WithNamedEncoding},
+        {"also as cp932", "\xFE\xFF" "\0000"s, cp932, "", kUtf16WithNamedEncoding},
+    };
+    for (const auto& c : cases) {
+        for (const bool pipe : {false, true}) {
+            const model::Outcome got = model::Run(dict, {c.input}, c.settings, LineProcessor::kMinBufferSize, pipe);
+            EXPECT_EQ(got.rows, c.rows) << c.what;
+            EXPECT_EQ(got.errors, std::vector<int>{c.error}) << c.what;
+        }
+    }
+    // A long UTF-16 text, its pairs cut at every buffer edge.
+    std::string utf16 = "\xFF\xFE";
+    std::string rows;
+    for (int i = 0; i < 300; ++i) {
+        utf16 += "\x3D\xD8\x00\xDE" "a\0"s + (i % 7 == 0 ? "\n\0"s : ""s);
+        rows += "\xF0\x9F\x98\x80" "a"s + (i % 7 == 0 ? "\n\t" : "");
+    }
+    ExpectRows({utf16}, {}, LineProcessor::kMinBufferSize, "\t" + rows + "\n", "long UTF-16");
+}
+
+TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    const int sameTerminal = open(ptsname(master), O_RDWR | O_NOCTTY);  // another descriptor, same device
+    ASSERT_GE(terminal, 0);
+    ASSERT_GE(sameTerminal, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+
+    EXPECT_TRUE(ProgressFitsOn(pipeEnds[1], terminal)) << "rows into a pipe, progress on the terminal";
+    EXPECT_FALSE(ProgressFitsOn(terminal, terminal)) << "rows and progress on one terminal";
+    EXPECT_FALSE(ProgressFitsOn(sameTerminal, terminal)) << "the same terminal through two descriptors";
+    EXPECT_FALSE(ProgressFitsOn(terminal, pipeEnds[1])) << "messages into a pipe";
+
+    for (const int fd : {master, terminal, sameTerminal, pipeEnds[0], pipeEnds[1]}) close(fd);
+}
+
+}  // namespace
