@@ -47,14 +47,7 @@ public:
         // lead every row back to itself, so a step per byte does the normalisation and the walk alike.
         // Rows and slots are addressed in bytes: the slot's place in a row is known from the line's byte
         // alone, so each step down the tree waits for one load only.
-        const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-        const auto* end = p + std::min(line.size(), kLineCut);
-        while (p != end && *p <= 32) {
-            ++p;
-        }
-        while (end != p && end[-1] <= 32) {
-            --end;
-        }
+        auto [p, end] = TrimmedCut(line);
         const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
         std::uint32_t row = FRoot;
         for (; p != end; ++p) {

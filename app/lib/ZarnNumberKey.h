@@ -39,6 +39,24 @@ inline constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
 
 }  // namespace key_detail
 
+// The part of a line its key comes from: the first 15 bytes without the bytes <= 32 at either end.
+struct KeySpan {
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+inline KeySpan TrimmedCut(std::string_view line)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + std::min(line.size(), kLineCut);
+    while (begin != end && *begin <= 32) {
+        ++begin;
+    }
+    while (end != begin && end[-1] <= 32) {
+        --end;
+    }
+    return {begin, end};
+}
+
 // Hands the key of a line to take, one byte at a time: true when every byte was taken, false as soon as
 // take answers false. The key is the line's first 15 bytes, trimmed of bytes <= 32 at both ends, with
 // every '-' and ' ' removed and full-width digits turned into ASCII where they start on a character
@@ -49,14 +67,7 @@ template <typename Take>
 inline bool ForEachKeyByte(std::string_view line, Take take)
 {
     using namespace key_detail;
-    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* end = begin + std::min(line.size(), kLineCut);
-    while (begin != end && *begin <= 32) {
-        ++begin;
-    }
-    while (end != begin && end[-1] <= 32) {
-        --end;
-    }
+    const auto [begin, end] = TrimmedCut(line);
 
     for (const unsigned char* p = begin; p != end; ++p) {
         const unsigned char b = *p;
