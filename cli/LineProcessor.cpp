@@ -133,6 +133,28 @@ bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
     return true;
 }
 
+// The usual rows: whole ASCII lines one after another in [pos, end), each found with one block search and
+// written with fixed-size moves, without the general step's bookkeeping. Stops before the first line
+// that is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
+std::size_t LineProcessor::WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr) {
+    while (pos < end) {
+        const unsigned char* p = buf + pos;
+        const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
+        if (n == end - pos || p[n] >= 0x80 || !WriteAsciiRow(p, n)) break;
+        ++FLine;
+        ++FRows;
+        pos += n + 1;
+        if (p[n] == '\r') {
+            if (pos == end) {
+                afterCr = true;  // an LF at the start of the next fill still belongs to this line end
+                break;
+            }
+            if (buf[pos] == '\n') ++pos;
+        }
+    }
+    return pos;
+}
+
 // A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
 // its key and its text in the other encoding follow from the digits alone.
 bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode) {
@@ -459,6 +481,11 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
                 ++pos;
                 continue;
             }
+        }
+        if (lineStart) {
+            const std::size_t from = pos;
+            pos = WriteAsciiRows(buf, pos, end, afterCr);
+            if (pos != from) continue;
         }
         const unsigned char* p = buf + pos;
         const std::size_t avail = end - pos;

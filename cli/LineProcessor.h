@@ -68,6 +68,7 @@ private:
     void WriteAnswer(std::string_view key);
     // A whole row for a line of the given kind, when it is one; false (nothing written) otherwise.
     bool WriteAsciiRow(const unsigned char* p, std::size_t n);
+    std::size_t WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
     bool WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode);
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
