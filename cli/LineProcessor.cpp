@@ -121,7 +121,7 @@ void LineProcessor::WriteAnswer(std::string_view key) { Answers().Put(FSink, FDi
 bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
     constexpr std::size_t kBlock = AnswerTexts::kBlock;
     if (n > kBlock) return false;
-    const std::uint32_t answer = FDict.ResolveIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+    const std::uint32_t answer = FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
     char* out = FSink.Reserve(2 * kBlock + 2);
     std::size_t written = 0;
     if (!Answers().PutShort(out, written, answer)) return false;

@@ -41,27 +41,9 @@ public:
 
     // The answer for one input line (code page 932 bytes, no line break). Never throws, allocates nothing,
     // reads at most the first 15 bytes of the line.
-    std::uint32_t ResolveIndex(std::string_view line) const
-    {
-        // The usual line is ASCII: the key is then the trimmed bytes without '-' and ' ', and those two
-        // lead every row back to itself, so a step per byte does the normalisation and the walk alike.
-        // Rows and slots are addressed in bytes: the slot's place in a row is known from the line's byte
-        // alone, so each step down the tree waits for one load only.
-        auto [p, end] = TrimmedCut(line);
-        const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
-        std::uint32_t row = FRoot;
-        for (; p != end; ++p) {
-            if (*p >= 0x80) {
-                return ResolveAnyLine(line);  // double-byte characters pair up: the general step
-            }
-            const std::uint32_t next = Load(rows + FSlotOf[*p] + row);
-            if (next == 0) {
-                return Load(rows + row + FGoesOnSlot);
-            }
-            row = next;
-        }
-        return Load(rows + row + FEndsSlot);
-    }
+    std::uint32_t ResolveIndex(std::string_view line) const { return Walk<false>(line); }
+    // The same for a line the caller knows to be all ASCII, which spares a test per byte.
+    std::uint32_t ResolveAsciiIndex(std::string_view line) const { return Walk<true>(line); }
 
     // The text of an answer (code page 932 bytes); valid until the next Rebuild.
     std::string_view Answer(std::uint32_t index) const { return FAnswers[index]; }
@@ -73,6 +55,29 @@ public:
     std::size_t ClassCount() const { return FClassCount; }
 
 private:
+    template <bool KnownAscii>
+    std::uint32_t Walk(std::string_view line) const
+    {
+        // The usual line is ASCII: the key is then the trimmed bytes without '-' and ' ', and those two
+        // lead every row back to itself, so a step per byte does the normalisation and the walk alike.
+        // Rows and slots are addressed in bytes: the slot's place in a row is known from the line's byte
+        // alone, so each step down the tree waits for one load only.
+        auto [p, end] = TrimmedCut(line);
+        const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+        std::uint32_t row = FRoot;
+        for (; p != end; ++p) {
+            if (!KnownAscii && *p >= 0x80) {
+                return ResolveAnyLine(line);  // double-byte characters pair up: the general step
+            }
+            const std::uint32_t next = Load(rows + FSlotOf[*p] + row);
+            if (next == 0) {
+                return Load(rows + row + FGoesOnSlot);
+            }
+            row = next;
+        }
+        return Load(rows + row + FEndsSlot);
+    }
+
     // The walk over the key as ForEachKeyByte hands it out, for every line.
     std::uint32_t ResolveAnyLine(std::string_view line) const;
 
