@@ -1,12 +1,19 @@
 #include "ZarnApplication.h"
 
+#include <QDir>
+#include <QLibraryInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
 
 #include <exception>
 #include <new>
 #include <string>
 
 #include "ResultExport.h"
+#include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -18,6 +25,28 @@ ZarnApplication::ErrorPresenter& Presenter()
 }
 
 }  // namespace
+
+QFont ZarnWindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAPGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
+bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        delete translator;
+        std::fprintf(stderr, "%s: Qt's Japanese translation (qtbase_ja.qm) is not in %s; dialogs stay English\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 EUiError::EUiError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message) {}
 
@@ -43,6 +72,20 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
     // The name only: with a display name set, the platform would append it to every window title, and
     // the caption must read exactly "ZarnNorvane Version ...". Dialogs still get it as their title.
     setApplicationName(QString::fromLatin1(kTitle));
+    // A Japanese program: Qt's own dialogs speak Japanese whatever the locale, in the window's font.
+    LoadQtJapanese(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    setFont(ZarnWindowFont());
+    setApplicationVersion(QString::fromStdString(zarn::DecodeCp932(zarn::GetVersionValue("FileVersion"))));
+    setOrganizationName(QString::fromLatin1(kTitle));
+    setOrganizationDomain(QStringLiteral("zarnnorvane.example.org"));
+    // The desktop entry's name: the desktop matches the window to its menu entry and icon by it.
+    setDesktopFileName(QString::fromLatin1(kAppId));
+    // The installed theme icon; the copies built into the program when no theme has it (a build folder).
+    QIcon builtIn;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)), QSize(size, size));
+    }
+    setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn));
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)

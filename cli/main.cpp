@@ -15,6 +15,7 @@
 #include "LineProcessor.h"
 #include "OutputSink.h"
 #include "Terminal.h"
+#include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
@@ -28,11 +29,13 @@ constexpr const char* kProgram = "zarn_tel_cli";
 class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
+    std::vector<std::string> dates;  // of the data sets read completely
     int plugins = 0;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
     void ShowProgress(int) override { ++plugins; }
+    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
@@ -48,14 +51,17 @@ int Run(const CliOptions& options) {
         Complain("cannot read the dictionary plug-ins: " + zarn::DecodeCp932(error.what()));
         return kExitFailure;
     }
-    if (host.plugins == 0) {
-        Complain("no dictionary plug-ins found in " + dllDir.string() + "; every result will be empty");
-    }
+    // Without a single plug-in every result would be empty: a script must not take that for success.
+    const bool noPlugins = host.plugins == 0;
+    if (noPlugins) Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
     OutputSink sink(STDOUT_FILENO);
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
     if (options.info) {
         try {
+            // What the results mean closes the page, as under the window's result list.
+            host.lines.emplace_back();
+            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
             for (const std::string& line : host.lines) {
                 const std::string text = options.output == Encoding::Cp932 ? line : zarn::DecodeCp932(line);
                 sink.Append(text.data(), text.size());
@@ -66,8 +72,9 @@ int Run(const CliOptions& options) {
             Complain(std::string("cannot write the output: ") + error.what());
             return kExitFailure;
         }
-        return kExitOk;
+        return noPlugins ? kExitNoPlugins : kExitOk;
     }
+    if (noPlugins) return kExitNoPlugins;
 
     std::vector<std::string> inputs = options.files;
     if (inputs.empty()) inputs.emplace_back("-");
@@ -127,8 +134,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return kExitUsage;
     }
-    if (options->help) {
-        std::fputs(kUsage, stdout);
+    if (options->help || options->version) {
+        std::fputs(options->help ? kUsage : zarn::VersionBanner(kProgram).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {

@@ -266,13 +266,23 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
 }
 
-TEST_F(CliTest, WithoutPluginsEveryResultIsEmptyAndTheToolSaysWhy) {
+TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
     fs::create_directory(dir / "empty");
-    const Result result = Run("printf '0901\\n09010012345\\n' | @CLI@ --dll-dir " + (dir / "empty").string());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "\t0901\n\t09010012345\n");
-    EXPECT_NE(result.err.find("no dictionary plug-ins found in " + (dir / "empty").string()), std::string::npos)
-        << result.err;
+    fs::create_directory(dir / "foreign");
+    Write("foreign/notlib.so", "not a library");
+    for (const fs::path& folder : {dir / "empty", dir / "foreign", dir / "missing"}) {
+        const std::string expected = "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + folder.string() + "\n";
+        // The input would block if it were read: the tool must stop before it.
+        const Result result = Run("@CLI@ --dll-dir " + folder.string() + " - </dev/zero");
+        EXPECT_EQ(result.status, 69) << folder;
+        EXPECT_EQ(result.out, "") << folder;
+        EXPECT_EQ(result.err, expected) << folder;
+
+        const Result info = Run("@CLI@ --info --dll-dir " + folder.string());
+        EXPECT_EQ(info.status, 69) << folder;
+        EXPECT_EQ(info.err, expected) << folder;
+        EXPECT_NE(info.out.find("[検索データ情報]\n" + expected.substr(14)), std::string::npos) << info.out;
+    }
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines) {
@@ -281,7 +291,7 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     std::vector<std::string> lines;
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 18u) << result.out;
+    ASSERT_EQ(lines.size(), 20u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
     EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
     EXPECT_EQ(lines[4], "");
@@ -292,21 +302,43 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[10], kPluginDir + "/tel_090.so");
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
+    // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
+    EXPECT_EQ(lines[18], "");
+    EXPECT_EQ(lines[19], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
+                         "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
     const Result exported = Run("@CLI@ --info --output-encoding cp932 --crlf");
     EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
 }
 
-TEST_F(CliTest, BadUsageExits64AndHelpExits0) {
+TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
+    fs::create_directory(dir / "none");
+    const Result result = Run("@CLI@ --info --dll-dir " + (dir / "none").string());
+    EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「" + (dir / "none").string() +
+                              "」に置いてください。\n"),
+              std::string::npos)
+        << result.out;
+}
+
+TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0) {
     for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
         const Result result = Run(std::string("@CLI@ ") + bad + " </dev/null");
         EXPECT_EQ(result.status, 64) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
     }
-    const Result help = Run("@CLI@ --help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli", 0), 0u);
+    for (const char* flag : {"--help", "-h", "--dll-dir=/nonexistent -h"}) {
+        const Result help = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        EXPECT_EQ(help.status, 0) << flag;
+        EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli [OPTION]... [FILE]...\n", 0), 0u) << flag;
+        EXPECT_EQ(help.err, "") << flag;
+    }
+    for (const char* flag : {"--version", "-V"}) {
+        const Result version = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        EXPECT_EQ(version.status, 0) << flag;
+        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) 0.9.0.5\nCopyright (C) ", 0), 0u) << version.out;
+        EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
+    }
 }
 
 }  // namespace

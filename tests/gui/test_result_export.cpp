@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -6,7 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "ResultExport.h"
+#include "ZarnResultRows.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -18,6 +24,11 @@ const QByteArray kTwoRowsCp932 = QByteArray::fromStdString(kDocomo + "\t090-1234
 
 // The rows of a line typed with a character that code page 932 has no form for.
 const std::vector<zarn::ResultRow> kEmojiRows = {{kDocomo, "090-1", {}}, {"", "090?", "090\xF0\x9F\x98\x80"}};
+
+// The rows of a line typed with U+2212 MINUS SIGN, whose code page 932 form (0x817C) reads back as
+// U+FF0D FULLWIDTH HYPHEN-MINUS.
+const std::vector<zarn::ResultRow> kMinusRows =
+    zarn::BuildResultRows("03\u2212" "1234", [](std::string_view) { return std::string_view(); });
 
 QByteArray ReadFile(const QString& path)
 {
@@ -71,6 +82,7 @@ private slots:
         QCOMPARE(ResultsClipboardText(kTwoRows), QStringLiteral("ﾄﾞｺﾓ\t090-1234-5678\r\n\tabc\r\n"));
         QCOMPARE(ResultsClipboardText({}), QString());
         QCOMPARE(ResultsClipboardText(kEmojiRows), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n"));
+        QCOMPARE(ResultsClipboardText(kMinusRows), QStringLiteral("\t03\u2212" "1234\r\n"));
     }
 
     void savesCodePage932Bytes()
@@ -82,6 +94,7 @@ private slots:
         } cases[] = {
             {"two rows", kTwoRows, kTwoRowsCp932},
             {"empty list, empty file", {}, {}},
+            {"a minus sign in its Windows form, without a question", kMinusRows, QByteArray("\t03\x81\x7C" "1234\r\n")},
         };
         for (const auto& c : cases) {
             QTemporaryDir dir;
@@ -114,6 +127,48 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
+    void failureCauseInJapanese_data()
+    {
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<QString>("cause");
+        QTest::addRow("no such folder") << ENOENT << "保存先のフォルダがありません。";
+        QTest::addRow("a file where a folder should be") << ENOTDIR << "保存先のフォルダがありません。";
+        QTest::addRow("permission") << EACCES << "書き込む権限がありません。";
+        QTest::addRow("disk full") << ENOSPC << "ディスクの空き容量が足りません。";
+        QTest::addRow("quota") << EDQUOT << "ディスクの空き容量が足りません。";
+        QTest::addRow("read-only file system") << EROFS << "読み取り専用のファイルシステムです。";
+        QTest::addRow("anything else: the system's text") << EIO << "(Input/output error)";
+    }
+
+    void failureCauseInJapanese()
+    {
+        QFETCH(int, errnum);
+        QFETCH(QString, cause);
+        QCOMPARE(SaveFailureCause(errnum, QStringLiteral("Input/output error")), cause);
+    }
+
+    void targetProblemsAreKnownBeforeWriting()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plain.txt"));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv"))), QString());
+        QCOMPARE(SaveTargetProblem(file), QString());  // an existing file is replaced
+        QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("無い/out.tsv"))),
+                 QStringLiteral("保存先のフォルダ「") + dir.filePath(QStringLiteral("無い")) + QStringLiteral("」がありません。"));
+        QCOMPARE(SaveTargetProblem(file + QStringLiteral("/out.tsv")),
+                 QStringLiteral("保存先のフォルダ「") + file + QStringLiteral("」がありません。"));
+        if (geteuid() == 0) {
+            QSKIP("root may write anywhere: the permission case needs an ordinary user");
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString problem = SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv")));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(problem, QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。"));
+    }
+
     void offersUtf8WhenCodePage932WouldLoseCharacters()
     {
         QTemporaryDir dir;
@@ -130,9 +185,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.tsv"));
         QuestionAnswerer accept(QMessageBox::Yes);
-        QVERIFY(SaveResultsTsv(path, kEmojiRows, nullptr));
+        std::vector<zarn::ResultRow> rows = kEmojiRows;
+        rows.push_back(kMinusRows[0]);
+        QVERIFY(SaveResultsTsv(path, rows, nullptr));
         QVERIFY(accept.Asked());
-        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n").toUtf8());
+        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212" "1234\r\n").toUtf8());
     }
 };
 
