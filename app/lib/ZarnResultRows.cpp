@@ -76,11 +76,6 @@ std::string_view NextLine(std::string_view text, std::size_t& start)
     return line;
 }
 
-bool IsAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b)
