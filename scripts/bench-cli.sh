@@ -37,7 +37,7 @@ pairs=("utf-8 -> utf-8|utf8|" "cp932 -> cp932 (crlf)|cp932|--output-encoding cp9
 # of the script's own lands in the figures.
 sample() {  # key input command...
   local key=$1 input=$2 real user sys; shift 2
-  { time "$@" < "$input" > /dev/null 2> /dev/null; } 2> "$work/time"
+  { time "$@" < "$input" > /dev/null 2> /dev/null || true; } 2> "$work/time"  # a failing run still counts
   read -r real user sys < "$work/time"
   awk -v k="$key" -v r="$real" -v u="$user" -v s="$sys" 'BEGIN { printf "%s %d %d\n", k, r * 1e6, (u + s) * 1e6 }' \
     >> "$work/samples"
