@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZarnLines.h"
+#include "LenientLine.h"
 #include "ZarnResolve.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
@@ -115,8 +116,6 @@ const AnswerTexts& LineProcessor::Answers() {
     if (!FAnswers) FAnswers.emplace(FDict, FOutput);
     return *FAnswers;
 }
-
-void LineProcessor::WriteAnswer(std::string_view key) { Answers().Put(FSink, FDict.ResolveIndex(key)); }
 
 bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
     constexpr std::size_t kBlock = AnswerTexts::kBlock;
@@ -221,22 +220,9 @@ std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, c
             i += 3;
             continue;
         }
-        std::size_t length = 1;
-        char32_t cp = 0;
-        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Char) {
-            unsigned char bytes[2] = {};
-            const std::size_t encoded = Tables()->Encode(cp, bytes);
-            if (encoded == 0) {
-                buffer[out++] = '?';
-            } else {
-                buffer[out++] = static_cast<char>(bytes[0]);
-                if (encoded == 2) buffer[out++] = static_cast<char>(bytes[1]);
-            }
-        } else {
-            length = 1;
-            buffer[out++] = '?';
-        }
-        i += length;
+        std::size_t written = 0;
+        i += Tables()->EncodeUtf8Char(s + i, n - i, buffer + out, written);
+        out += written;
     }
     return {buffer, out};
 }
@@ -304,6 +290,19 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
         i += length;
     }
     return n;
+}
+
+std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode,
+                                       char* keyBuffer) {
+    const bool utf8 = !ascii && mode == Mode::Utf8;
+    if (FReading == zarn::Reading::Lenient) {
+        const zarn::ReducedNumber number =
+            utf8 ? ReduceLenientUtf8(s, n, *Tables())
+                 : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
+        return FDict.ResolveIndex(number.view());
+    }
+    return FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer)
+                                   : std::string_view(reinterpret_cast<const char*>(s), n));
 }
 
 std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final) {
@@ -459,12 +458,17 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         pos = zarn::TextMarkLength(mark);
     }
 
+    // Exact rows written go through the fast steps below; lenient rows and counted lines take the general
+    // step, one line at a time.
+    const bool exactRows = FReading == zarn::Reading::Exact && FTally == nullptr;
     bool lineStart = true;
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
     const auto endRow = [&] {
-        if (FCrlf) FSink.Put('\r');
-        FSink.Put('\n');
+        if (FTally == nullptr) {
+            if (FCrlf) FSink.Put('\r');
+            FSink.Put('\n');
+        }
         ++FLine;
         ++FRows;
         lineStart = true;
@@ -482,7 +486,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
                 continue;
             }
         }
-        if (lineStart) {
+        if (exactRows && lineStart) {
             const std::size_t from = pos;
             pos = WriteAsciiRows(buf, pos, end, afterCr);
             if (pos != from) continue;
@@ -519,7 +523,15 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         const std::size_t taken = found ? length + 1 : length;
         if (found && p[length] == '\r') afterCr = true;
 
-        if (lineStart && complete &&
+        if (FTally != nullptr) {
+            // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
+            if (lineStart) FTally->Add(FDict.Answer(ResolveRow(p, length, ascii, mode, keyBuffer)));
+            lineStart = false;
+            if (complete) endRow();
+            pos += complete ? taken : length;
+            continue;
+        }
+        if (exactRows && lineStart && complete &&
             (ascii ? WriteAsciiRow(p, length) : mode != Mode::Undecided && WriteFullWidthRow(p, length, mode))) {
             // The usual rows: a whole ASCII line, or one of full-width digits, went out in one piece.
             ++FLine;
@@ -528,10 +540,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             continue;
         }
         if (lineStart) {
-            const std::string_view key = ascii || mode != Mode::Utf8
-                                             ? std::string_view(reinterpret_cast<const char*>(p), length)
-                                             : Utf8Key(p, length, keyBuffer);
-            WriteAnswer(key);
+            Answers().Put(FSink, ResolveRow(p, length, ascii, mode, keyBuffer));
             lineStart = false;
         }
         const std::size_t used = WriteText(p, length, ascii, mode, complete);

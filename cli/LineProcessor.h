@@ -14,7 +14,9 @@
 #include "OutputSink.h"
 #include "ZarnCharTables.h"
 #include "ZarnFlatTree.h"
+#include "ZarnLenient.h"
 #include "ZarnResolve.h"
+#include "ZarnSummary.h"
 
 namespace zarn::cli {
 
@@ -55,6 +57,12 @@ public:
     // Clears the progress line if one was written.
     void EndProgress();
 
+    // How lines are read: exactly (the default) or leniently (ZarnLenient.h). A line's result is decided
+    // by its start: a whole line, or the first buffer's worth of a longer one.
+    void SetReading(zarn::Reading reading) { FReading = reading; }
+    // With a tally, every line's result is counted there instead of written as a row (null: rows).
+    void CountInto(zarn::CarrierTally* tally) { FTally = tally; }
+
     const ReplacementReport& Replaced() const { return FReplaced; }
     std::uint64_t Rows() const { return FRows; }
 
@@ -64,13 +72,14 @@ private:
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
     const AnswerTexts& Answers();
-    // The result of the line whose key (code page 932) this is, and its tab.
-    void WriteAnswer(std::string_view key);
     // A whole row for a line of the given kind, when it is one; false (nothing written) otherwise.
     bool WriteAsciiRow(const unsigned char* p, std::size_t n);
     std::size_t WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
     bool WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode);
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
+    // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
+    // FReading says.
+    std::uint32_t ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
     std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
     std::size_t Utf8ToCp932(const unsigned char* s, std::size_t n, bool final);
@@ -82,6 +91,8 @@ private:
     const Encoding FInput;
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
+    zarn::Reading FReading = zarn::Reading::Exact;
+    zarn::CarrierTally* FTally = nullptr;
     OutputSink& FSink;
     static Cp932CharTables* Tables();  // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing

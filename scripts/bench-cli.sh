@@ -4,6 +4,7 @@
 # the shared machine's speed hits all of them alike. Medians over the rounds, and the tool's ratios.
 #   scripts/bench-cli.sh [BUILD_DIR] [ROUNDS] [LINES...]     (defaults: build, 7, 1000000 10000000)
 # Then peak memory per encoding pair at the largest size, and the start-up times.
+# Then lenient reading and the summary on a realistic mixed list, against the exact reading.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -110,3 +111,31 @@ done
 if [ -x "$load" ]; then
   "$load" --benchmark_min_time=0.2 2>/dev/null | grep -E "^(Benchmark|BM_|-)"
 fi
+
+echo
+lines=${sizes[0]}
+echo "Lenient reading and --summary on $lines realistic lines (bench/RealisticLines.h; $rounds interleaved rounds, median CPU times)"
+# The fraction of lines that get a carrier, from the tool's own summary.
+resolved() {
+  "$@" | awk -F'\t' '{ total += $2; if ($1 != "特定できません" && $1 != "結果なし") found += $2 }
+    END { printf "%.1f%%", total ? 100 * found / total : 0 }'
+}
+for enc in utf-8 cp932; do
+  file="$work/realistic-$enc.txt"
+  "$gen" "$lines" "$enc" 20050903 realistic > "$file"
+  cat "$file" > /dev/null
+  : > "$work/samples"
+  for _ in $(seq "$rounds"); do
+    sample exact "$file" "$cli"
+    sample lenient "$file" "$cli" --lenient
+    sample summary "$file" "$cli" --summary
+    sample both "$file" "$cli" --lenient --summary
+  done
+  awk -v enc="$enc" -v lines="$lines" -v e="$(median exact 3)" -v l="$(median lenient 3)" \
+      -v s="$(median summary 3)" -v b="$(median both 3)" \
+      -v re="$(resolved "$cli" --summary "$file")" -v rl="$(resolved "$cli" --lenient --summary "$file")" 'BEGIN {
+    printf "%-6s exact %6.1f ms cpu (%5.2f M lines/s) | --lenient %6.1f ms (%4.2fx exact) | --summary %6.1f ms (%+5.1f%%), with --lenient %6.1f ms (%+5.1f%% of --lenient)\n", \
+      enc, e / 1e3, lines / (e / 1e6) / 1e6, l / 1e3, l / e, s / 1e3, 100 * (s / e - 1), \
+      b / 1e3, 100 * (b / l - 1)
+    printf "       lines resolved: exact %s, lenient %s\n", re, rl }'
+done

@@ -80,6 +80,27 @@ public:
         return 1;
     }
 
+    // The code page 932 form of the UTF-8 character at s (n >= 1 bytes available) into out (1 or 2
+    // bytes, their number in written); '?' for a character with no form there and for a byte that starts
+    // no complete UTF-8 character. Returns how many bytes of s it took.
+    std::size_t EncodeUtf8Char(const unsigned char* s, std::size_t n, char out[2], std::size_t& written)
+    {
+        std::size_t length = 1;
+        char32_t cp = 0;
+        unsigned char bytes[2] = {};
+        const Utf8Step step = NextUtf8(s, n, length, cp);
+        const std::size_t encoded = step == Utf8Step::Char ? Encode(cp, bytes) : 0;
+        if (encoded == 0) {
+            out[0] = '?';
+            written = 1;
+            return step == Utf8Step::Char ? length : 1;
+        }
+        out[0] = static_cast<char>(bytes[0]);
+        out[1] = static_cast<char>(bytes[1]);
+        written = encoded;
+        return length;
+    }
+
 private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
     static constexpr std::uint32_t kNone = 0xFFFFFFFE;
