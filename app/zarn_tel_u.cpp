@@ -558,9 +558,11 @@ void TForm1::LoadDictionaries()
         zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
                                FOptions.pluginDir);
     } catch (...) {
+        FFlatDict.Rebuild(*FDict);  // resolution follows whatever the tree holds, also after a failed load
         ShowCaution();
         throw;
     }
+    FFlatDict.Rebuild(*FDict);
     ShowCaution();
     emit DictionariesLoaded();
 }
@@ -604,7 +606,7 @@ void TForm1::ShowSortArrow()
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
 {
-    const std::string_view result = zarn::ResolveLine(*FDict, cp932line, FReading);
+    const std::string_view result = zarn::ResolveLine(FFlatDict, cp932line, FReading);
     PageControl1->setCurrentWidget(TabSheet1);
     return result;
 }
@@ -623,7 +625,7 @@ void TForm1::BuildRows(int firstLine, int count, const std::function<void(std::v
         utf8 = QStringView(store.Text()).mid(from, store.LineEnd(last) - from).toUtf8();
         utf8 += '\n';
         take(zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                                   [this](std::string_view text) { return zarn::ResolveLine(*FDict, text, FReading); }));
+                                   [this](std::string_view text) { return zarn::ResolveLine(FFlatDict, text, FReading); }));
     }
     // Resolving any line brings the results page to the front; once for them all is enough.
     if (count > 0) {

@@ -17,6 +17,7 @@
 
 #include "ZarnLenient.h"
 #include "ZarnCaution.h"
+#include "ZarnFlatTree.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -146,6 +147,8 @@ private:
 
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
+    // FDict flattened for resolving lines; made again after every load.
+    zarn::TZarnFlatTree FFlatDict;
     bool FShownOnce = false;
     bool FRowsCurrent = false;  // the list holds the rows of the editor's lines (built at least once)
     bool FLoadWhenPainted = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RealisticLines.h"
+#include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
 #include "ZarnResolve.h"
 #include "ZarnSummary.h"
@@ -116,6 +117,40 @@ void BM_ResolveMillionLines(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResolveMillionLines)->Unit(benchmark::kMillisecond);
+
+// The same lines through the flattened copy, as both front ends resolve them.
+void BM_ResolveMillionLinesFlat(benchmark::State& state)
+{
+    TZarnTreeArrayString dict;
+    FillShippedKeys(dict);
+    const zarn::TZarnFlatTree flat(dict);
+    const auto lines = MakeLines(1'000'000);
+    std::uint64_t found = 0;
+    for (auto _ : state) {
+        for (const auto& line : lines) {
+            found += flat.ResolveIndex(line);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+    state.counters["ns_per_line"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * lines.size()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rows"] = static_cast<double>(flat.RowCount());
+    state.counters["classes"] = static_cast<double>(flat.ClassCount());
+}
+BENCHMARK(BM_ResolveMillionLinesFlat)->Unit(benchmark::kMillisecond);
+
+void BM_FlattenShippedKeys(benchmark::State& state)
+{
+    TZarnTreeArrayString dict;
+    FillShippedKeys(dict);
+    for (auto _ : state) {
+        zarn::TZarnFlatTree flat(dict);
+        benchmark::DoNotOptimize(flat.RowCount());
+    }
+}
+BENCHMARK(BM_FlattenShippedKeys)->Unit(benchmark::kMicrosecond);
 
 // The realistic mixed list (RealisticLines.h), read exactly and leniently. The counter `resolved` is the
 // fraction of lines that get a carrier.

@@ -4,7 +4,7 @@
 
 namespace zarn::cli {
 
-zarn::ReducedNumber ReduceLenientUtf8(const unsigned char* s, std::size_t n, Cp932Tables& tables)
+zarn::ReducedNumber ReduceLenientUtf8(const unsigned char* s, std::size_t n, zarn::Cp932CharTables& tables)
 {
     zarn::LenientReader reader;
     char piece[64];

@@ -5,13 +5,13 @@
 
 #include <cstddef>
 
-#include "Cp932Tables.h"
+#include "ZarnCharTables.h"
 #include "ZarnLenient.h"
 
 namespace zarn::cli {
 
 // s holds n bytes of one line (no line break) in UTF-8. Characters with no code page 932 form, and
 // bytes that are no UTF-8, reach the reader as '?', as they reach the exact reading.
-zarn::ReducedNumber ReduceLenientUtf8(const unsigned char* s, std::size_t n, Cp932Tables& tables);
+zarn::ReducedNumber ReduceLenientUtf8(const unsigned char* s, std::size_t n, zarn::Cp932CharTables& tables);
 
 }  // namespace zarn::cli

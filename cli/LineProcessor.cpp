@@ -16,19 +16,18 @@
 #include "ZarnLines.h"
 #include "LenientLine.h"
 #include "ZarnResolve.h"
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn::cli {
 namespace {
 
+// Bytes past the end of the read buffer that may be read, never filled: a row copies a line with a
+// fixed-size move that can reach past the last byte read.
+constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
-// Far more slots than the usual dictionaries have distinct carrier texts (about ten), and small enough
-// to stay in the nearest cache.
-constexpr std::size_t kResultCacheBits = 8;
-constexpr std::size_t kResultCacheSlots = std::size_t{1} << kResultCacheBits;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -68,15 +67,6 @@ private:
 
 }  // namespace
 
-// One carrier text as its first and last eight bytes (overlapping, or fewer for a short text) and its
-// length: for texts of up to 16 bytes, the whole text.
-struct LineProcessor::ResultSlot {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    std::size_t length = 0;  // 0: an empty slot (an empty result never comes here)
-    const std::pair<const std::string, std::string>* text = nullptr;  // cp932 form, UTF-8 form
-};
-
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
                              OutputSink& sink, std::size_t bufferSize)
     : FDict(dict),
@@ -84,17 +74,19 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
       FOutput(output),
       FCrlf(crlf),
       FSink(sink),
-      FResultCache(new ResultSlot[kResultCacheSlots]),
       FBufferSize(std::max(bufferSize, kMinBufferSize)),
-      FBuffer(new unsigned char[FBufferSize]) {}
+      FBuffer(new unsigned char[FBufferSize + kReadSlack]) {
+    // Never filled, but read by fixed-size copies of a line near the end of the buffer.
+    std::memset(FBuffer.get() + FBufferSize, 0, kReadSlack);
+}
 
 LineProcessor::~LineProcessor() = default;
 
-Cp932Tables* LineProcessor::Tables() {
-    // One set of tables for every input (and every processor of the thread): what iconv answered once
+Cp932CharTables* LineProcessor::Tables() {
+    // One set of tables for every input (and every processor of the thread): what the codec answered once
     // stays true, and filling a new set costs more than reading a short input.
-    thread_local std::unique_ptr<Cp932Tables> tables;
-    if (!tables) tables = std::make_unique<Cp932Tables>();
+    thread_local std::unique_ptr<Cp932CharTables> tables;
+    if (!tables) tables = std::make_unique<Cp932CharTables>();
     return tables.get();
 }
 
@@ -120,44 +112,93 @@ void LineProcessor::EndProgress() {
     FProgressShown = false;
 }
 
-void LineProcessor::WriteResult(std::string_view cp932) {
-    if (cp932.empty()) return;
-    if (FOutput == Encoding::Cp932) {
-        FSink.Append(cp932.data(), cp932.size());
-        return;
+const AnswerTexts& LineProcessor::Answers() {
+    if (!FAnswers) FAnswers.emplace(FDict, FOutput);
+    return *FAnswers;
+}
+
+bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
+    constexpr std::size_t kBlock = AnswerTexts::kBlock;
+    if (n > kBlock) return false;
+    const std::uint32_t answer = FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+    char* out = FSink.Reserve(2 * kBlock + 2);
+    std::size_t written = 0;
+    if (!Answers().PutShort(out, written, answer)) return false;
+    std::memcpy(out + written, p, kBlock);  // the line and what follows it in the buffer; only n bytes count
+    written += n;
+    std::memcpy(out + written, "\r\n", 2);
+    if (!FCrlf) out[written] = '\n';
+    FSink.Commit(written + (FCrlf ? 2 : 1));
+    return true;
+}
+
+// The usual rows: whole ASCII lines one after another in [pos, end), each found with one block search and
+// written with fixed-size moves, without the general step's bookkeeping. Stops before the first line
+// that is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
+std::size_t LineProcessor::WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr) {
+    while (pos < end) {
+        const unsigned char* p = buf + pos;
+        const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
+        if (n == end - pos || p[n] >= 0x80 || !WriteAsciiRow(p, n)) break;
+        ++FLine;
+        ++FRows;
+        pos += n + 1;
+        if (p[n] == '\r') {
+            if (pos == end) {
+                afterCr = true;  // an LF at the start of the next fill still belongs to this line end
+                break;
+            }
+            if (buf[pos] == '\n') ++pos;
+        }
     }
-    // The results are few distinct texts, each converted once and then found by its bytes: every
-    // stored key holds its own copy of its carrier's text, so addresses would be far more numerous.
-    const char* data = cp932.data();
-    const std::size_t n = cp932.size();
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    if (n >= 8) {
-        std::memcpy(&head, data, 8);
-        std::memcpy(&tail, data + n - 8, 8);
-    } else if (n >= 4) {
-        std::uint32_t h, t;
-        std::memcpy(&h, data, 4);
-        std::memcpy(&t, data + n - 4, 4);
-        head = h;
-        tail = t;
+    return pos;
+}
+
+// A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
+// its key and its text in the other encoding follow from the digits alone.
+bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode) {
+    constexpr std::size_t kMaxDigits = 16;
+    unsigned char digits[kMaxDigits];
+    std::size_t count = 0;
+    if (mode == Mode::Utf8) {
+        if (n % 3 != 0 || n / 3 > kMaxDigits) return false;
+        for (std::size_t i = 0; i < n; i += 3) {
+            if (p[i] != kUtf8FullWidthDigit0 || p[i + 1] != kUtf8FullWidthDigit1 || p[i + 2] < kUtf8FullWidthZeroLast ||
+                p[i + 2] > kUtf8FullWidthNineLast) {
+                return false;
+            }
+            digits[count++] = static_cast<unsigned char>(p[i + 2] - kUtf8FullWidthZeroLast);
+        }
     } else {
-        head = static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[n / 2]) << 8 |
-               static_cast<unsigned char>(data[n - 1]) << 16;
+        if (n % 2 != 0 || n / 2 > kMaxDigits) return false;
+        for (std::size_t i = 0; i < n; i += 2) {
+            if (p[i] != kFullWidthDigitLead || p[i + 1] < kFullWidthZeroTrail || p[i + 1] > kFullWidthNineTrail) {
+                return false;
+            }
+            digits[count++] = static_cast<unsigned char>(p[i + 1] - kFullWidthZeroTrail);
+        }
     }
-    const std::uint64_t hash = (head * 0x9E3779B97F4A7C15ULL) ^ (tail * 0xC2B2AE3D27D4EB4FULL) ^ n;
-    ResultSlot& slot = FResultCache[(hash * 0x9E3779B97F4A7C15ULL) >> (64 - kResultCacheBits)];
-    if (slot.head != head || slot.tail != tail || slot.length != n ||
-        (n > 16 && std::string_view(slot.text->first) != cp932)) {
-        auto known = FResultTexts.find(cp932);
-        if (known == FResultTexts.end()) known = FResultTexts.emplace(std::string(cp932), DecodeCp932(cp932)).first;
-        slot.head = head;
-        slot.tail = tail;
-        slot.length = n;
-        slot.text = &*known;
+    if (count == 0) return false;
+    char cp932[2 * kMaxDigits];
+    char utf8[3 * kMaxDigits];
+    for (std::size_t i = 0; i < count; ++i) {
+        cp932[2 * i] = static_cast<char>(kFullWidthDigitLead);
+        cp932[2 * i + 1] = static_cast<char>(kFullWidthZeroTrail + digits[i]);
+        utf8[3 * i] = static_cast<char>(kUtf8FullWidthDigit0);
+        utf8[3 * i + 1] = static_cast<char>(kUtf8FullWidthDigit1);
+        utf8[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digits[i]);
     }
-    const std::string& utf8 = slot.text->second;
-    FSink.Append(utf8.data(), utf8.size());
+    Answers().Put(FSink, FDict.ResolveIndex(std::string_view(cp932, 2 * count)));
+    if (FOutput == Encoding::Cp932) {
+        FSink.Append(cp932, 2 * count);
+    } else {
+        FSink.Append(utf8, 3 * count);
+    }
+    char* out = FSink.Reserve(2);
+    std::memcpy(out, "\r\n", 2);
+    if (!FCrlf) out[0] = '\n';
+    FSink.Commit(FCrlf ? 2 : 1);
+    return true;
 }
 
 // The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at
@@ -209,7 +250,7 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
 std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bool final) {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FirstNonAscii(s + i, n - i);
+        const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n) break;
@@ -237,7 +278,7 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
 std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final) {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FirstNonAscii(s + i, n - i);
+        const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n) break;
@@ -251,17 +292,17 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
     return n;
 }
 
-// The result of a line from its start (a whole line, or the first piece of a longer one), read as
-// FReading says.
-std::string_view LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode,
-                                          char* keyBuffer) {
+std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode,
+                                       char* keyBuffer) {
     const bool utf8 = !ascii && mode == Mode::Utf8;
-    const std::string_view bytes(reinterpret_cast<const char*>(s), n);
     if (FReading == zarn::Reading::Lenient) {
-        const zarn::ReducedNumber number = utf8 ? ReduceLenientUtf8(s, n, *Tables()) : zarn::ReduceLenient(bytes);
-        return ResolveCarrier(FDict, number.view());
+        const zarn::ReducedNumber number =
+            utf8 ? ReduceLenientUtf8(s, n, *Tables())
+                 : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
+        return FDict.ResolveIndex(number.view());
     }
-    return ResolveCarrier(FDict, utf8 ? Utf8Key(s, n, keyBuffer) : bytes);
+    return FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer)
+                                   : std::string_view(reinterpret_cast<const char*>(s), n));
 }
 
 std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final) {
@@ -417,6 +458,9 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         pos = zarn::TextMarkLength(mark);
     }
 
+    // Exact rows written go through the fast steps below; lenient rows and counted lines take the general
+    // step, one line at a time.
+    const bool exactRows = FReading == zarn::Reading::Exact && FTally == nullptr;
     bool lineStart = true;
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
@@ -442,6 +486,11 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
                 continue;
             }
         }
+        if (exactRows && lineStart) {
+            const std::size_t from = pos;
+            pos = WriteAsciiRows(buf, pos, end, afterCr);
+            if (pos != from) continue;
+        }
         const unsigned char* p = buf + pos;
         const std::size_t avail = end - pos;
         std::size_t length;
@@ -460,7 +509,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         const bool ascii = !nonAscii;
 
         if (!ascii && mode == Mode::Undecided) {
-            const std::size_t first = FirstNonAscii(p, length);  // from pos, which a fill moves
+            const std::size_t first = FindNonAscii(p, length);  // from pos, which a fill moves
             if (!seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
                 while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || roomLeft())) fill();
@@ -476,30 +525,22 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
 
         if (FTally != nullptr) {
             // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
-            if (lineStart) FTally->Add(ResolveRow(p, length, ascii, mode, keyBuffer));
+            if (lineStart) FTally->Add(FDict.Answer(ResolveRow(p, length, ascii, mode, keyBuffer)));
             lineStart = false;
             if (complete) endRow();
             pos += complete ? taken : length;
             continue;
         }
-        if (lineStart && complete && ascii && length <= OutputSink::kSmall) {
-            // The usual row, a whole ASCII line: its tab, text and line end go out as one piece.
-            WriteResult(ResolveRow(p, length, true, mode, keyBuffer));
-            char* out = FSink.Reserve(length + 3);
-            out[0] = '\t';
-            OutputSink::CopySmall(out + 1, reinterpret_cast<const char*>(p), length);
-            std::size_t written = length + 1;
-            if (FCrlf) out[written++] = '\r';
-            out[written++] = '\n';
-            FSink.Commit(written);
+        if (exactRows && lineStart && complete &&
+            (ascii ? WriteAsciiRow(p, length) : mode != Mode::Undecided && WriteFullWidthRow(p, length, mode))) {
+            // The usual rows: a whole ASCII line, or one of full-width digits, went out in one piece.
             ++FLine;
             ++FRows;
             pos += taken;
             continue;
         }
         if (lineStart) {
-            WriteResult(ResolveRow(p, length, ascii, mode, keyBuffer));
-            FSink.Put('\t');
+            Answers().Put(FSink, ResolveRow(p, length, ascii, mode, keyBuffer));
             lineStart = false;
         }
         const std::size_t used = WriteText(p, length, ascii, mode, complete);

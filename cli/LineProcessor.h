@@ -4,18 +4,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "AnswerTexts.h"
 #include "CliOptions.h"
-#include "Cp932Tables.h"
 #include "OutputSink.h"
+#include "ZarnCharTables.h"
+#include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
 #include "ZarnResolve.h"
 #include "ZarnSummary.h"
-#include "ZarnTreeArray.h"
 
 namespace zarn::cli {
 
@@ -67,13 +68,18 @@ public:
 
 private:
     enum class Mode { Undecided, Utf8, Cp932 };
-    struct ResultSlot;
 
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
-    void WriteResult(std::string_view cp932);
+    const AnswerTexts& Answers();
+    // A whole row for a line of the given kind, when it is one; false (nothing written) otherwise.
+    bool WriteAsciiRow(const unsigned char* p, std::size_t n);
+    std::size_t WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
+    bool WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode);
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
-    std::string_view ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
+    // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
+    // FReading says.
+    std::uint32_t ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
     std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
     std::size_t Utf8ToCp932(const unsigned char* s, std::size_t n, bool final);
@@ -81,16 +87,15 @@ private:
     void NoteReplaced();
     void Tick(std::size_t bytes);
 
-    const TZarnTreeArrayString& FDict;
+    const TZarnFlatTree FDict;  // the dictionary flattened once for this processor
     const Encoding FInput;
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
     OutputSink& FSink;
-    static Cp932Tables* Tables();  // made on the first non-ASCII character
-    std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts
-    std::map<std::string, std::string, std::less<>> FResultTexts;  // UTF-8 forms of the carrier texts
+    static Cp932CharTables* Tables();  // made on the first non-ASCII character
+    std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;
 

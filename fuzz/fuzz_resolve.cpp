@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzDictionary.h"
 #include "ZarnResolve.h"
 #include "ZarnTreeArray.h"
 
@@ -62,27 +63,11 @@ std::string ReferenceResolve(const TZarnTreeArrayString& dict, std::string_view 
 
 }  // namespace
 
-// Layout: byte n = number of keys (0-15); per key: length byte (0-7), key bytes, value byte (0 = no
-// value, else a one-byte carrier text); the rest is the line.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::string_view in(reinterpret_cast<const char*>(data), size);
     TZarnTreeArrayString dict;
-    if (!in.empty()) {
-        std::size_t keys = static_cast<unsigned char>(in[0]) & 15;
-        in.remove_prefix(1);
-        while (keys-- > 0 && !in.empty()) {
-            const std::size_t len = static_cast<unsigned char>(in[0]) & 7;
-            in.remove_prefix(1);
-            if (in.size() < len + 1) break;
-            const std::string key(in.substr(0, len));
-            const char value = in[len];
-            in.remove_prefix(len + 1);
-            if (key.empty()) continue;  // the system never stores the empty key
-            if (value == 0) dict.Add(key, nullptr);
-            else dict.AddString(key, std::string(1, value));
-        }
-    }
+    ReadFuzzDictionary(in, dict);
     const std::string got(zarn::ResolveCarrier(dict, in));
     if (got != ReferenceResolve(dict, in)) std::abort();
     return 0;

@@ -1,16 +1,18 @@
 #!/bin/bash
-# Whole-process figures for zarn_tel_cli on a generated list of numbers, next to `wc -l` on the same file
-# in the same run:
-#   scripts/bench-cli.sh [BUILD_DIR] [LINES]      (defaults: build, 1000000)
-# Prints, per case, the best wall time and the best CPU time of several runs, lines per second, the ratio
-# to `wc -l`, and the peak resident memory reported by /usr/bin/time -v; then the plug-in load time; then
-# lenient reading and the summary on a realistic mixed list, against the exact reading in the same run.
+# Whole-process figures for zarn_tel_cli next to `wc -l` and `cat > /dev/null` on the same generated
+# lists, in one interleaved run: every round runs every command once, in the same order, so a change in
+# the shared machine's speed hits all of them alike. Medians over the rounds, and the tool's ratios.
+#   scripts/bench-cli.sh [BUILD_DIR] [ROUNDS] [LINES...]     (defaults: build, 7, 1000000 10000000)
+# Then peak memory per encoding pair at the largest size, and the start-up times.
+# Then lenient reading and the summary on a realistic mixed list, against the exact reading.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build}
-lines=${2:-1000000}
-runs=${RUNS:-7}
+rounds=${2:-7}
+shift $(($# > 2 ? 2 : $#))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1000000 10000000)
 cli="$build/bin/zarn_tel_cli"
 gen="$build/bench/cli/gen_numbers"
 load="$build/bench/cli/bench_load"
@@ -20,74 +22,99 @@ load="$build/bench/cli/bench_load"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$gen" "$lines" utf-8 > "$work/numbers-utf8.txt"
-"$gen" "$lines" cp932 > "$work/numbers-cp932.txt"
-# A generated list is read from the page cache in every run, for wc -l as for the tool.
+for n in "${sizes[@]}"; do
+  "$gen" "$n" utf-8 > "$work/utf8-$n.txt"
+  "$gen" "$n" cp932 > "$work/cp932-$n.txt"
+done
+# Every list is read from the page cache in every run, for the reference commands as for the tool.
 cat "$work"/*.txt > /dev/null
 
-# Children's CPU time (user + system) in microseconds from a saved `times` report. `times` itself must
-# run in the shell that started the children, so its report goes through a file.
-children_cpu_us() {
-  tail -n 1 "$1" | awk '{
-    total = 0
-    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
-    printf "%d", total * 1e6 }'
-}
+# The four encoding pairs: name, input file prefix, the tool's options.
+pairs=("utf-8 -> utf-8|utf8|" "cp932 -> cp932 (crlf)|cp932|--output-encoding cp932 --crlf"
+       "cp932 -> utf-8|cp932|" "utf-8 -> cp932|utf8|--output-encoding cp932")
 
-# Best wall time (ns) and best CPU time (us) of $runs runs of the command, output to /dev/null. On a
-# shared machine the CPU time is the steadier figure. Only the command runs between the two `times`.
-best_time() {
-  local best="" best_cpu="" start end t c
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    times > "$work/t0"
-    "$@" > /dev/null 2>&1
-    times > "$work/t1"
-    end=$(date +%s%N)
-    t=$((end - start)); c=$(( $(children_cpu_us "$work/t1") - $(children_cpu_us "$work/t0") ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    if [ -z "$best_cpu" ] || [ "$c" -lt "$best_cpu" ]; then best_cpu=$c; fi
+# Runs one command with the input on standard input and the output thrown away; appends
+# "key wall_us cpu_us" (cpu: user + system) to the samples. bash's own `time` measures, so no process
+# of the script's own lands in the figures.
+sample() {  # key input command...
+  local key=$1 input=$2 real user sys; shift 2
+  { time "$@" < "$input" > /dev/null 2> /dev/null || true; } 2> "$work/time"  # a failing run still counts
+  read -r real user sys < "$work/time"
+  awk -v k="$key" -v r="$real" -v u="$user" -v s="$sys" 'BEGIN { printf "%s %d %d\n", k, r * 1e6, (u + s) * 1e6 }' \
+    >> "$work/samples"
+}
+TIMEFORMAT='%3R %3U %3S'
+
+echo "zarn_tel_cli against wc -l and cat > /dev/null: $rounds interleaved rounds, medians ($(nproc) CPUs)"
+: > "$work/samples"
+for round in $(seq "$rounds"); do
+  for n in "${sizes[@]}"; do
+    for enc in utf8 cp932; do
+      sample "wc/$enc/$n" "$work/$enc-$n.txt" wc -l
+      sample "cat/$enc/$n" "$work/$enc-$n.txt" cat
+    done
+    for i in "${!pairs[@]}"; do
+      IFS='|' read -r _ enc opts <<< "${pairs[$i]}"
+      # shellcheck disable=SC2086  # the options are words
+      sample "tool$i/$enc/$n" "$work/$enc-$n.txt" "$cli" $opts
+    done
   done
-  echo "$best $best_cpu"
+  echo "  round $round of $rounds done" >&2
+done
+
+# Median of the wall (field 2) or CPU (field 3) samples of one key.
+median() {
+  awk -v key="$1" -v f="$2" '$1 == key { print $f }' "$work/samples" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "%d", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-peak_kb() {
-  /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}'
-}
-
-report() {  # name file command...
-  local name=$1 file=$2; shift 2
-  local wc tool
-  wc=$(best_time wc -l "$file")
-  tool=$(best_time "$@" "$file")
-  awk -v name="$name" -v lines="$lines" -v bytes="$(stat -c %s "$file")" -v wc="$wc" -v tool="$tool" \
-      -v rss_tool="$(peak_kb "$@" "$file")" -v rss_wc="$(peak_kb wc -l "$file")" 'BEGIN {
-    split(wc, w, " "); split(tool, t, " ")
-    printf "%-28s wall %7.1f ms %6.2f M lines/s %6.1f MB/s | wc -l %5.1f ms | ratio %5.2fx", \
-      name, t[1] / 1e6, lines / (t[1] / 1e9) / 1e6, bytes / (t[1] / 1e9) / 1e6, w[1] / 1e6, t[1] / w[1]
-    printf " | cpu %6.1f ms (%5.2f M lines/s), wc -l cpu %4.1f ms | peak RSS %4.1f MB (wc -l %.1f MB)\n", \
-      t[2] / 1e3, lines / (t[2] / 1e6) / 1e6, w[2] / 1e3, rss_tool / 1024, rss_wc / 1024 }'
-}
-
-echo "zarn_tel_cli on $lines generated lines (best of $runs runs; $(nproc) CPUs)"
-report "utf-8 in, utf-8 out (auto)" "$work/numbers-utf8.txt" "$cli"
-report "cp932 in, cp932 out, CRLF" "$work/numbers-cp932.txt" "$cli" --output-encoding cp932 --crlf
-report "cp932 in (auto), utf-8 out" "$work/numbers-cp932.txt" "$cli"
-report "utf-8 in, cp932 out" "$work/numbers-utf8.txt" "$cli" --output-encoding cp932
+printf "%-22s %9s %9s %9s %8s %8s %8s %8s | %8s %8s %8s\n" "" "" "wall:" "" "" "" "" "" "cpu:" "" ""
+printf "%-22s %9s %9s %9s %8s %8s %8s %8s | %8s %8s %8s\n" "pair" "lines" "tool ms" "M lines/s" "wc -l ms" \
+  "cat ms" "x wc -l" "x cat" "tool ms" "wc -l ms" "x wc -l"
+for n in "${sizes[@]}"; do
+  for i in "${!pairs[@]}"; do
+    IFS='|' read -r name enc _ <<< "${pairs[$i]}"
+    t=$(median "tool$i/$enc/$n" 2); w=$(median "wc/$enc/$n" 2); c=$(median "cat/$enc/$n" 2)
+    tc=$(median "tool$i/$enc/$n" 3); wcc=$(median "wc/$enc/$n" 3)
+    awk -v name="$name" -v n="$n" -v t="$t" -v w="$w" -v c="$c" -v tc="$tc" -v wcc="$wcc" 'BEGIN {
+      printf "%-22s %9d %9.1f %9.2f %8.1f %8.1f %7.2fx %7.2fx | %8.1f %8.1f %7.2fx\n", name, n, t / 1e3,
+        n / (t / 1e6) / 1e6, w / 1e3, c / 1e3, t / w, t / c, tc / 1e3, wcc / 1e3, (wcc > 0 ? tc / wcc : 0) }'
+  done
+done
 
 echo
-echo "Plug-in loading"
-info=$(best_time "$cli" --info)
-empty=$(best_time "$cli" --dll-dir "$work/no-plugins" --info)
-awk -v t="$info" -v e="$empty" 'BEGIN { split(t, a, " "); split(e, b, " ")
-  printf "zarn_tel_cli --info, whole process: %.2f ms wall, %.2f ms cpu (without plug-ins: %.2f ms wall, %.2f ms cpu)\n",
-    a[1] / 1e6, a[2] / 1e3, b[1] / 1e6, b[2] / 1e3 }'
+largest=${sizes[-1]}
+echo "Peak memory at $largest lines"
+for i in "${!pairs[@]}"; do
+  IFS='|' read -r name enc opts <<< "${pairs[$i]}"
+  # shellcheck disable=SC2086
+  kb=$(/usr/bin/time -v "$cli" $opts < "$work/$enc-$largest.txt" 2>&1 >/dev/null |
+       awk -F': ' '/Maximum resident set size/ {print $2}')
+  awk -v name="$name" -v kb="$kb" 'BEGIN { printf "%-22s %5.1f MB\n", name, kb / 1024 }'
+done
+
+echo
+echo "Start-up ($rounds interleaved rounds, medians)"
+mkdir -p "$work/no-plugins"
+: > "$work/samples"
+for _ in $(seq "$rounds"); do
+  sample info /dev/null "$cli" --info
+  sample empty-input /dev/null "$cli"
+  sample no-plugins /dev/null "$cli" --dll-dir "$work/no-plugins" --info
+done
+for key in info empty-input no-plugins; do
+  awk -v key="$key" -v t="$(median "$key" 2)" -v c="$(median "$key" 3)" 'BEGIN {
+    label["info"] = "zarn_tel_cli --info"; label["empty-input"] = "zarn_tel_cli < /dev/null"
+    label["no-plugins"] = "--info without plug-ins"
+    printf "%-26s %6.2f ms wall, %6.2f ms cpu\n", label[key], t / 1e3, c / 1e3 }'
+done
 if [ -x "$load" ]; then
   "$load" --benchmark_min_time=0.2 2>/dev/null | grep -E "^(Benchmark|BM_|-)"
 fi
 
 echo
-echo "Lenient reading and --summary on $lines realistic lines (bench/RealisticLines.h; best CPU time of $runs runs)"
+lines=${sizes[0]}
+echo "Lenient reading and --summary on $lines realistic lines (bench/RealisticLines.h; $rounds interleaved rounds, median CPU times)"
 # The fraction of lines that get a carrier, from the tool's own summary.
 resolved() {
   "$@" | awk -F'\t' '{ total += $2; if ($1 != "特定できません" && $1 != "結果なし") found += $2 }
@@ -97,15 +124,18 @@ for enc in utf-8 cp932; do
   file="$work/realistic-$enc.txt"
   "$gen" "$lines" "$enc" 20050903 realistic > "$file"
   cat "$file" > /dev/null
-  exact=$(best_time "$cli" "$file")
-  lenient=$(best_time "$cli" --lenient "$file")
-  summary=$(best_time "$cli" --summary "$file")
-  both=$(best_time "$cli" --lenient --summary "$file")
-  awk -v enc="$enc" -v lines="$lines" -v e="$exact" -v l="$lenient" -v s="$summary" -v b="$both" \
+  : > "$work/samples"
+  for _ in $(seq "$rounds"); do
+    sample exact "$file" "$cli"
+    sample lenient "$file" "$cli" --lenient
+    sample summary "$file" "$cli" --summary
+    sample both "$file" "$cli" --lenient --summary
+  done
+  awk -v enc="$enc" -v lines="$lines" -v e="$(median exact 3)" -v l="$(median lenient 3)" \
+      -v s="$(median summary 3)" -v b="$(median both 3)" \
       -v re="$(resolved "$cli" --summary "$file")" -v rl="$(resolved "$cli" --lenient --summary "$file")" 'BEGIN {
-    split(e, E, " "); split(l, L, " "); split(s, S, " "); split(b, B, " ")
     printf "%-6s exact %6.1f ms cpu (%5.2f M lines/s) | --lenient %6.1f ms (%4.2fx exact) | --summary %6.1f ms (%+5.1f%%), with --lenient %6.1f ms (%+5.1f%% of --lenient)\n", \
-      enc, E[2] / 1e3, lines / (E[2] / 1e6) / 1e6, L[2] / 1e3, L[2] / E[2], S[2] / 1e3, 100 * (S[2] / E[2] - 1), \
-      B[2] / 1e3, 100 * (B[2] / L[2] - 1)
+      enc, e / 1e3, lines / (e / 1e6) / 1e6, l / 1e3, l / e, s / 1e3, 100 * (s / e - 1), \
+      b / 1e3, 100 * (b / l - 1)
     printf "       lines resolved: exact %s, lenient %s\n", re, rl }'
 done

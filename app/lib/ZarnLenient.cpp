@@ -185,4 +185,13 @@ std::string_view ResolveLine(const TZarnTreeArrayString& dict, std::string_view 
     return ResolveCarrier(dict, number.view());
 }
 
+std::string_view ResolveLine(const TZarnFlatTree& dict, std::string_view cp932line, Reading reading)
+{
+    if (reading == Reading::Exact) {
+        return ResolveCarrier(dict, cp932line);
+    }
+    const ReducedNumber number = ReduceLenient(cp932line);
+    return ResolveCarrier(dict, number.view());
+}
+
 }  // namespace zarn

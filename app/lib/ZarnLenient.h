@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ZarnFlatTree.h"
 #include "ZarnResolve.h"
 #include "ZarnTreeArray.h"
 
@@ -70,5 +71,7 @@ enum class Reading : std::uint8_t { Exact, Lenient };
 // The result for one line read the given way: ResolveCarrier of the line itself (Exact) or of the
 // number ReduceLenient finds in it (Lenient). Same lifetime of the returned text as ResolveCarrier.
 std::string_view ResolveLine(const TZarnTreeArrayString& dict, std::string_view cp932line, Reading reading);
+// The same over the flattened copy of the tree (ZarnFlatTree.h), which answers every line as the tree does.
+std::string_view ResolveLine(const TZarnFlatTree& dict, std::string_view cp932line, Reading reading);
 
 }  // namespace zarn

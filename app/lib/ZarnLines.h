@@ -7,11 +7,11 @@
 // one, so the rule splits the bytes of either encoding the same as its characters.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "ZarnLineScan.h"
 
 namespace zarn {
 
@@ -19,44 +19,16 @@ inline constexpr bool IsLineEndByte(unsigned char c) { return c == '\n' || c == 
 
 // Looks for the first CR or LF in [s, s + n) and, in the same pass, for bytes >= 0x80 before it.
 // Returns true when one is found: length is then the line's length (its index), else n; nonAscii tells
-// whether a byte >= 0x80 comes before it. Eight bytes at a time: a search for the line end and a second
-// look for non-ASCII bytes would each cost a call per line.
+// whether a byte >= 0x80 comes before it. A block at a time (ZarnLineScan.h): the first search stops at
+// a line end or the first non-ASCII byte, and only a line that has one looks on for its end.
 inline bool ScanToLineEnd(const unsigned char* s, std::size_t n, std::size_t& length, bool& nonAscii)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    std::uint64_t seen = 0;  // the bytes looked at so far, or-ed together
-    std::size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            const std::uint64_t lf = word ^ (kOnes * '\n');
-            const std::uint64_t cr = word ^ (kOnes * '\r');
-            // In each mask the lowest flagged byte is exactly the first match (a borrow only runs upwards
-            // from a zero byte), so the lowest of both is the first line end.
-            const std::uint64_t hit = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-            if (hit != 0) {
-                const unsigned bits = static_cast<unsigned>(std::countr_zero(hit)) & ~7u;  // 8 * its index
-                seen |= word & ((std::uint64_t{1} << bits) - 1);
-                length = i + bits / 8;
-                nonAscii = (seen & kHigh) != 0;
-                return true;
-            }
-            seen |= word;
-        }
+    length = FindLineEndOrNonAscii(s, n);
+    nonAscii = length < n && s[length] >= 0x80;
+    if (nonAscii) {
+        length += FindLineEnd(s + length, n - length);
     }
-    for (; i < n; ++i) {
-        if (IsLineEndByte(s[i])) {
-            length = i;
-            nonAscii = (seen & kHigh) != 0;
-            return true;
-        }
-        seen |= s[i];
-    }
-    length = n;
-    nonAscii = (seen & kHigh) != 0;
-    return false;
+    return length < n;
 }
 
 // The length of the line end at text[at] (a CR or an LF): 2 for CR LF, else 1.

@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "ZarnNumberKey.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
 
 // "特定できません" in code page 932: the whole number only begins stored keys.
 inline constexpr std::string_view kUnidentified = "\x93\xc1\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
-
-// Only this many bytes of a line are looked at.
-inline constexpr std::size_t kLineCut = 15;
 
 // The lookup key of a line (code page 932 bytes): its first 15 bytes, trimmed of bytes <= 32 at both
 // ends, with every '-' and ' ' removed and full-width digits turned into ASCII digits.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ZarnLines.h"
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn {
@@ -73,11 +74,6 @@ std::string_view NextLine(std::string_view text, std::size_t& start)
     const std::string_view line = text.substr(start, length);
     start += length + (ended ? LineEndLength(text, start + length) : 0);
     return line;
-}
-
-bool IsAscii(std::string_view s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace

@@ -9,11 +9,10 @@
 #include <iconv.h>
 #endif
 
+#include "ZarnText.h"
+
 namespace zarn {
 namespace {
-
-constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 #ifndef _WIN32
 
@@ -71,69 +70,18 @@ Converter& ToCp932Converter()
 
 #endif
 
-// Length of the UTF-8 sequence starting at s[0], and its code point; 0 when it is not valid UTF-8.
+// Length of the UTF-8 character at the start of s, and its code point; 0 when it is not valid UTF-8.
 std::size_t Utf8Sequence(std::string_view s, char32_t& codePoint)
 {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t length;
-    char32_t cp;
-    char32_t minimum;
-    if (b0 < 0x80) {
-        codePoint = b0;
-        return 1;
-    } else if ((b0 & 0xE0) == 0xC0) {
-        length = 2, cp = b0 & 0x1F, minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        length = 3, cp = b0 & 0x0F, minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        length = 4, cp = b0 & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (s.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if ((b & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    codePoint = cp;
-    return length;
-}
-
-bool IsAscii(std::string_view s)
-{
-    for (const char c : s) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    std::size_t length = 0;
+    const auto step = NextUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size(), length, codePoint);
+    return step == Utf8Step::Char ? length : 0;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
 {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char bytes[4];
+    out.append(bytes, PutUtf8(cp, bytes));
 }
 
 #ifdef _WIN32
@@ -180,7 +128,7 @@ std::string DecodeText(std::string_view cp932)
             ++i;
             continue;
         }
-        const int length = IsDBCSLeadByteEx(kCodePage932, b) && i + 1 < cp932.size() ? 2 : 1;
+        const int length = IsCp932Lead(b) && i + 1 < cp932.size() ? 2 : 1;
         const char32_t cp = DecodeOne(cp932.data() + i, length);
         if (cp == 0) {
             out.append(kReplacementUtf8);  // one byte replaced; the next may begin a character
@@ -307,15 +255,7 @@ void PrepareCodec()
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        char32_t codePoint;
-        const std::size_t length = Utf8Sequence(bytes, codePoint);
-        if (length == 0) {
-            return false;
-        }
-        bytes.remove_prefix(length);
-    }
-    return true;
+    return ValidUtf8Run(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == bytes.size();
 }
 
 TextMark FindTextMark(std::string_view start)

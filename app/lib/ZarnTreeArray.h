@@ -77,6 +77,8 @@ public:
     char Char() const { return FChar; }
     const TZarnData* Data() const { return FData.get(); }
     std::size_t ChildCount() const { return FChildren.size(); }
+    // The children in insertion order, for copying the tree.
+    const TZarnTreeArrayNode& ChildAt(std::size_t index) const { return *FChildren[index]; }
 
 private:
     TZarnTreeArrayNode* ChildOrNull(char c);

@@ -1,0 +1,152 @@
+#include "ZarnFlatTree.h"
+
+#include <map>
+
+#include "ZarnResolve.h"
+
+namespace zarn {
+namespace {
+
+// Calls visit(node, depth) for every node the resolution can reach (depth 0 is the root), parents
+// before children, and leave(node, depth) once all of a node's children were visited. A key is never
+// longer than the cut, so nothing below that depth is reached, and the walk keeps an explicit stack of
+// at most that many frames however deep the tree goes.
+template <typename Visit, typename Leave>
+void WalkReachable(const TZarnTreeArrayNode& root, Visit visit, Leave leave)
+{
+    struct Frame {
+        const TZarnTreeArrayNode* node;
+        std::size_t nextChild;
+    };
+    std::vector<Frame> stack;
+    stack.reserve(kLineCut + 1);
+    visit(root, 0);
+    stack.push_back({&root, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        const std::size_t depth = stack.size() - 1;
+        if (depth < kLineCut && top.nextChild < top.node->ChildCount()) {
+            const TZarnTreeArrayNode& child = top.node->ChildAt(top.nextChild++);
+            visit(child, depth + 1);
+            stack.push_back({&child, 0});
+        } else {
+            leave(*top.node, depth);
+            stack.pop_back();
+        }
+    }
+}
+
+}  // namespace
+
+TZarnFlatTree::TZarnFlatTree()
+{
+    Rebuild(TZarnTreeArrayString());
+}
+
+void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
+{
+    // Classes: every byte that some reachable node is led to by, in byte order; 0 for the rest.
+    std::array<bool, 256> leads{};
+    WalkReachable(
+        tree.Root(),
+        [&](const TZarnTreeArrayNode& node, std::size_t depth) {
+            if (depth > 0) {
+                leads[static_cast<unsigned char>(node.Char())] = true;
+            }
+        },
+        [](const TZarnTreeArrayNode&, std::size_t) {});
+    std::array<std::uint16_t, 256> classOf{};
+    FClassCount = 1;
+    for (std::size_t b = 0; b < leads.size(); ++b) {
+        if (leads[b]) {
+            classOf[b] = static_cast<std::uint16_t>(FClassCount++);
+        }
+    }
+    const auto byteOffset = [](std::size_t index) { return static_cast<std::uint32_t>(index * sizeof(std::uint32_t)); };
+    for (std::size_t b = 0; b < classOf.size(); ++b) {
+        FSlotOf[b] = static_cast<std::uint16_t>(byteOffset(classOf[b]));
+    }
+    FEndsSlot = byteOffset(FClassCount);
+    FGoesOnSlot = byteOffset(FClassCount + 1);
+    // A key never holds '-' or ' ' (resolution removes them), so what the tree has under them is never
+    // reached; in the fast walk they lead back to the row they are read in.
+    FSlotOf['-'] = FSlotOf[' '] = static_cast<std::uint16_t>(byteOffset(FClassCount + 2));
+    const std::size_t rowSize = FClassCount + 2;  // a row without its own offset, as rows are compared
+
+    FAnswers.assign({std::string(), std::string(kUnidentified)});
+    std::map<std::string, std::uint32_t, std::less<>> answerOf{{"", kAnswerEmpty},
+                                                               {std::string(kUnidentified), kAnswerUnidentified}};
+    const auto intern = [&](std::string_view text) {
+        const auto known = answerOf.find(text);
+        if (known != answerOf.end()) {
+            return known->second;
+        }
+        const auto index = static_cast<std::uint32_t>(FAnswers.size());
+        FAnswers.emplace_back(text);
+        answerOf.emplace(std::string(text), index);
+        return index;
+    };
+
+    // The rows under construction, one per node on the path from the root: the slots filled as the
+    // children are finished, then the two answers. The answers follow the shortening search: a node
+    // holding a value answers with it either way; an inner node without one answers "unidentified" when
+    // the key ends there and the empty text when it goes on; any other node passes on what its parent
+    // would answer for a key going on below it. The root answers the empty text both ways (an empty key,
+    // or a first byte that leads nowhere).
+    std::vector<std::vector<std::uint32_t>> building;
+    building.reserve(kLineCut + 1);
+    std::map<std::vector<std::uint32_t>, std::uint32_t> rowOf;
+    FRows.assign(RowSize(), 0);  // row 0: never reached
+    WalkReachable(
+        tree.Root(),
+        [&](const TZarnTreeArrayNode& node, std::size_t depth) {
+            std::vector<std::uint32_t> row(rowSize, 0);
+            if (depth > 0) {
+                const std::uint32_t parentGoesOn = building.back()[rowSize - 1];
+                switch (node.OwnState()) {
+                case ksValue:
+                    row[rowSize - 2] = row[rowSize - 1] = intern(node.Data()->AsText());
+                    break;
+                case ksPrefix:
+                    row[rowSize - 2] = kAnswerUnidentified;
+                    row[rowSize - 1] = kAnswerEmpty;
+                    break;
+                case ksAbsent:
+                    row[rowSize - 2] = row[rowSize - 1] = parentGoesOn;
+                    break;
+                }
+            }
+            building.push_back(std::move(row));
+        },
+        [&](const TZarnTreeArrayNode& node, std::size_t depth) {
+            auto [known, added] = rowOf.try_emplace(std::move(building.back()), 0);
+            if (added) {
+                known->second = byteOffset(FRows.size());
+                FRows.insert(FRows.end(), known->first.begin(), known->first.end());
+                FRows.push_back(known->second);
+            }
+            building.pop_back();
+            if (depth > 0) {
+                building.back()[classOf[static_cast<unsigned char>(node.Char())]] = known->second;
+            } else {
+                FRoot = known->second;
+            }
+        });
+}
+
+std::uint32_t TZarnFlatTree::ResolveAnyLine(std::string_view line) const
+{
+    const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+    std::uint32_t row = FRoot;
+    const bool whole = ForEachKeyByte(line, [&](char c) {
+        const std::uint32_t next = Load(rows + FSlotOf[static_cast<unsigned char>(c)] + row);
+        if (next == 0) {
+            return false;
+        }
+        row = next;
+        return true;
+    });
+    return Load(rows + row + (whole ? FEndsSlot : FGoesOnSlot));
+}
+
+}  // namespace zarn

@@ -1,0 +1,100 @@
+// The lookup key of one typed line, handed out a byte at a time so that a dictionary walk can stop
+// reading the line where its dictionary ends. Shared by the walk over the tree and the walk over its
+// flattened copy, which must agree byte for byte.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ZarnText.h"
+
+namespace zarn {
+
+// Only this many bytes of a line are looked at.
+inline constexpr std::size_t kLineCut = 15;
+
+namespace key_detail {
+
+// What a byte is to the normalisation; a table keeps the per-byte work to one load and one branch.
+enum ByteKind : std::uint8_t { kPlain, kDropped, kLead };
+
+constexpr std::array<ByteKind, 256> MakeByteKinds()
+{
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        if (b == '-' || b == ' ') {
+            kinds[b] = kDropped;
+        } else if (IsCp932Lead(static_cast<unsigned char>(b))) {
+            kinds[b] = kLead;
+        } else {
+            kinds[b] = kPlain;
+        }
+    }
+    return kinds;
+}
+inline constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
+
+}  // namespace key_detail
+
+// The part of a line its key comes from: the first 15 bytes without the bytes <= 32 at either end.
+struct KeySpan {
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+inline KeySpan TrimmedCut(std::string_view line)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* end = begin + std::min(line.size(), kLineCut);
+    while (begin != end && *begin <= 32) {
+        ++begin;
+    }
+    while (end != begin && end[-1] <= 32) {
+        --end;
+    }
+    return {begin, end};
+}
+
+// Hands the key of a line to take, one byte at a time: true when every byte was taken, false as soon as
+// take answers false. The key is the line's first 15 bytes, trimmed of bytes <= 32 at both ends, with
+// every '-' and ' ' removed and full-width digits turned into ASCII where they start on a character
+// boundary. One pass does what reads as three: neither '-' nor ' ' can be the second byte of a
+// double-byte character, so a lead byte pairs with the next byte that survives the removal, exactly as
+// if the removal came first. A lead byte split off by the cut stays in the key.
+template <typename Take>
+inline bool ForEachKeyByte(std::string_view line, Take take)
+{
+    using namespace key_detail;
+    const auto [begin, end] = TrimmedCut(line);
+
+    for (const unsigned char* p = begin; p != end; ++p) {
+        const unsigned char b = *p;
+        const ByteKind kind = kByteKinds[b];
+        if (kind == kPlain) {
+            if (!take(static_cast<char>(b))) {
+                return false;
+            }
+        } else if (kind == kLead) {
+            const unsigned char* q = p + 1;
+            while (q != end && kByteKinds[*q] == kDropped) {
+                ++q;
+            }
+            if (q == end) {
+                return take(static_cast<char>(b));
+            }
+            if (b == kFullWidthDigitLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
+                if (!take(static_cast<char>('0' + (*q - kFullWidthZeroTrail)))) {
+                    return false;
+                }
+            } else if (!take(static_cast<char>(b)) || !take(static_cast<char>(*q))) {
+                return false;
+            }
+            p = q;
+        }
+    }
+    return true;
+}
+
+}  // namespace zarn

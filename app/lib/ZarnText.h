@@ -1,0 +1,133 @@
+// The byte-level facts about the two encodings the system meets, in one place: UTF-8 stepping and
+// validation, code page 932 lead bytes, the ASCII fast path, the byte-order mark and the replacement
+// character. Everything is inline: the command-line tool calls these for every character of every line,
+// where a call would cost more than the work.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "ZarnLineScan.h"
+
+namespace zarn {
+
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+inline constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
+
+// Full-width digits: "０".."９" are 0x82 0x4F..0x58 in code page 932 and U+FF10..U+FF19 (EF BC 90..99)
+// in UTF-8.
+inline constexpr unsigned char kFullWidthDigitLead = 0x82;
+inline constexpr unsigned char kFullWidthZeroTrail = 0x4F;
+inline constexpr unsigned char kFullWidthNineTrail = 0x58;
+inline constexpr unsigned char kUtf8FullWidthDigit0 = 0xEF;
+inline constexpr unsigned char kUtf8FullWidthDigit1 = 0xBC;
+inline constexpr unsigned char kUtf8FullWidthZeroLast = 0x90;
+inline constexpr unsigned char kUtf8FullWidthNineLast = 0x99;
+
+// A byte that begins a double-byte character in code page 932.
+constexpr bool IsCp932Lead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// ASCII is the same in both encodings: text that is all ASCII needs no converter.
+inline bool IsAscii(std::string_view s)
+{
+    return FindNonAscii(reinterpret_cast<const unsigned char*>(s.data()), s.size()) == s.size();
+}
+
+enum class Utf8Step { Char, Invalid, Incomplete };
+
+// The UTF-8 character at s (n >= 1 bytes available). Char: length and code point set. Invalid: the first
+// byte starts no valid character (overlong forms, surrogates and values past U+10FFFF included); take it
+// as one replaced byte. Incomplete: a valid beginning cut off by the end of the bytes available.
+inline Utf8Step NextUtf8(const unsigned char* s, std::size_t n, std::size_t& length, char32_t& cp)
+{
+    const unsigned char b0 = s[0];
+    char32_t minimum;
+    if (b0 < 0x80) {
+        length = 1;
+        cp = b0;
+        return Utf8Step::Char;
+    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2, cp = b0 & 0x1F, minimum = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        length = 3, cp = b0 & 0x0F, minimum = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4, cp = b0 & 0x07, minimum = 0x10000;
+    } else {
+        return Utf8Step::Invalid;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= n) {
+            return Utf8Step::Incomplete;
+        }
+        if ((s[i] & 0xC0) != 0x80) {
+            return Utf8Step::Invalid;
+        }
+        cp = (cp << 6) | (s[i] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return Utf8Step::Invalid;
+    }
+    return Utf8Step::Char;
+}
+
+// Writes the UTF-8 form of a code point (at most U+10FFFF) to out, which has room for four bytes;
+// returns its length.
+inline std::size_t PutUtf8(char32_t cp, char* out)
+{
+    if (cp < 0x80) {
+        out[0] = static_cast<char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Length of the longest start of [s, s + n) made of complete, valid UTF-8 characters (as NextUtf8 judges
+// them). ASCII runs and the three-byte characters of Japanese text are taken without the general step.
+inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
+{
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            i += FindNonAscii(s + i, n - i);
+            continue;
+        }
+        // E1..EC and EE..EF lead three-byte characters whose every continuation is valid: no overlong
+        // form (E0) and no surrogate (ED) among them.
+        if (b >= 0xE1 && b != 0xED && b <= 0xEF && n - i >= 3 && (s[i + 1] & 0xC0) == 0x80 &&
+            (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (NextUtf8(s + i, n - i, length, cp) != Utf8Step::Char) {
+            return i;
+        }
+        i += length;
+    }
+    return n;
+}
+
+}  // namespace zarn
