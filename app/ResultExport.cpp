@@ -1,9 +1,16 @@
 #include "ResultExport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "BusyCursor.h"
 #include "ZarnTextCodec.h"
@@ -13,6 +20,19 @@ namespace {
 [[noreturn]] void ThrowSaveError(const QString& path, const QString& reason)
 {
     throw EResultSaveError(QStringLiteral("「") + path + QStringLiteral("」に結果を保存できません。") + reason);
+}
+
+// A save step failed: the cause from the system error it left (read at once, before anything else can
+// change it).
+[[noreturn]] void ThrowSaveFailure(const QString& path, int errnum, const QString& osText)
+{
+    ThrowSaveError(path, SaveFailureCause(errnum, osText));
+}
+
+bool OnReadOnlyFileSystem(const QByteArray& nativePath)
+{
+    struct statvfs info {};
+    return statvfs(nativePath.constData(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
 bool UserChoosesUtf8(QWidget* parent)
@@ -37,6 +57,69 @@ EResultSaveError::EResultSaveError(const QString& text)
 {
 }
 
+QString SaveTargetProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString folder = QDir::toNativeSeparators(file.absolutePath());
+    const QByteArray nativeFolder = QFile::encodeName(file.absolutePath());
+    if (!QFileInfo(file.absolutePath()).isDir()) {
+        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」がありません。");
+    }
+    if (OnReadOnlyFileSystem(nativeFolder)) {
+        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」は読み取り専用のファイルシステムにあります。");
+    }
+    // The file is written beside its target and renamed over it, so the folder must take new files.
+    if (access(nativeFolder.constData(), W_OK | X_OK) != 0) {
+        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」に書き込む権限がありません。");
+    }
+    if (file.exists() && access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0) {
+        return QStringLiteral("「") + QDir::toNativeSeparators(file.absoluteFilePath()) +
+               QStringLiteral("」に書き込む権限がありません。");
+    }
+    return {};
+}
+
+QString SaveFailureCause(int errnum, const QString& osText)
+{
+    switch (errnum) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダがありません。");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("書き込む権限がありません。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用のファイルシステムです。");
+    default:
+        return QStringLiteral("(") + osText + QStringLiteral(")");
+    }
+}
+
+TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent)
+{
+    Refuse = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), text, QMessageBox::Ok, this);
+        box.exec();
+    };
+}
+
+void TSaveDialog::accept()
+{
+    const QString chosen = selectedFiles().value(0);
+    // A chosen folder is opened by the dialog itself.
+    if (!chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
+        const QString problem = SaveTargetProblem(chosen);
+        if (!problem.isEmpty()) {
+            Refuse(problem);
+            return;
+        }
+    }
+    QFileDialog::accept();
+}
+
 QString ProposedTsvFileName(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".tsv");
@@ -49,6 +132,9 @@ QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
 
 bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent)
 {
+    if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
+        ThrowSaveError(path, problem);
+    }
     const bool utf8 = zarn::AnyUnmappable(rows);
     if (utf8 && !UserChoosesUtf8(parent)) {
         return false;
@@ -57,16 +143,22 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
     const std::string bytes = utf8 ? zarn::FormatRowsTsvUtf8(rows) : zarn::FormatRowsTsv(rows);
 
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        ThrowSaveError(path, file.errorString());
+        const int errnum = errno;
+        ThrowSaveFailure(path, errnum, file.errorString());
     }
+    errno = 0;
     if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+        const int errnum = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        ThrowSaveError(path, reason);
+        ThrowSaveFailure(path, errnum, reason);
     }
+    errno = 0;
     if (!file.commit()) {
-        ThrowSaveError(path, file.errorString());
+        const int errnum = errno;
+        ThrowSaveFailure(path, errnum, file.errorString());
     }
     return true;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <QDate>
+#include <QFileDialog>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,6 +25,30 @@ private:
     QString FText;
 };
 
+// Why a result file cannot be saved at path, known before anything is written: its folder does not
+// exist, is on a read-only file system or is not writable, or the file exists and is not writable.
+// Japanese, naming the folder or file; empty when nothing stands in the way.
+QString SaveTargetProblem(const QString& path);
+
+// The cause of a failed save in Japanese words for the common system errors (no such folder,
+// permission, disk full, read-only file system); for the rest the system's own text (osText).
+QString SaveFailureCause(int errnum, const QString& osText);
+
+// The save dialog: it refuses a file whose folder does not exist or cannot be written to, saying why,
+// and stays open so another place can be chosen.
+class TSaveDialog : public QFileDialog {
+    Q_OBJECT
+
+public:
+    explicit TSaveDialog(QWidget* parent);
+
+    // Tells the user why the chosen file was refused; by default a message box over the dialog.
+    std::function<void(const QString&)> Refuse;
+
+public slots:
+    void accept() override;
+};
+
 // The file name the save dialog proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv.
 QString ProposedTsvFileName(const QDate& date);
 
@@ -37,8 +63,9 @@ inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 // to a temporary file beside it and renamed over the target only when complete, so a failed save leaves
 // any existing file as it was. When a row holds characters with no code page 932 form, a modal question
 // on parent (object name kUtf8QuestionName) offers to save the file as UTF-8 instead; declining saves
-// nothing and returns false. Shows the hourglass while writing. Throws EResultSaveError when the file
-// cannot be created or written. Returns true when the file was saved.
+// nothing and returns false. A SaveTargetProblem is raised before that question. Shows the hourglass
+// while writing. Throws EResultSaveError (the cause in Japanese) when the file cannot be created or
+// written. Returns true when the file was saved.
 bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent);
 
 // The same functions under the system's namespace, for callers that spell them so.

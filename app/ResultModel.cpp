@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
 TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -16,12 +17,30 @@ int TResultModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QString ResultToolTip(std::string_view result)
+{
+    if (result.empty()) {
+        return QStringLiteral("結果が空欄: この番号の番号帯は電話番号辞書にありません"
+                              "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。");
+    }
+    if (result == zarn::kUnidentified) {
+        return QStringLiteral("特定できません: 番号が短く、番号帯を一つに決められません"
+                              "(辞書にある番号帯の途中までしか入力されていません)。");
+    }
+    return QStringLiteral("辞書の日付の時点でこの番号帯が割り当てられていた事業者です。"
+                          "番号ポータビリティなどで、現在はほかの事業者の番号になっている場合があります。");
+}
+
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+        !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const zarn::ResultRow& row = RowAt(index.row());
+    if (role == Qt::ToolTipRole) {
+        return index.column() == 0 ? ResultToolTip(row.result) : QVariant();
+    }
     if (index.column() == 1 && !row.original.empty()) {
         return QString::fromStdString(row.original);
     }

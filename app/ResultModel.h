@@ -6,9 +6,14 @@
 
 #include <QAbstractTableModel>
 
+#include <string_view>
 #include <vector>
 
 #include "ZarnResultRows.h"
+
+// The tool-tip of a result cell: what an empty result, "特定できません" or a carrier (result, code page
+// 932) tells about the number.
+QString ResultToolTip(std::string_view result);
 
 class TResultModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,6 +1,11 @@
 #include "ZarnApplication.h"
 
+#include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
+
+#include <cstdio>
 
 #include <exception>
 #include <new>
@@ -18,6 +23,28 @@ ZarnApplication::ErrorPresenter& Presenter()
 }
 
 }  // namespace
+
+QFont ZarnWindowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("IPAPGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
+bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
+{
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QStringLiteral("qtbase_ja"), folder)) {
+        delete translator;
+        std::fprintf(stderr, "%s: Qt's Japanese translation (qtbase_ja.qm) is not in %s; dialogs stay English\n",
+                     qPrintable(QCoreApplication::applicationName()), qPrintable(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
 
 EUiError::EUiError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message) {}
 
@@ -43,6 +70,9 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
     // The name only: with a display name set, the platform would append it to every window title, and
     // the caption must read exactly "ZarnNorvane Version ...". Dialogs still get it as their title.
     setApplicationName(QString::fromLatin1(kTitle));
+    // A Japanese program: Qt's own dialogs speak Japanese whatever the locale, in the window's font.
+    LoadQtJapanese(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    setFont(ZarnWindowFont());
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)

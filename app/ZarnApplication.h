@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,15 @@ private:
 QString CurrentExceptionMessage();
 
 class ZarnApplication;
+
+// The program's font: "ＭＳ Ｐゴシック", 12 pixels, with the Japanese fonts of Linux as fallbacks. The
+// window and every dialog and message box use it.
+QFont ZarnWindowFont();
+
+// Loads Qt's own Japanese translation (qtbase_ja.qm) from folder into app, whatever the locale: every
+// Qt dialog and standard button then speaks Japanese, as the rest of the program does. When the file
+// is missing, says so in one line on standard error and returns false; Qt's texts stay English.
+bool LoadQtJapanese(QCoreApplication& app, const QString& folder);
 
 // Runs a handler and shows any error it raises. The window's connections and callbacks go through
 // this so that no exception unwinds through Qt's own frames: Qt is built without exception support,

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDate>
 #include <QFile>
@@ -16,11 +18,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyleOptionFocusRect>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBlock>
@@ -31,6 +35,7 @@
 #include <QWindow>
 
 #include "ImageList.h"
+#include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
@@ -78,6 +83,63 @@ void UseButtonFace(QWidget* widget)
     widget->setPalette(palette);
 }
 
+// The result list. Qt marks the focus on the current row only; a list with no current row (empty, or
+// just rebuilt) shows the focus around its whole area instead, so the user sees where the keys go.
+class TResultView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QTableView::paintEvent(event);
+        if (!hasFocus() || currentIndex().isValid()) {
+            return;
+        }
+        QPainter painter(viewport());
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
+        option.state |= QStyle::State_KeyboardFocusChange;
+        option.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTableView::focusInEvent(event);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QTableView::focusOutEvent(event);
+        viewport()->update();
+    }
+};
+
+// A completer popup is a window of its own: when Return accepts the dialog while it is open, it would
+// stay on screen and take the next click or key.
+void HideCompleterPopups(QFileDialog* dialog)
+{
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) {
+            completer->popup()->hide();
+        }
+    }
+}
+
+// Shift+F10 opens the focused control's popup menu, as the Menu key does: the same context-menu
+// request, at the control's text cursor or current item.
+void OpenFocusedPopup()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !focused->isEnabled()) {
+        return;
+    }
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QApplication::sendEvent(focused, &request);
+}
+
 }  // namespace
 
 QString BuildCaption(const QString& title, std::string_view fileVersionCp932)
@@ -115,10 +177,7 @@ void TForm1::FormCreate()
     setObjectName(QStringLiteral("Form1"));
     FDict = std::make_unique<TZarnTreeArrayString>();
 
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("IPAPGothic")});
-    font.setPixelSize(12);
+    const QFont font = ZarnWindowFont();
     setFont(font);
 
     setWindowTitle(BuildCaption(QApplication::applicationName(), FOptions.versionValue("FileVersion")));
@@ -131,6 +190,10 @@ void TForm1::FormCreate()
     CreateToolBar();
     CreatePages();
     CreateStatusBar();
+    // Tab and Shift+Tab move in screen order: editor, page tabs, the page shown, editor. The focus
+    // chain is the order the controls are created in, and the editor comes last, so the chain wraps
+    // from it to the page tabs. (Qt's setTabOrder breaks the chain here: the scroll areas' viewports
+    // are focus proxies.) Tool buttons take no focus, as on Windows.
     CreateEditor();
 
     // Popup menus are windows of their own and do not inherit the window's font. Separators stay
@@ -149,7 +212,7 @@ void TForm1::FormCreate()
     OpenDialog1->setNameFilter(QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)"));
     OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
 
-    SaveDialog1 = new QFileDialog(this);
+    SaveDialog1 = new TSaveDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
@@ -157,6 +220,19 @@ void TForm1::FormCreate()
     SaveDialog1->setNameFilters({QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
     SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+    for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
+        connect(dialog, &QDialog::finished, dialog, [dialog] { HideCompleterPopups(dialog); });
+    }
+
+    auto* contextMenuKey = new QAction(this);
+    contextMenuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+    contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    addAction(contextMenuKey);
+    connect(contextMenuKey, &QAction::triggered, this, [] { RunGuarded([] { OpenFocusedPopup(); }); });
+
+    ShowTally();
+    // Typing and pasting go to the editor from the start.
+    FEditor->setFocus();
 }
 
 QAction* TForm1::NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image)
@@ -210,7 +286,12 @@ void TForm1::CreateActions()
     connect(S2, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
     connect(N8, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->cut(); }); });
     connect(N9, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->copy(); }); });
-    connect(P1, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->paste(); }); });
+    connect(P1, &QAction::triggered, this, [this] {
+        RunGuarded([this] {
+            FPlaceholder->BeforePaste();
+            FEditor->paste();
+        });
+    });
     connect(N11, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->selectAll(); }); });
     connect(O1, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
     connect(N14, &QAction::triggered, this, [this] { RunGuarded([this] { N14Click(); }); });
@@ -260,6 +341,7 @@ void TForm1::CreateToolBar()
         button->setToolTip(hint);
         button->setIcon(ImageList1Icon(image));
         button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
         ToolBar1->addWidget(button);
         return button;
     };
@@ -302,7 +384,7 @@ void TForm1::CreatePages()
             [this] { RunGuarded([this] { N2Click(); }); });
 
     FModel = new TResultModel(this);
-    ListView1 = new QTableView(TabSheet1);
+    ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(FModel);
     ListView1->setShowGrid(true);
@@ -323,6 +405,8 @@ void TForm1::CreatePages()
     header->resizeSection(0, 150);
     header->resizeSection(1, 300);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([this, column] { ListView1ColumnClick(column); }); });
     {
@@ -340,6 +424,11 @@ void TForm1::CreatePages()
     auto* sheet1Layout = new QVBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->addWidget(ListView1);
+    Caution1 = new QLabel(TabSheet1);
+    Caution1->setObjectName(QStringLiteral("Caution1"));
+    Caution1->setWordWrap(true);
+    Caution1->setContentsMargins(4, 2, 4, 2);
+    sheet1Layout->addWidget(Caution1);
 
     RichEdit1 = new QPlainTextEdit(TabSheet2);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
@@ -348,6 +437,7 @@ void TForm1::CreatePages()
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setTabChangesFocus(true);
     UseButtonFace(RichEdit1);
     RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
@@ -393,10 +483,15 @@ void TForm1::CreateEditor()
     FEditor->OnDrop = [this](const QStringList& filelist) { RunGuarded([&] { RichEditDD1Drop(filelist); }); };
     FEditor->clear();
     FEditor->setPlainText(QStringLiteral("<電話番号を入力してください>"));
+    // A list of numbers never needs a tab character: Tab moves on to the next control.
+    FEditor->setTabChangesFocus(true);
     FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FEditor, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
     TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
+    // Installed after the popup's shortcuts, so it sees Ctrl+V before they paste.
+    FPlaceholder = new TPlaceholderSelection(FEditor, FEditor->viewport(), [this] { FEditor->selectAll(); });
+    connect(FEditor, &QPlainTextEdit::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
     connect(FEditor, &QPlainTextEdit::textChanged, this,
             [this] { RunGuarded([this] { RichEdit1Change(FEditor); }); });
 }
@@ -429,6 +524,9 @@ void TForm1::WMLoadDictionaries()
         FLoadWhenPainted = true;
         return;
     }
+    // The keys go to the new window at once, also where no window manager hands it the focus (asked
+    // for once the window is on screen: the X server ignores it before).
+    activateWindow();
     LoadDictionaries();
 }
 
@@ -450,8 +548,15 @@ void TForm1::LoadDictionaries()
         TForm1* form;
         ~Restore() { form->EndLoaderState(); }
     } restore{this};
-    zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
-                           FOptions.pluginDir);
+    FDataSetDates.clear();
+    try {
+        zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
+                               FOptions.pluginDir);
+    } catch (...) {
+        ShowCaution();
+        throw;
+    }
+    ShowCaution();
     emit DictionariesLoaded();
 }
 
@@ -467,6 +572,26 @@ void TForm1::EndLoaderState()
         HideProgress();
         SetStatusText({});
     }
+    ShowTally();
+}
+
+// The status bar's panel 1 holds the list's counts whenever no load is running (a load writes its own
+// texts there).
+void TForm1::ShowTally()
+{
+    StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+}
+
+void TForm1::ShowCaution()
+{
+    Caution1->setText(FromCp932(zarn::BuildCaution(FDataSetDates, FOptions.pluginDir)));
+}
+
+void TForm1::ShowSortArrow()
+{
+    const int column = Sorting.column;
+    ListView1->horizontalHeader()->setSortIndicator(
+        column, column >= 0 && Sorting.ascending[column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
@@ -481,11 +606,19 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
     TBusyCursor busy;
     // The old rows go first, so a million of them are never held twice.
     FModel->SetRows({});
+    FTally = {};
     std::vector<zarn::ResultRow> rows;
     {
         const QByteArray text = EditorTextUtf8(*FEditor);
+        // The counts come from the same pass: typing in a long list costs no second walk over it.
+        zarn::ResultTally tally;
         rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                                     [this](std::string_view line) { return zarn::ResolveCarrier(*FDict, line); });
+                                     [this, &tally](std::string_view line) {
+                                         const std::string_view result = zarn::ResolveCarrier(*FDict, line);
+                                         tally.Add(result);
+                                         return result;
+                                     });
+        FTally = tally;
     }
     // Resolving any line brings the results page to the front; once for the whole list is enough.
     if (!rows.empty()) {
@@ -494,6 +627,8 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
     // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
     zarn::SortRows(rows, Sorting);
     FModel->SetRows(std::move(rows));
+    ShowSortArrow();
+    ShowTally();
 }
 
 void TForm1::ListView1ColumnClick(int column)
@@ -505,6 +640,7 @@ void TForm1::ListView1ColumnClick(int column)
     Sorting.column = column;
     Sorting.ascending[column] = Sorting.ascending[column] != 0 ? 0 : 1;
     FModel->SortRows(Sorting);
+    ShowSortArrow();
 }
 
 void TForm1::N1Click()
@@ -658,6 +794,11 @@ void TForm1::BeginBusy()
 {
     ++FLoaderBusy;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TForm1::DataSetRead(const zarn::DataSetInfo& info)
+{
+    FDataSetDates.push_back(info.date);
 }
 
 void TForm1::EndBusy()

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -30,8 +32,10 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class QToolButton;
+class TPlaceholderSelection;
 class TResultModel;
 class TRichEditDD;
+class TSaveDialog;
 
 // What the window is built with; the defaults are the program's own.
 struct TForm1Options {
@@ -83,6 +87,8 @@ public:
     TResultModel* ResultModel() const { return FModel; }
     const TZarnTreeArrayString& Dict() const { return *FDict; }
     static const zarn::SortState& CurrentSort();
+    // The kinds of result in the list, as counted by the last rebuild.
+    const zarn::ResultTally& Tally() const { return FTally; }
 
 signals:
     // LoadDictionaries has finished (also after a reload).
@@ -103,6 +109,7 @@ protected:
     void SetStatusText(std::string_view cp932) override;
     void BeginBusy() override;
     void EndBusy() override;
+    void DataSetRead(const zarn::DataSetInfo& info) override;
 
 private:
     void FormCreate();
@@ -116,6 +123,9 @@ private:
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
     void EndLoaderState();
+    void ShowSortArrow();
+    void ShowTally();
+    void ShowCaution();
 
     TForm1Options FOptions;
     std::unique_ptr<TZarnTreeArrayString> FDict;
@@ -124,6 +134,8 @@ private:
     bool FInfoFirstLine = true;
     bool FInfoUpdating = false;
     int FLoaderBusy = 0;
+    zarn::ResultTally FTally;
+    std::vector<std::string> FDataSetDates;  // of the data sets the last load read
 
 public:
     // The controls, named as they are known everywhere (also their object names).
@@ -137,12 +149,13 @@ public:
     QWidget* TabSheet2 = nullptr;
     QTableView* ListView1 = nullptr;
     QPlainTextEdit* RichEdit1 = nullptr;
+    QLabel* Caution1 = nullptr;  // what the results mean, under the list
     QStatusBar* StatusBar1 = nullptr;
     QWidget* StatusPanel0 = nullptr;
     QLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
-    QFileDialog* SaveDialog1 = nullptr;
+    TSaveDialog* SaveDialog1 = nullptr;
 
     QMenu* N6 = nullptr;  // ﾌｧｲﾙ(&F)
     QAction* N7 = nullptr;
@@ -172,4 +185,5 @@ public:
 private:
     TRichEditDD* FEditor = nullptr;
     TResultModel* FModel = nullptr;
+    TPlaceholderSelection* FPlaceholder = nullptr;
 };

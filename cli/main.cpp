@@ -15,6 +15,7 @@
 #include "LineProcessor.h"
 #include "OutputSink.h"
 #include "Terminal.h"
+#include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
@@ -28,11 +29,13 @@ constexpr const char* kProgram = "zarn_tel_cli";
 class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
+    std::vector<std::string> dates;  // of the data sets read completely
     int plugins = 0;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
     void ShowProgress(int) override { ++plugins; }
+    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
 void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
@@ -56,6 +59,9 @@ int Run(const CliOptions& options) {
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
     if (options.info) {
         try {
+            // What the results mean closes the page, as under the window's result list.
+            host.lines.emplace_back();
+            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
             for (const std::string& line : host.lines) {
                 const std::string text = options.output == Encoding::Cp932 ? line : zarn::DecodeCp932(line);
                 sink.Append(text.data(), text.size());

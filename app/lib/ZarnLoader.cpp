@@ -84,16 +84,6 @@ bool FormatOleDate(double ole, std::string& out) {
     return true;
 }
 
-// A file's path as the information page shows it: the native bytes (UTF-8 here) in code page 932.
-std::string PathText(const std::filesystem::path& path) {
-#ifdef _WIN32
-    const std::u8string utf8 = path.u8string();
-    return ToCp932(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
-#else
-    return ToCp932(path.native());
-#endif
-}
-
 // "「" + path + "」" + what, in code page 932.
 std::string FileMessage(const std::string& pathText, std::string_view whatUtf8) {
     return ToCp932("\u300c") + pathText + ToCp932("\u300d") + ToCp932(whatUtf8);
@@ -148,6 +138,15 @@ std::filesystem::path ExecutableDir() {
 
 std::filesystem::path DefaultPluginDir() { return ExecutableDir() / "dll"; }
 
+std::string PathText(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string utf8 = path.u8string();
+    return ToCp932(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+#else
+    return ToCp932(path.native());
+#endif
+}
+
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path) {
     if (!IsExistingFile(path)) return false;
     TZarnDynLib lib = TZarnDynLib::Open(path);
@@ -195,6 +194,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
             dict.AddString(key.Text(), text.Text());
             host.StepProgress();
         }
+        host.DataSetRead(DataSetInfo{pathText, summary, date, url});
     } catch (const PluginLoadError&) {
         abandon();
         throw;

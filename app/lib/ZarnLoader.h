@@ -12,6 +12,14 @@
 
 namespace zarn {
 
+// What the information page shows of one plug-in that was read completely (code page 932 texts).
+struct DataSetInfo {
+    std::string path;     // the full path as the scan reported it
+    std::string summary;  // getSummary()
+    std::string date;     // getDate() as "yyyy/mm/dd"
+    std::string url;      // getURL()
+};
+
 class LoaderHost {
 public:
     virtual ~LoaderHost() = default;
@@ -35,6 +43,9 @@ public:
     // The hourglass for the duration of the load.
     virtual void BeginBusy() {}
     virtual void EndBusy() {}
+
+    // One plug-in's rows are all in the dictionary (after its information lines, before the next file).
+    virtual void DataSetRead(const DataSetInfo& /*info*/) {}
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read (a negative
@@ -50,6 +61,9 @@ std::string_view PluginMask();
 // The folder of the running executable, and the plug-in folder `dll` beside it.
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
+
+// A path as the information page shows it: the native bytes (UTF-8 here) in code page 932.
+std::string PathText(const std::filesystem::path& path);
 
 // One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
 // "Comments", "ProductVersion", "ProductName"); the empty text for any other name.

@@ -1,7 +1,9 @@
 // Takes the README's two screenshots of the real window: a short list resolved, and the information
 // page. Run on a display (scripts/screenshots.sh starts one under Xvfb):
-//   gui_screenshots <results.png> <info.png>
+//   gui_screenshots <results.png> <info.png> [plug-in folder]
+// The plug-in folder's path shows on the information page: give it one of an installed copy.
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QEventLoop>
 #include <QPixmap>
@@ -10,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
@@ -40,12 +43,13 @@ bool Save(QWidget& window, const QString& path)
 int main(int argc, char* argv[])
 {
     ZarnApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <results.png> <info.png>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <results.png> <info.png> [plug-in folder]\n", argv[0]);
         return 64;
     }
     QCursor::setPos(100, 60);
-    TForm1 form(nullptr, TForm1Options{ZARN_BUILT_PLUGIN_DIR, {}});
+    const std::filesystem::path plugins = argc == 4 ? std::filesystem::path(argv[3]) : ZARN_BUILT_PLUGIN_DIR;
+    TForm1 form(nullptr, TForm1Options{plugins, {}});
     bool loaded = false;
     QObject::connect(&form, &TForm1::DictionariesLoaded, [&loaded] { loaded = true; });
     form.show();
@@ -56,8 +60,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "the dictionaries did not load\n");
         return 1;
     }
-    form.Editor()->setPlainText(QStringLiteral(
+    // Pasted as a user pastes: over the placeholder, which the focused editor holds selected.
+    QGuiApplication::clipboard()->setText(QStringLiteral(
         "090-1234-5678\n080-3456-7890\n070-5123-4567\n０９０１２３４５６７８\n09012\n03-1234-5678\nabc\n"));
+    form.P1->trigger();
     Settle(300);
     if (!Save(form, QString::fromLocal8Bit(argv[1]))) {
         return 1;

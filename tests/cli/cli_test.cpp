@@ -281,7 +281,7 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     std::vector<std::string> lines;
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 18u) << result.out;
+    ASSERT_EQ(lines.size(), 20u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
     EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
     EXPECT_EQ(lines[4], "");
@@ -292,9 +292,22 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[10], kPluginDir + "/tel_090.so");
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
+    // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
+    EXPECT_EQ(lines[18], "");
+    EXPECT_EQ(lines[19], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
+                         "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
     const Result exported = Run("@CLI@ --info --output-encoding cp932 --crlf");
     EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
+    fs::create_directory(dir / "none");
+    const Result result = Run("@CLI@ --info --dll-dir " + (dir / "none").string());
+    EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「" + (dir / "none").string() +
+                              "」に置いてください。\n"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST_F(CliTest, BadUsageExits64AndHelpExits0) {

@@ -1,10 +1,15 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "ResultExport.h"
 #include "ZarnTextCodec.h"
@@ -112,6 +117,48 @@ private slots:
             QCOMPARE(std::string(e.what()), zarn::ToCp932(e.Text().toStdString()));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    void failureCauseInJapanese_data()
+    {
+        QTest::addColumn<int>("errnum");
+        QTest::addColumn<QString>("cause");
+        QTest::addRow("no such folder") << ENOENT << "保存先のフォルダがありません。";
+        QTest::addRow("a file where a folder should be") << ENOTDIR << "保存先のフォルダがありません。";
+        QTest::addRow("permission") << EACCES << "書き込む権限がありません。";
+        QTest::addRow("disk full") << ENOSPC << "ディスクの空き容量が足りません。";
+        QTest::addRow("quota") << EDQUOT << "ディスクの空き容量が足りません。";
+        QTest::addRow("read-only file system") << EROFS << "読み取り専用のファイルシステムです。";
+        QTest::addRow("anything else: the system's text") << EIO << "(Input/output error)";
+    }
+
+    void failureCauseInJapanese()
+    {
+        QFETCH(int, errnum);
+        QFETCH(QString, cause);
+        QCOMPARE(SaveFailureCause(errnum, QStringLiteral("Input/output error")), cause);
+    }
+
+    void targetProblemsAreKnownBeforeWriting()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("plain.txt"));
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv"))), QString());
+        QCOMPARE(SaveTargetProblem(file), QString());  // an existing file is replaced
+        QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("無い/out.tsv"))),
+                 QStringLiteral("保存先のフォルダ「") + dir.filePath(QStringLiteral("無い")) + QStringLiteral("」がありません。"));
+        QCOMPARE(SaveTargetProblem(file + QStringLiteral("/out.tsv")),
+                 QStringLiteral("保存先のフォルダ「") + file + QStringLiteral("」がありません。"));
+        if (geteuid() == 0) {
+            QSKIP("root may write anywhere: the permission case needs an ordinary user");
+        }
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString problem = SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv")));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(problem, QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。"));
     }
 
     void offersUtf8WhenCodePage932WouldLoseCharacters()

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
@@ -624,7 +625,8 @@ private slots:
         f.ProgressBar1->installEventFilter(&counter);
         f.N3->trigger();
         QVERIFY(f.ProgressBar1->isHidden());
-        QCOMPARE(f.StatusPanel1->text(), QString());
+        // The load's own text is gone; the counts of the list re-evaluated after it stand there.
+        QCOMPARE(f.StatusPanel1->text(), QStringLiteral("  全 1 行: 特定 0 / 特定できません 0 / 結果なし 1"));
         QVERIFY(counter.paints > 0);
         QVERIFY2(counter.paints < 3 * (f.ProgressBar1->width() + 10), qPrintable(QString::number(counter.paints)));
         const QStringList lines = f.RichEdit1->toPlainText().split(u'\n');
@@ -661,7 +663,7 @@ private slots:
 
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(f.ProgressBar1->isHidden());
-        QCOMPARE(f.StatusPanel1->text(), QString());
+        QVERIFY(f.StatusPanel1->text().startsWith(QStringLiteral("  全 ")));
         QVERIFY(f.RichEdit1->updatesEnabled());
         // What was read before the failure is usable.
         f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));

@@ -74,10 +74,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(loaded.count() == 1 || loaded.wait(5000));
 
-        // The status panel showed each plug-in while it loaded, and is empty again.
+        // The status panel showed each plug-in while it loaded; then the counts of the (still empty) list.
         QVERIFY2(status.painted.contains(QStringLiteral("  tel_090.so (携帯電話の電話番号(090)) を読み込み中...")),
                  qPrintable(status.painted.join(u'|')));
-        QCOMPARE(f.StatusPanel1->text(), QString());
+        QCOMPARE(f.StatusPanel1->text(), QStringLiteral("  全 0 行: 特定 0 / 特定できません 0 / 結果なし 0"));
         QVERIFY(f.ProgressBar1->isHidden());
         QVERIFY(QApplication::overrideCursor() == nullptr);
 

@@ -95,6 +95,24 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
     }
 }
 
+// The host hears of each data set once its rows are all in, with what the page shows of it; a library
+// that is no plug-in, or one that fails midway (negative count), is never reported.
+TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate) {
+    struct DatesHost : RecordingHost {
+        std::vector<std::string> read;
+        void DataSetRead(const zarn::DataSetInfo& info) override { read.push_back(info.path + "|" + info.date); }
+    };
+    TZarnTreeArrayString dict;
+    DatesHost mixed;
+    zarn::LoadDictionaries(dict, mixed, kTitle, kFixtures / "mixed");
+    const std::string dir = (kFixtures / "mixed").string() + "/";
+    EXPECT_EQ(mixed.read, (Lines{dir + "a_first.so|2005/09/03", dir + "b_second.so|2000/01/01"}));
+
+    DatesHost negative;
+    EXPECT_THROW(zarn::LoadDictionaries(dict, negative, kTitle, kFixtures / "negative"), zarn::PluginLoadError);
+    EXPECT_TRUE(negative.read.empty());
+}
+
 TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     TZarnTreeArrayString dict;
     RecordingHost first, second;
