@@ -76,7 +76,7 @@ const zarn::ResultRow& TResultModel::RowAt(int shownRow) const
     return FRows[FOrder.empty() ? place : FOrder[place]];
 }
 
-const std::vector<zarn::ResultRow>& TResultModel::Rows() const
+const std::vector<zarn::ResultRow>& TResultModel::Rows()
 {
     if (!FOrder.empty()) {
         // The shown order does not change, so the view need not hear of it.
@@ -94,20 +94,23 @@ void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
     endResetModel();
 }
 
-void TResultModel::SortRows(const zarn::SortState& s)
+void TResultModel::sort(int column, Qt::SortOrder order)
 {
-    if (s.column < 0 || FRows.empty()) {
+    if (column < 0 || column > 1 || FRows.empty()) {
         return;
     }
-    std::vector<std::size_t> order = zarn::SortOrder(FRows, s, FOrder);
+    zarn::SortState s;
+    s.column = column;
+    s.ascending[column] = order == Qt::AscendingOrder ? 1 : 0;
+    std::vector<std::size_t> sorted = zarn::SortOrder(FRows, s, FOrder);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // Persistent indexes (selection, current row) move with their rows.
     const QModelIndexList before = persistentIndexList();
     if (!before.isEmpty()) {
-        std::vector<int> newPlace(order.size());  // by index into FRows
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            newPlace[order[i]] = static_cast<int>(i);
+        std::vector<int> newPlace(sorted.size());  // by index into FRows
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            newPlace[sorted[i]] = static_cast<int>(i);
         }
         QModelIndexList after;
         after.reserve(before.size());
@@ -120,6 +123,6 @@ void TResultModel::SortRows(const zarn::SortState& s)
         changePersistentIndexList(before, after);
     }
 
-    FOrder = std::move(order);
+    FOrder = std::move(sorted);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

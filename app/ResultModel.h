@@ -1,7 +1,7 @@
 // The result list's model: the rows of ListView1, two columns ("結果", "電話番号"). The rows stay code
 // page 932 bytes; a cell is decoded only when the view asks for it, so a million rows cost no more
-// than the ones on screen. Sorting is the window's: it calls SortRows with its own sort state, and
-// QAbstractItemModel::sort (the view's own header sorting) is left doing nothing.
+// than the ones on screen. The window sorts through sort() with its own sort state (the view's header
+// sorting stays off).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -29,17 +29,18 @@ public:
 
     // Replaces every row (a model reset).
     void SetRows(std::vector<zarn::ResultRow> rows);
-    // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
-    // order they are shown in. Selection and current row follow their rows.
-    void SortRows(const zarn::SortState& s);
-    // The rows in the order shown.
-    const std::vector<zarn::ResultRow>& Rows() const;
+    // Reorders the rows by one column (nothing happens for a column other than 0 or 1); rows that
+    // compare equal keep the order they are shown in. Selection and current row follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The rows in the order shown. A sort only records the new order; this puts the rows themselves in
+    // it first (the view sees no change).
+    const std::vector<zarn::ResultRow>& Rows();
 
 private:
     const zarn::ResultRow& RowAt(int shownRow) const;
 
     // A sort only records the new order (moving a million rows around costs as much as sorting
     // them); the rows themselves are put in that order when someone asks for them all.
-    mutable std::vector<zarn::ResultRow> FRows;
-    mutable std::vector<std::size_t> FOrder;  // shown row i is FRows[FOrder[i]]; empty: FRows' own order
+    std::vector<zarn::ResultRow> FRows;
+    std::vector<std::size_t> FOrder;  // shown row i is FRows[FOrder[i]]; empty: FRows' own order
 };
