@@ -37,6 +37,7 @@
 #include "ImageList.h"
 #include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
+#include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -693,17 +694,17 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     }
     const QString path = filelist.first();
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。"));
+        ShowMessage(QuotedMessage(path, QStringLiteral("はﾌｧｲﾙではありません。")));
         return;
     }
     TBusyCursor busy;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
     }
     // Undecodable bytes do not stop the load: they arrive as replacement characters.
     const std::string text =

@@ -84,11 +84,6 @@ bool FormatOleDate(double ole, std::string& out) {
     return true;
 }
 
-// "「" + path + "」" + what, in code page 932.
-std::string FileMessage(const std::string& pathText, std::string_view whatUtf8) {
-    return ToCp932("\u300c") + pathText + ToCp932("\u300d") + ToCp932(whatUtf8);
-}
-
 bool IsExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -138,14 +133,16 @@ std::filesystem::path ExecutableDir() {
 
 std::filesystem::path DefaultPluginDir() { return ExecutableDir() / "dll"; }
 
-std::string PathText(const std::filesystem::path& path) {
+std::string PathUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
     const std::u8string utf8 = path.u8string();
-    return ToCp932(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 #else
-    return ToCp932(path.native());
+    return path.native();
 #endif
 }
+
+std::string PathText(const std::filesystem::path& path) { return ToCp932(PathUtf8(path)); }
 
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path) {
     if (!IsExistingFile(path)) return false;
@@ -168,7 +165,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         const std::string url = text.Text();
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u65e5\u4ed8\u304c\u6b63\u3057\u304f\u3042\u308a\u307e\u305b\u3093"));  // の日付が正しくありません
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の日付が正しくありません"));
         }
 
         host.AppendInfoLine(pathText);
@@ -178,9 +175,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
         const std::int32_t count = fn.getCount();
         if (count < 0) {
-            // の件数が負の値です:
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u4ef6\u6570\u304c\u8ca0\u306e\u5024\u3067\u3059: ") +
-                                  std::to_string(count));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数が負の値です: ") + std::to_string(count));
         }
         host.ShowProgress(count);
 
@@ -200,9 +195,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         throw;
     } catch (const std::exception& error) {
         abandon();
-        // の読み込みに失敗しました:
-        throw PluginLoadError(FileMessage(pathText, "\u306e\u8aad\u307f\u8fbc\u307f\u306b\u5931\u6557\u3057\u307e\u3057\u305f: ") +
-                              error.what());
+        throw PluginLoadError(QuotedMessage(PathUtf8(path), "の読み込みに失敗しました: ") + ErrorMessage(error));
     } catch (...) {
         abandon();
         throw;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ZarnError.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
@@ -49,10 +50,10 @@ public:
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read (a negative
-// row count, an exception from the dictionary). The message (code page 932) names the file.
-class PluginLoadError : public std::runtime_error {
+// row count, an exception from the dictionary). The message (UTF-8) names the file.
+class PluginLoadError : public EZarnError {
 public:
-    using std::runtime_error::runtime_error;
+    using EZarnError::EZarnError;
 };
 
 // The plug-in file name mask of this platform: "*.so", "*.dll" or "*.dylib".
@@ -62,7 +63,9 @@ std::string_view PluginMask();
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
 
-// A path as the information page shows it: the native bytes (UTF-8 here) in code page 932.
+// A path as UTF-8 text (on POSIX its native bytes, taken to be UTF-8).
+std::string PathUtf8(const std::filesystem::path& path);
+// A path as the information page shows it: PathUtf8 in code page 932.
 std::string PathText(const std::filesystem::path& path);
 
 // One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
