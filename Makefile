@@ -2,7 +2,7 @@
 # runs every test (an optimised build and a sanitizer build).
 BUILD ?= build
 
-.PHONY: run test build bench fuzz screenshots clean
+.PHONY: run test build bench fuzz screenshots clean package
 
 run:
 	scripts/install-deps.sh run
@@ -19,6 +19,12 @@ build:
 
 bench: build
 	scripts/bench.sh $(BUILD)
+
+# The Debian packages (CPack) in $(BUILD)/package/.
+package:
+	scripts/install-deps.sh test
+	scripts/build.sh $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) --target package
 
 # Fuzz every target for FUZZ_SECONDS (default 60) each.
 FUZZ_SECONDS ?= 60

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLibraryInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -11,6 +12,9 @@
 #include <new>
 #include <string>
 
+#include "ResultExport.h"
+#include "ZarnLoader.h"
+#include "ZarnTextCodec.h"
 
 namespace {
 
@@ -72,6 +76,17 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
     // A Japanese program: Qt's own dialogs speak Japanese whatever the locale, in the window's font.
     LoadQtJapanese(*this, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     setFont(ZarnWindowFont());
+    setApplicationVersion(QString::fromStdString(zarn::DecodeCp932(zarn::GetVersionValue("FileVersion"))));
+    setOrganizationName(QString::fromLatin1(kTitle));
+    setOrganizationDomain(QStringLiteral("zarnnorvane.example.org"));
+    // The desktop entry's name: the desktop matches the window to its menu entry and icon by it.
+    setDesktopFileName(QString::fromLatin1(kAppId));
+    // The installed theme icon; the copies built into the program when no theme has it (a build folder).
+    QIcon builtIn;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)), QSize(size, size));
+    }
+    setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn));
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)

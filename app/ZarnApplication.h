@@ -44,6 +44,8 @@ class ZarnApplication : public QApplication {
 public:
     // The program's title: the application name, the loader's title and the start of the caption.
     static constexpr const char* kTitle = "ZarnNorvane";
+    // The desktop entry, icon and AppStream id.
+    static constexpr const char* kAppId = "org.example.zarnnorvane.ZarnTel";
 
     ZarnApplication(int& argc, char** argv);
 

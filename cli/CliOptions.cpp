@@ -20,7 +20,8 @@ const char* const kUsage =
     "                         cp932 refuse such a file (exit status 2).\n"
     "  --output-encoding ENC  utf-8 (default) or cp932\n"
     "  --crlf                 end rows with CR LF (default LF)\n"
-    "  --help                 show this text and exit\n"
+    "  -h, --help             show this text and exit\n"
+    "  -V, --version          show the version and exit\n"
     "\n"
     "With --output-encoding cp932 --crlf the rows are byte for byte those of the desktop program's TSV\n"
     "export. CR LF, LF and a lone CR each end a line, as in the desktop program; a last line without a\n"
@@ -29,7 +30,8 @@ const char* const kUsage =
     "code page 932 form become '?' in cp932 output, and a warning says how many and where the first was.\n"
     "\n"
     "Exit status: 0 done; 1 a plug-in failed while being read or the output could not be written;\n"
-    "2 an input file could not be read (the other files were still done); 64 bad usage.\n";
+    "2 an input file could not be read (the other files were still done); 64 bad usage;\n"
+    "69 no dictionary plug-in in the folder (nothing was read; --info still prints the page).\n";
 
 namespace {
 
@@ -47,6 +49,10 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (!optionsEnded && (arg == "-h" || arg == "-V")) {
+            (arg == "-h" ? options.help : options.version) = true;
+            continue;
+        }
         if (optionsEnded || arg == "-" || !arg.starts_with("--")) {
             if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
                 error = "unknown option '" + std::string(arg) + "'";
@@ -99,6 +105,8 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
             options.info = true;
         } else if (name == "--help") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else {
             error = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;

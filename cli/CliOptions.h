@@ -16,6 +16,7 @@ struct CliOptions {
     bool crlf = false;
     bool info = false;
     bool help = false;
+    bool version = false;
     std::vector<std::string> files;  // "-" is standard input; none at all means standard input
 };
 
@@ -24,6 +25,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;     // a plug-in broke while being read, or output could not be written
 inline constexpr int kExitUnreadable = 2;  // at least one input could not be read (the others were done)
 inline constexpr int kExitUsage = 64;      // bad command line (EX_USAGE)
+inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folder (EX_UNAVAILABLE); input left unread
 
 // Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);

@@ -50,9 +50,9 @@ int Run(const CliOptions& options) {
         Complain("cannot read the dictionary plug-ins: " + zarn::ErrorMessage(error));
         return kExitFailure;
     }
-    if (host.plugins == 0) {
-        Complain("no dictionary plug-ins found in " + dllDir.string() + "; every result will be empty");
-    }
+    // Without a single plug-in every result would be empty: a script must not take that for success.
+    const bool noPlugins = host.plugins == 0;
+    if (noPlugins) Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
     OutputSink sink(STDOUT_FILENO);
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
@@ -71,8 +71,9 @@ int Run(const CliOptions& options) {
             Complain(std::string("cannot write the output: ") + error.what());
             return kExitFailure;
         }
-        return kExitOk;
+        return noPlugins ? kExitNoPlugins : kExitOk;
     }
+    if (noPlugins) return kExitNoPlugins;
 
     std::vector<std::string> inputs = options.files;
     if (inputs.empty()) inputs.emplace_back("-");
@@ -132,8 +133,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return kExitUsage;
     }
-    if (options->help) {
-        std::fputs(kUsage, stdout);
+    if (options->help || options->version) {
+        std::fputs(options->help ? kUsage : zarn::VersionBanner(kProgram).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {

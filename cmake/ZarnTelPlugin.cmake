@@ -9,16 +9,31 @@
 #   OUTPUT_NAME       the file name without suffix; default <target>. No "lib" prefix is added, and the
 #                     suffix is the platform's (.so, .dll, .dylib), so the program's scan finds it.
 #   OUTPUT_DIRECTORY  where the library lands; default ${ZARN_PLUGIN_DIR} (bin/dll, which the program
-#                     reads). Test plug-ins go elsewhere so the shipped folder holds only shipped data.
+#                     reads) when that is set, otherwise CMake's usual place for libraries. Test
+#                     plug-ins go elsewhere so the shipped folder holds only shipped data.
 #
 # Only the six exports of tel_abi.h are visible: hidden visibility by default, and on ELF a version script.
-# The generator target `tel_datagen` must exist (plugin/CMakeLists.txt defines it).
+# Inside this source tree the generator target `tel_datagen` (plugin/CMakeLists.txt) and the plug-in
+# sources of plugin/ are used. An installed copy (find_package(ZarnTel)) points three variables at its
+# own: ZARN_TEL_DATAGEN (the generator target), ZARN_TEL_ABI (the target carrying tel_abi.h) and
+# ZARN_TEL_PLUGIN_SOURCE_DIR (tel.c, tel_data.h and the export lists).
 
 include_guard(GLOBAL)
 
 function(zarn_add_tel_plugin target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TABLE;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
   set(plugin_src "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../plugin")
+  set(datagen tel_datagen)
+  set(abi zarn_tel_abi)
+  if(ZARN_TEL_PLUGIN_SOURCE_DIR)
+    set(plugin_src "${ZARN_TEL_PLUGIN_SOURCE_DIR}")
+  endif()
+  if(ZARN_TEL_DATAGEN)
+    set(datagen "${ZARN_TEL_DATAGEN}")
+  endif()
+  if(ZARN_TEL_ABI)
+    set(abi "${ZARN_TEL_ABI}")
+  endif()
   cmake_path(NORMAL_PATH plugin_src)
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "zarn_add_tel_plugin(${target}): unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -26,17 +41,14 @@ function(zarn_add_tel_plugin target)
   if(NOT arg_TABLE)
     message(FATAL_ERROR "zarn_add_tel_plugin(${target}): TABLE <table.tsv> is required")
   endif()
-  if(NOT TARGET tel_datagen)
-    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): the generator target tel_datagen is not defined; "
-                        "call this after add_subdirectory(plugin)")
+  if(NOT TARGET ${datagen} OR NOT TARGET ${abi})
+    message(FATAL_ERROR "zarn_add_tel_plugin(${target}): the targets ${datagen} and ${abi} are not defined; "
+                        "call this after add_subdirectory(plugin) or find_package(ZarnTel)")
   endif()
   if(NOT arg_OUTPUT_NAME)
     set(arg_OUTPUT_NAME "${target}")
   endif()
-  if(NOT arg_OUTPUT_DIRECTORY)
-    if(NOT ZARN_PLUGIN_DIR)
-      message(FATAL_ERROR "zarn_add_tel_plugin(${target}): give OUTPUT_DIRECTORY or set ZARN_PLUGIN_DIR")
-    endif()
+  if(NOT arg_OUTPUT_DIRECTORY AND ZARN_PLUGIN_DIR)
     set(arg_OUTPUT_DIRECTORY "${ZARN_PLUGIN_DIR}")
   endif()
 
@@ -50,8 +62,8 @@ function(zarn_add_tel_plugin target)
   add_custom_command(
     OUTPUT "${generated}"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}_data"
-    COMMAND tel_datagen "${arg_TABLE}" "${generated}"
-    DEPENDS "${arg_TABLE}" tel_datagen
+    COMMAND ${datagen} "${arg_TABLE}" "${generated}"
+    DEPENDS "${arg_TABLE}" ${datagen}
     COMMENT "Generating the tel_data unit of ${target} from ${table_name}"
     VERBATIM)
 
@@ -65,17 +77,21 @@ function(zarn_add_tel_plugin target)
     endif()
   endif()
   target_include_directories(${target} PRIVATE "${plugin_src}")
+  target_link_libraries(${target} PRIVATE ${abi})
   target_compile_definitions(${target} PRIVATE TEL_BUILDING_PLUGIN)
+  if(arg_OUTPUT_DIRECTORY)
+    set_target_properties(${target} PROPERTIES
+      LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
+      RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
+  endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""
     OUTPUT_NAME "${arg_OUTPUT_NAME}"
-    LIBRARY_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
-    RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}"
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   # The shipped plug-in folder is the program's; tests check that nothing else lands there.
-  if(arg_OUTPUT_DIRECTORY STREQUAL ZARN_PLUGIN_DIR)
+  if(ZARN_PLUGIN_DIR AND arg_OUTPUT_DIRECTORY STREQUAL ZARN_PLUGIN_DIR)
     set_property(GLOBAL APPEND PROPERTY ZARN_TEL_SHIPPED_PLUGINS ${target})
   endif()
   if(NOT WIN32 AND NOT APPLE)

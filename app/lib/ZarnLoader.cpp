@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <exception>
 #include <utility>
 
@@ -49,12 +51,14 @@ struct PluginExports {
     }
 };
 
-// A caller-owned ShortText: the length byte is cleared first, so a plug-in that writes nothing yields
-// the empty text rather than whatever the previous call left.
+// A caller-owned ShortText, cleared whole before every call: a plug-in that sets a length but writes
+// fewer bytes yields NULs there (made visible by ReplaceControlBytes), never what the stack or an earlier
+// call left, and one that writes nothing yields the empty text. The length byte (at most 255) never
+// reaches past the buffer.
 class ShortText {
 public:
     unsigned char* Buffer() {
-        FBytes[0] = 0;
+        std::memset(FBytes, 0, sizeof FBytes);
         return FBytes;
     }
     std::string Text() const { return std::string(reinterpret_cast<const char*>(FBytes + 1), FBytes[0]); }
@@ -62,6 +66,27 @@ public:
 private:
     unsigned char FBytes[TEL_SHORTTEXT_SIZE];
 };
+
+// The replacement for a control byte in a plug-in's text. ASCII, so it reads the same in code page 932
+// and UTF-8, and below 0x40, so a stray lead byte before it cannot pair with it into a double-byte
+// character.
+constexpr char kControlReplacement = '?';
+
+// Replaces every control byte (below 0x20, and 0x7F) of a plug-in's text with kControlReplacement, so a
+// carrier, summary or address can never break a row or a line of the output: TAB, CR and LF are control
+// bytes, and so is the LF behind a lone lead byte that the decoder would otherwise pass on. No byte of a
+// double-byte character is one (second bytes are 0x40 and up, never 0x7F). Returns how many it replaced.
+std::size_t ReplaceControlBytes(std::string& text) {
+    std::size_t replaced = 0;
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = kControlReplacement;
+            ++replaced;
+        }
+    }
+    return replaced;
+}
 
 // An OLE Automation date as "yyyy/mm/dd"; false for a value outside the years 1 to 9999.
 bool FormatOleDate(double ole, std::string& out) {
@@ -131,7 +156,20 @@ std::filesystem::path ExecutableDir() {
 #endif
 }
 
-std::filesystem::path DefaultPluginDir() { return ExecutableDir() / "dll"; }
+std::filesystem::path DefaultPluginDir() {
+    const std::filesystem::path dir = ExecutableDir();
+    return dir.empty() ? dir : dir / "dll";
+}
+
+std::string NoPluginLine(const std::filesystem::path& pluginDir) {
+    // dll (プログラムの場所が分かりません / program folder unknown)
+    const std::string folder =
+        pluginDir.empty()
+            ? ToCp932("dll (\u30d7\u30ed\u30b0\u30e9\u30e0\u306e\u5834\u6240\u304c\u5206\u304b\u308a\u307e\u305b\u3093 / program folder unknown)")
+            : PathText(pluginDir);
+    // 電話番号辞書がありません (no dictionary plug-in):
+    return ToCp932("\u96fb\u8a71\u756a\u53f7\u8f9e\u66f8\u304c\u3042\u308a\u307e\u305b\u3093 (no dictionary plug-in): ") + folder;
+}
 
 std::string PathUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
@@ -151,18 +189,25 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     PluginExports fn;
     if (!fn.Resolve(lib)) return false;
 
+    PrepareCodec();
     const std::string pathText = PathText(path);
+    // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
+    // while throwing a copy of a ready error allocates nothing of its own.
+    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), "の読み込み中にメモリが足りなくなりました"));
     const auto abandon = [&]() noexcept {
         lib.Close();
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });
     };
     try {
+        std::size_t replaced = 0;  // control bytes made visible in this plug-in's texts
         ShortText text;
         fn.getSummary(text.Buffer());
-        const std::string summary = text.Text();
+        std::string summary = text.Text();
+        replaced += ReplaceControlBytes(summary);
         fn.getURL(text.Buffer());
-        const std::string url = text.Text();
+        std::string url = text.Text();
+        replaced += ReplaceControlBytes(url);
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
             throw PluginLoadError(QuotedMessage(PathUtf8(path), "の日付が正しくありません"));
@@ -177,22 +222,40 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         if (count < 0) {
             throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数が負の値です: ") + std::to_string(count));
         }
+        if (count > kMaxPluginRows) {
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数 ") + std::to_string(count) + " は多すぎます (上限 " +
+                                  std::to_string(kMaxPluginRows) + " 件)");
+        }
         host.ShowProgress(count);
 
         fn.getSummary(text.Buffer());
-        host.SetStatusText("  " + PathText(path.filename()) + " (" + text.Text() + std::string(kReadingSuffix));
+        std::string statusSummary = text.Text();
+        ReplaceControlBytes(statusSummary);  // the same text as above, counted there
+        host.SetStatusText("  " + PathText(path.filename()) + " (" + statusSummary + std::string(kReadingSuffix));
 
         ShortText key;
+        std::string carrier;
         for (std::int32_t i = 0; i < count; ++i) {
             fn.getCareer(text.Buffer(), i);
             fn.gettel(key.Buffer(), i);
-            dict.AddString(key.Text(), text.Text());
+            carrier = text.Text();
+            replaced += ReplaceControlBytes(carrier);
+            dict.AddString(key.Text(), carrier);
             host.StepProgress();
+        }
+        if (replaced > 0) {
+            // 制御文字 N 個を「?」に置き換えました
+            host.AppendInfoLine("  " + ToCp932("\u5236\u5fa1\u6587\u5b57 ") + std::to_string(replaced) +
+                                ToCp932(" \u500b\u3092\u300c") + kControlReplacement +
+                                ToCp932("\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f"));
         }
         host.DataSetRead(DataSetInfo{pathText, summary, date, url});
     } catch (const PluginLoadError&) {
         abandon();
         throw;
+    } catch (const std::bad_alloc&) {
+        abandon();
+        throw outOfMemory;
     } catch (const std::exception& error) {
         abandon();
         throw PluginLoadError(QuotedMessage(PathUtf8(path), "の読み込みに失敗しました: ") + ErrorMessage(error));
@@ -205,8 +268,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     return true;
 }
 
-void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                      const std::filesystem::path& pluginDir) {
+int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+                     const std::filesystem::path& pluginDir) {
+    int loaded = 0;
     host.BeginBusy();
     try {
         host.BeginInfoUpdate();
@@ -219,11 +283,12 @@ void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_
         host.AppendInfoLine(kDataHeading);
 
         TZarnFileSearch search;
-        search.OnFind = [&](const std::string& path) { LoadDictionaryFile(dict, host, path); };
+        search.OnFind = [&](const std::string& path) { loaded += LoadDictionaryFile(dict, host, path) ? 1 : 0; };
         search.Mask = PluginMask();
         search.Directory = pluginDir.string();
         search.Recursive = false;
         search.Execute();
+        if (loaded == 0) host.AppendInfoLine(NoPluginLine(pluginDir));
     } catch (...) {
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });
@@ -235,6 +300,7 @@ void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_
     host.SetStatusText({});
     host.EndInfoUpdate();
     host.EndBusy();
+    return loaded;
 }
 
 }  // namespace zarn

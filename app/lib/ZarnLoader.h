@@ -4,7 +4,9 @@
 // tool and the tests each implement. All texts handed to the host are code page 932 bytes.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -50,16 +52,23 @@ public:
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read (a negative
-// row count, an exception from the dictionary). The message (UTF-8) names the file.
+// or too large row count, memory running out, an exception from the dictionary). The message (UTF-8)
+// names the file.
 class PluginLoadError : public EZarnError {
 public:
     using EZarnError::EZarnError;
 };
 
+// The most rows a plug-in may announce. Far above any number plan (six-digit blocks number at most a
+// million), so only a corrupt or hostile plug-in is refused, before the window spends minutes on it.
+constexpr std::int32_t kMaxPluginRows = 10'000'000;
+
 // The plug-in file name mask of this platform: "*.so", "*.dll" or "*.dylib".
 std::string_view PluginMask();
 
-// The folder of the running executable, and the plug-in folder `dll` beside it.
+// The folder of the running executable (links followed: a program started through a symbolic link
+// finds the folder of the file itself), and the plug-in folder `dll` beside it. Both are empty when the
+// executable cannot be found: a relative `dll` would read plug-ins from wherever the user stands.
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
 
@@ -68,20 +77,30 @@ std::string PathUtf8(const std::filesystem::path& path);
 // A path as the information page shows it: PathUtf8 in code page 932.
 std::string PathText(const std::filesystem::path& path);
 
+// The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.
+std::string NoPluginLine(const std::filesystem::path& pluginDir);
+
 // One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
 // "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
 std::string GetVersionValue(std::string_view name);
 
+// What `--version` prints (UTF-8), in the form GNU tools use: "<program> (ZarnNorvane) <version>", the
+// rights notice, the licence and the warranty lines.
+std::string VersionBanner(std::string_view program);
+
 // Loads one candidate library into dict: nothing happens (and false is returned) when the file does not
 // exist, cannot be loaded as a library or lacks one of the six functions. Otherwise its four information
-// lines go to the host, its rows into dict, and true is returned. Whatever goes wrong midway unloads the
-// library, hides the progress and clears the status text before the error propagates.
+// lines go to the host, its rows into dict, and true is returned. Control bytes (below 0x20, and 0x7F) in
+// its summary, address and carrier texts become '?', and when there were any, a fifth line says how many.
+// Whatever goes wrong midway unloads the library, hides the progress and clears the status text before
+// the error propagates; running out of memory becomes a PluginLoadError that says so.
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path);
 
 // Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
 // of the file names, to dict. appTitle is the application title ("ZarnNorvane"). dict is not cleared
-// first: a reload clears it before calling this.
-void LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+// first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
+// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say.
+int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
                       const std::filesystem::path& pluginDir);
 
 }  // namespace zarn

@@ -62,6 +62,24 @@ SortKey MakeKey(std::string_view text, std::size_t index)
     return key;
 }
 
+// The line of text that starts at start (by the line rule of ZarnLines.h); start moves on to the next
+// line's start.
+std::string_view NextLine(std::string_view text, std::size_t& start)
+{
+    std::size_t length = 0;
+    bool nonAscii = false;
+    const bool ended =
+        ScanToLineEnd(reinterpret_cast<const unsigned char*>(text.data()) + start, text.size() - start, length, nonAscii);
+    const std::string_view line = text.substr(start, length);
+    start += length + (ended ? LineEndLength(text, start + length) : 0);
+    return line;
+}
+
+bool IsAscii(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 int CompareText(std::string_view a, std::string_view b)
@@ -164,36 +182,37 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
         return rows.emplace_back(ResultRow{std::string(resolve(line)), std::string(line), std::string()});
     };
 
-    if (encoded.lossless()) {
+    // A line keeps its typed form where code page 932 does not give it back: characters without a code
+    // page 932 form ('?' stands for each) and characters that share their form with another one, which
+    // is what comes back (U+2212 MINUS SIGN becomes 0x817C, which reads as U+FF0D).
+    const bool ascii = IsAscii(editorTextUtf8);
+    const std::string decoded = ascii ? std::string() : DecodeCp932(bytes);
+    if (ascii || decoded == editorTextUtf8) {
         // CR and LF are never the second byte of a double-byte character, so the bytes split like the text.
         ForEachLine(bytes, addRow);
         return rows;
     }
 
-    // Some line lost characters. The encoder puts one '?' per lost character and keeps every line
-    // break, so the lines of both texts pair up; only a line with a '?' and non-ASCII text can be one
-    // that lost something, and only such a line is encoded again on its own to find out.
-    if (CountLines(editorTextUtf8) != CountLines(bytes)) {  // not expected; then go line by line
+    // The encoder puts one '?' per lost character and keeps every line break, so the lines of the three
+    // texts pair up, and only lines whose decoded form differs need their typed form.
+    if (CountLines(editorTextUtf8) != CountLines(bytes) || CountLines(decoded) != CountLines(bytes)) {
+        // Not expected; then go line by line.
         ForEachLine(editorTextUtf8, [&addRow](std::string_view typed) {
             Cp932Encoding line = EncodeCp932(typed);
             ResultRow& row = addRow(line.bytes);
-            if (!line.lossless()) {
+            if (DecodeCp932(line.bytes) != typed) {
                 row.original.assign(typed);
             }
         });
         return rows;
     }
     std::size_t typedStart = 0;
+    std::size_t decodedStart = 0;
     ForEachLine(bytes, [&](std::string_view line) {
-        std::size_t typedLength = 0;
-        bool nonAscii = false;
-        const bool ended =
-            ScanToLineEnd(reinterpret_cast<const unsigned char*>(editorTextUtf8.data()) + typedStart,
-                          editorTextUtf8.size() - typedStart, typedLength, nonAscii);
-        const std::string_view typed = editorTextUtf8.substr(typedStart, typedLength);
-        typedStart += typedLength + (ended ? LineEndLength(editorTextUtf8, typedStart + typedLength) : 0);
+        const std::string_view typed = NextLine(editorTextUtf8, typedStart);
+        const std::string_view back = NextLine(decoded, decodedStart);
         ResultRow& row = addRow(line);
-        if (line.find('?') != std::string_view::npos && nonAscii && !EncodeCp932(typed).lossless()) {
+        if (back != typed) {
             row.original.assign(typed);
         }
     });
@@ -216,7 +235,12 @@ std::string FormatRowsTsv(const std::vector<ResultRow>& rows)
 
 bool AnyUnmappable(const std::vector<ResultRow>& rows)
 {
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) { return !row.original.empty(); });
+    // Only a line with a '?' can have lost a character; one whose characters merely read back as
+    // others keeps them all in code page 932.
+    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) {
+        return !row.original.empty() && row.line.find('?') != std::string::npos &&
+               !EncodeCp932(row.original).lossless();
+    });
 }
 
 std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows)

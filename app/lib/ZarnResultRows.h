@@ -14,8 +14,9 @@ namespace zarn {
 struct ResultRow {
     std::string result;    // column 0 "結果": the resolved text, code page 932
     std::string line;      // column 1 "電話番号": the input line, code page 932, uncut and untrimmed
-    std::string original;  // the line as typed (UTF-8) when it holds characters with no code page 932
-                           // form, else empty; shown and exported in their place so nothing is lost
+    std::string original;  // the line as typed (UTF-8) when code page 932 does not give it back exactly
+                           // (characters with no code page 932 form, or that share one with another
+                           // character), else empty; shown and exported in its place so nothing changes
 };
 
 // The window's sort state: the column sorted by (-1 for input order) and one direction flag per column.
@@ -58,7 +59,9 @@ std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
 // Rows with an `original` line give its code page 932 form ('?' for what has none): check AnyUnmappable.
 std::string FormatRowsTsv(const std::vector<ResultRow>& rows);
 
-// Whether some row holds characters with no code page 932 form (FormatRowsTsv would lose them).
+// Whether some row holds characters with no code page 932 form (FormatRowsTsv would lose them). A row
+// whose characters only read back as others (U+2212 as U+FF0D) loses nothing there: the code page 932
+// file holds the Windows form of its line.
 bool AnyUnmappable(const std::vector<ResultRow>& rows);
 
 // The same text as FormatRowsTsv, in UTF-8, with each row's `original` line where it is set.

@@ -276,6 +276,14 @@ std::string ToCp932(std::string_view utf8)
     return EncodeCp932(utf8).bytes;
 }
 
+void PrepareCodec()
+{
+#ifndef _WIN32
+    FromCp932();
+    ToCp932Converter();
+#endif
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     while (!bytes.empty()) {

@@ -29,6 +29,11 @@ std::string ToCp932(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Opens this thread's converters now rather than at the first conversion that needs them, so a later
+// conversion needs no new resources: the plug-in loader calls it before it reads, because the message
+// for a load that ran out of memory must still be convertible. Throws when a converter is missing.
+void PrepareCodec();
+
 // The byte-order mark a text starts with.
 enum class TextMark { None, Utf8, Utf16LE, Utf16BE };
 TextMark FindTextMark(std::string_view start);

@@ -22,4 +22,12 @@ std::string GetVersionValue(std::string_view name) {
     return {};
 }
 
+std::string VersionBanner(std::string_view program) {
+    return std::string(program) + " (ZarnNorvane) " + std::string(version::kFileVersion) + "\n" +
+           std::string(version::kLegalCopyright) + "\n" +
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 }  // namespace zarn

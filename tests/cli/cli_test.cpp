@@ -266,13 +266,23 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
 }
 
-TEST_F(CliTest, WithoutPluginsEveryResultIsEmptyAndTheToolSaysWhy) {
+TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
     fs::create_directory(dir / "empty");
-    const Result result = Run("printf '0901\\n09010012345\\n' | @CLI@ --dll-dir " + (dir / "empty").string());
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.out, "\t0901\n\t09010012345\n");
-    EXPECT_NE(result.err.find("no dictionary plug-ins found in " + (dir / "empty").string()), std::string::npos)
-        << result.err;
+    fs::create_directory(dir / "foreign");
+    Write("foreign/notlib.so", "not a library");
+    for (const fs::path& folder : {dir / "empty", dir / "foreign", dir / "missing"}) {
+        const std::string expected = "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + folder.string() + "\n";
+        // The input would block if it were read: the tool must stop before it.
+        const Result result = Run("@CLI@ --dll-dir " + folder.string() + " - </dev/zero");
+        EXPECT_EQ(result.status, 69) << folder;
+        EXPECT_EQ(result.out, "") << folder;
+        EXPECT_EQ(result.err, expected) << folder;
+
+        const Result info = Run("@CLI@ --info --dll-dir " + folder.string());
+        EXPECT_EQ(info.status, 69) << folder;
+        EXPECT_EQ(info.err, expected) << folder;
+        EXPECT_NE(info.out.find("[検索データ情報]\n" + expected.substr(14)), std::string::npos) << info.out;
+    }
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines) {
@@ -310,16 +320,25 @@ TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
         << result.out;
 }
 
-TEST_F(CliTest, BadUsageExits64AndHelpExits0) {
+TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0) {
     for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
         const Result result = Run(std::string("@CLI@ ") + bad + " </dev/null");
         EXPECT_EQ(result.status, 64) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
     }
-    const Result help = Run("@CLI@ --help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli", 0), 0u);
+    for (const char* flag : {"--help", "-h", "--dll-dir=/nonexistent -h"}) {
+        const Result help = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        EXPECT_EQ(help.status, 0) << flag;
+        EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli [OPTION]... [FILE]...\n", 0), 0u) << flag;
+        EXPECT_EQ(help.err, "") << flag;
+    }
+    for (const char* flag : {"--version", "-V"}) {
+        const Result version = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        EXPECT_EQ(version.status, 0) << flag;
+        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) 0.9.0.5\nCopyright (C) ", 0), 0u) << version.out;
+        EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
+    }
 }
 
 }  // namespace

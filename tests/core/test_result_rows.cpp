@@ -192,6 +192,29 @@ TEST(BuildResultRows, LinesWithCharactersOutsideCodePage932KeepWhatWasTyped)
     EXPECT_EQ(crRows[2].original, "b\xC3\xA9");
 }
 
+// U+2212, U+301C, U+2016, U+00A5 and U+203E have code page 932 forms, but those read back as other
+// characters (U+FF0D, U+FF5E, U+2225, '\\', '~'): the copy and the UTF-8 file give what was typed, the
+// code page 932 file the Windows form, and no question about lost characters is asked.
+TEST(BuildResultRows, LinesThatCodePage932GivesBackOtherwiseKeepWhatWasTyped)
+{
+    const std::string minus = "03\xE2\x88\x92" "1234";                    // 03−1234
+    const std::string others = "\xE3\x80\x9C\xE2\x80\x96\xC2\xA5\xE2\x80\xBE";  // 〜‖¥‾
+    const std::string text = minus + "\n\xE3\x82\xA2\n" + others + "\n090\xF0\x9F\x98\x80";
+    const auto rows = zarn::BuildResultRows(text, [](std::string_view) { return std::string_view(); });
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].line, "03\x81\x7C" "1234");
+    EXPECT_EQ(rows[0].original, minus);
+    EXPECT_EQ(rows[1].original, "") << "a line that comes back as typed needs no copy";
+    EXPECT_EQ(rows[2].original, others);
+    EXPECT_EQ(zarn::FormatRowsTsvUtf8(rows), "\t" + minus + "\r\n\t\xE3\x82\xA2\r\n\t" + others + "\r\n\t090\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(zarn::FormatRowsTsv({rows[0]}), "\t03\x81\x7C" "1234\r\n");
+    EXPECT_FALSE(zarn::AnyUnmappable({rows[0], rows[1], rows[2]}));
+    EXPECT_TRUE(zarn::AnyUnmappable(rows)) << "the emoji has no code page 932 form";
+
+    // Alone, without other lines: the same.
+    EXPECT_EQ(zarn::BuildResultRows(minus, [](std::string_view) { return std::string_view(); })[0].original, minus);
+}
+
 TEST(FormatRowsTsv, ResultTabLineCrLfPerRowInListOrder)
 {
     const std::vector<ResultRow> rows = {Row(kDocomo, "090-1234-5678"), Row("", "abc")};

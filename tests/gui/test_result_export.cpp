@@ -12,6 +12,7 @@
 #include <cerrno>
 
 #include "ResultExport.h"
+#include "ZarnResultRows.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -23,6 +24,11 @@ const QByteArray kTwoRowsCp932 = QByteArray::fromStdString(kDocomo + "\t090-1234
 
 // The rows of a line typed with a character that code page 932 has no form for.
 const std::vector<zarn::ResultRow> kEmojiRows = {{kDocomo, "090-1", {}}, {"", "090?", "090\xF0\x9F\x98\x80"}};
+
+// The rows of a line typed with U+2212 MINUS SIGN, whose code page 932 form (0x817C) reads back as
+// U+FF0D FULLWIDTH HYPHEN-MINUS.
+const std::vector<zarn::ResultRow> kMinusRows =
+    zarn::BuildResultRows("03\u2212" "1234", [](std::string_view) { return std::string_view(); });
 
 QByteArray ReadFile(const QString& path)
 {
@@ -76,6 +82,7 @@ private slots:
         QCOMPARE(ResultsClipboardText(kTwoRows), QStringLiteral("ﾄﾞｺﾓ\t090-1234-5678\r\n\tabc\r\n"));
         QCOMPARE(ResultsClipboardText({}), QString());
         QCOMPARE(ResultsClipboardText(kEmojiRows), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n"));
+        QCOMPARE(ResultsClipboardText(kMinusRows), QStringLiteral("\t03\u2212" "1234\r\n"));
     }
 
     void savesCodePage932Bytes()
@@ -87,6 +94,7 @@ private slots:
         } cases[] = {
             {"two rows", kTwoRows, kTwoRowsCp932},
             {"empty list, empty file", {}, {}},
+            {"a minus sign in its Windows form, without a question", kMinusRows, QByteArray("\t03\x81\x7C" "1234\r\n")},
         };
         for (const auto& c : cases) {
             QTemporaryDir dir;
@@ -177,9 +185,11 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.tsv"));
         QuestionAnswerer accept(QMessageBox::Yes);
-        QVERIFY(SaveResultsTsv(path, kEmojiRows, nullptr));
+        std::vector<zarn::ResultRow> rows = kEmojiRows;
+        rows.push_back(kMinusRows[0]);
+        QVERIFY(SaveResultsTsv(path, rows, nullptr));
         QVERIFY(accept.Asked());
-        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n").toUtf8());
+        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212" "1234\r\n").toUtf8());
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "ZarnCommandLine.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -125,16 +126,79 @@ private slots:
         QVERIFY(w->messages.isEmpty());
     }
 
-    void emptyFolderLeavesOnlyTheHeadings()
+    void emptyFolderIsSaidOnTheInformationPage()
     {
         QTemporaryDir root;
-        auto w = MakeWindow(root.filePath(QStringLiteral("dll")).toStdString());  // no such folder
+        const QString folder = root.filePath(QStringLiteral("dll"));  // no such folder
+        auto w = MakeWindow(folder.toStdString());
         w->form->LoadDictionaries();
         const QStringList lines = w->form->RichEdit1->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 6);
-        QCOMPARE(lines.last(), QStringLiteral("[検索データ情報]"));
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[5], QStringLiteral("[検索データ情報]"));
+        QCOMPARE(lines[6], QStringLiteral("電話番号辞書がありません (no dictionary plug-in): ") + folder);
         w->form->Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         QCOMPARE(Column(*w->form->ResultModel(), 0), QStringList{QString()});
+    }
+
+    // `zarn_tel numbers.txt`: the file is opened once the dictionaries are there, so its rows resolve.
+    void fileFromTheCommandLineOpensOnceLoaded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("numbers.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("090-1001-2345\r\n0901\r\n");
+        file.close();
+
+        const TWindowCommandLine line = ParseWindowCommandLine({path});
+        QCOMPARE(line.action, TWindowCommandLine::TAction::Run);
+        auto w = MakeWindow();
+        OpenWhenLoaded(*w->form, line.file);
+        QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
+        w->form->show();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("090-1001-2345\n0901\n"));
+        QCOMPARE(Column(*w->form->ResultModel(), 0), (QStringList{QStringLiteral("ﾄﾞｺﾓ四国"), QStringLiteral("特定できません")}));
+        // A reload does not open the file again over what the user has typed since.
+        w->form->Editor()->setPlainText(QStringLiteral("080"));
+        w->form->N3Click();
+        QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("080"));
+        QVERIFY(w->messages.isEmpty());
+    }
+
+    void commandLineIsReadOrRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("file");
+        using A = TWindowCommandLine::TAction;
+        QTest::addRow("nothing") << QStringList{} << int(A::Run) << QString();
+        QTest::addRow("a file") << QStringList{"a.txt"} << int(A::Run) << QStringLiteral("a.txt");
+        QTest::addRow("a file after --") << QStringList{"--", "-a.txt"} << int(A::Run) << QStringLiteral("-a.txt");
+        QTest::addRow("standard input name") << QStringList{"-"} << int(A::Run) << QStringLiteral("-");
+        QTest::addRow("unknown option") << QStringList{"--bogus"} << int(A::Error) << QString();
+        QTest::addRow("two files") << QStringList{"a.txt", "b.txt"} << int(A::Error) << QString();
+    }
+
+    void commandLineIsReadOrRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, file);
+        const TWindowCommandLine line = ParseWindowCommandLine(arguments);
+        QCOMPARE(int(line.action), action);
+        if (line.action == TWindowCommandLine::TAction::Error) {
+            QVERIFY(!line.error.isEmpty());
+        } else {
+            QCOMPARE(line.file, file);
+        }
+    }
+
+    void applicationSaysWhoItIs()
+    {
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.zarnnorvane.ZarnTel"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.9.0.5"));
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("ZarnNorvane"));
     }
 };
 

@@ -2,6 +2,10 @@
  *   1 an empty table          2 the first of two tables sharing the key 090123
  *   3 the second of the two   4 a table whose library lacks getURL
  *   5 a negative row count
+ *   6 hostile texts: control bytes in the summary, address and carriers, and texts whose length byte
+ *     promises 255 bytes of which only 5 are written (after a call that filled the buffer)
+ *   7 a row count of 2^31 - 1     8 a row count of 10,000,001
+ *   9 10,000,000 distinct keys, made from the index (for running out of memory)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
 #include <string.h>
@@ -42,19 +46,60 @@ static const int32_t count = -1;
 static const char summary[] = "Negative";
 static const char url[] = "http://example.invalid/negative.htm";
 static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 6
+/* "FULL" takes the whole buffer first, so the short text behind it would show its stale bytes. */
+#define SHORT_WRITE "\377SHORT" /* length 255, 5 bytes written */
+static const struct row rows[] = {{"070601", "A\tB"},   {"070602", "C\r\nD"}, {"070603", "\x81\n"},
+                                  {"070604", "E\x7F"},  {"070605", "FULL"},  {"070606", SHORT_WRITE}};
+static const int32_t count = 6;
+static const char summary[] = "Ctl\x01";
+static const char url[] = "\377http:";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 9
+static const int32_t count = FIXTURE_VARIANT == 7 ? 2147483647 : FIXTURE_VARIANT == 8 ? 10000001 : 10000000;
+static const char summary[] = "Many";
+static const char url[] = "http://example.invalid/many.htm";
+static const double date = 38588.0;
 #else
 #error "unknown FIXTURE_VARIANT"
 #endif
 
 static void put(unsigned char* buffer, const char* text) {
     size_t length = strlen(text);
+#if FIXTURE_VARIANT == 6
+    if (text[0] == '\377') { /* a length byte that promises more than is written */
+        memcpy(buffer, text, length);
+        return;
+    }
+    if (strcmp(text, "FULL") == 0) {
+        buffer[0] = 255;
+        memset(buffer + 1, 'F', 255);
+        return;
+    }
+#endif
     buffer[0] = (unsigned char)length;
     memcpy(buffer + 1, text, length);
 }
 
 TEL_EXPORT int32_t TEL_CALL getCount(void) { return count; }
+#if FIXTURE_VARIANT >= 7
+/* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index) {
+    char key[16];
+    int i;
+    key[0] = '1';
+    for (i = 8; i >= 1; --i, index /= 10) key[i] = (char)('0' + index % 10);
+    key[9] = '\0';
+    put(buffer, key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index) {
+    (void)index;
+    put(buffer, "MANY");
+}
+#else
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index) { put(buffer, rows[index].key); }
 TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index) { put(buffer, rows[index].carrier); }
+#endif
 TEL_EXPORT void TEL_CALL getSummary(unsigned char* buffer) { put(buffer, summary); }
 #if FIXTURE_VARIANT != 4
 TEL_EXPORT void TEL_CALL getURL(unsigned char* buffer) { put(buffer, url); }

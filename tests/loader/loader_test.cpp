@@ -1,9 +1,17 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+#include <algorithm>
 
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
@@ -123,12 +131,23 @@ TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
 }
 
-TEST(Loader, MissingFolderGivesTheHeadingOnly) {
-    TZarnTreeArrayString dict;
+TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder) {
+    // 電話番号辞書がありません (no dictionary plug-in):
+    const std::string said = "\x93\x64\x98\x62\x94\xd4\x8d\x86\x8e\xab\x8f\x91\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
+                             " (no dictionary plug-in): ";
+    for (const fs::path& folder : {kFixtures / "no-such-folder", fs::path()}) {
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, folder), 0);
+        ASSERT_EQ(host.lines.size(), Heading().size() + 1) << folder;
+        EXPECT_EQ(Lines(host.lines.begin(), host.lines.end() - 1), Heading());
+        EXPECT_EQ(host.lines.back().substr(0, said.size()), said);
+        EXPECT_EQ(host.lines.back().substr(said.size(), 3), folder.empty() ? "dll" : folder.string().substr(0, 3));
+        EXPECT_EQ(dict.Root().ChildCount(), 0u);
+    }
     RecordingHost host;
-    zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "no-such-folder");
-    EXPECT_EQ(host.lines, Heading());
-    EXPECT_EQ(dict.Root().ChildCount(), 0u);
+    TZarnTreeArrayString dict;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "mixed"), 2);
 }
 
 TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
@@ -180,6 +199,122 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
     EXPECT_EQ(tail, (Lines{"step", "hide", "status:"}));
     EXPECT_FALSE(StillLoaded(plugin));
     EXPECT_EQ(Carrier(dict, "090123"), "FIRST") << "the row read before the failure stays";
+}
+
+TEST(Loader, PluginTextsAreClearedAndControlBytesMadeVisible) {
+    const fs::path plugin = kFixtures / "hostile" / "texts.so";
+    const std::string unwritten(250, '?');  // bytes the length promised but the plug-in did not write
+    // 制御文字 506 個を「?」に置き換えました: 1 in the summary, 250 in the address, 256 in the carriers
+    const std::string count = "  " + zarn::ToCp932("\u5236\u5fa1\u6587\u5b57 506 \u500b\u3092\u300c?\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f");
+    Lines firstEvents;
+    for (int run = 0; run < 2; ++run) {
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "hostile");
+        EXPECT_EQ(host.lines, Concat(Heading(), {plugin.string(), "  Ctl?", "  2005/08/24",
+                                                 "  http:" + unwritten, count}));
+        const std::pair<const char*, std::string> carriers[] = {
+            {"070601", "A?B"}, {"070602", "C??D"}, {"070603", "\x81?"},  // a lone lead byte keeps its LF no more
+            {"070604", "E?"},  {"070605", std::string(255, 'F')}, {"070606", "SHORT" + unwritten}};
+        for (const auto& [key, carrier] : carriers) {
+            EXPECT_EQ(Carrier(dict, key), carrier) << key;
+            for (const char c : zarn::DecodeCp932(Carrier(dict, key))) {
+                EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << key;
+            }
+        }
+        if (run == 0) firstEvents = host.events;
+        EXPECT_EQ(host.events, firstEvents) << "the same plug-in gave another page";
+    }
+}
+
+TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile) {
+    for (const auto& [name, count] : {std::pair<const char*, const char*>{"max.so", "2147483647"},
+                                      std::pair<const char*, const char*>{"over.so", "10000001"}}) {
+        const fs::path plugin = kFixtures / "toomany" / name;
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        try {
+            zarn::LoadDictionaryFile(dict, host, plugin);
+            ADD_FAILURE() << name << ": the count was accepted";
+        } catch (const zarn::PluginLoadError& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find(plugin.string()), std::string::npos) << what;
+            EXPECT_NE(what.find(std::string(" ") + count + " "), std::string::npos) << what;
+            EXPECT_NE(what.find("10000000"), std::string::npos) << what;
+        }
+        EXPECT_EQ(host.events.end() - 2, std::find(host.events.begin(), host.events.end(), "hide"))
+            << "the progress was shown for " << name;
+        EXPECT_FALSE(StillLoaded(plugin));
+    }
+}
+
+const std::string kOutOfMemory = "の読み込み中にメモリが足りなくなりました";
+
+class BadAllocHost : public RecordingHost {
+public:
+    void StepProgress() override { throw std::bad_alloc(); }
+};
+
+TEST(Loader, RunningOutOfMemoryNamesTheFile) {
+    const fs::path plugin = kFixtures / "mixed" / "a_first.so";
+    TZarnTreeArrayString dict;
+    BadAllocHost host;
+    try {
+        zarn::LoadDictionaryFile(dict, host, plugin);
+        FAIL() << "the failure was swallowed";
+    } catch (const zarn::PluginLoadError& error) {
+        EXPECT_EQ(std::string(error.what()), "「" + plugin.string() + "」" + kOutOfMemory);
+    }
+    EXPECT_FALSE(StillLoaded(plugin));
+}
+
+// The real thing: a plug-in of ten million keys in a process whose address space ends 64 MiB on. The
+// sanitizers reserve more address space than that, so only a plain build runs it.
+TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    const fs::path plugin = kFixtures / "many" / "many.so";
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        close(pipeFds[0]);
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        const rlimit rl{limit, limit};
+        setrlimit(RLIMIT_AS, &rl);
+        std::string report;
+        int status = 0;
+        {
+            TZarnTreeArrayString dict;
+            zarn::LoaderHost host;
+            try {
+                zarn::LoadDictionaryFile(dict, host, plugin);
+                report = "loaded", status = 2;
+            } catch (const zarn::PluginLoadError& error) {
+                report = error.what();
+            } catch (const std::exception& error) {
+                report = std::string("other: ") + error.what(), status = 1;
+            }
+            // Written while the rows are still held, as a caller would show it.
+            (void)!write(pipeFds[1], report.data(), report.size());
+        }
+        _exit(status);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << report;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+    EXPECT_EQ(report, "「" + plugin.string() + "」" + kOutOfMemory);
+#endif
 }
 
 TEST(Loader, PluginFolderIsBesideTheExecutable) {

@@ -52,6 +52,11 @@ TEST_P(BrokenTables, FailWithFileLineAndReasonAndLeaveNoOutput)
     EXPECT_NE(run.out.find(where), std::string::npos) << "expected '" << where << "' in:\n" << run.out;
     EXPECT_NE(run.out.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in:\n"
                                                               << run.out;
+    // Each table has one fault: a second error would be a consequence of the first, reported twice.
+    std::size_t errors = 0;
+    for (std::size_t at = 0; (at = run.out.find(": error: ", at)) != std::string::npos; ++at)
+        ++errors;
+    EXPECT_EQ(errors, 1u) << run.out;
     EXPECT_FALSE(fs::exists(out)) << "a stale generated unit would let the build go on";
 }
 
@@ -70,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenTable{"malformed_row.tsv", 6, "malformed row"},
                     BrokenTable{"key_not_digits.tsv", 5, "key '09O100' is not a number prefix"},
                     BrokenTable{"out_of_order.tsv", 6, "key 090100 is out of order"},
-                    BrokenTable{"not_utf8.tsv", 5, "not valid UTF-8"}),
+                    BrokenTable{"not_utf8.tsv", 5, "not valid UTF-8"},
+                    BrokenTable{"carrier_cr_crlf.tsv", 5, "control character U+000D"},
+                    BrokenTable{"url_control.tsv", 3, "control character U+007F"},
+                    BrokenTable{"carrier_trailing_space.tsv", 5, "carrier ends in a space"},
+                    BrokenTable{"summary_trailing_space.tsv", 1, "summary ends in a space"}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
