@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 #include "ZarnError.h"
 
@@ -38,6 +39,11 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder);
 template <class Handler>
 void RunGuarded(Handler&& handler);
 
+// Connects signal to receiver's member function handler (or to a callable with no arguments), run
+// through RunGuarded; the connection ends with receiver.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler);
+
 class ZarnApplication : public QApplication {
     Q_OBJECT
 
@@ -65,4 +71,18 @@ void RunGuarded(Handler&& handler)
     } catch (...) {
         ZarnApplication::ShowError(CurrentExceptionMessage());
     }
+}
+
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        RunGuarded([&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>) {
+                (receiver->*handler)();
+            } else {
+                handler();
+            }
+        });
+    });
 }
