@@ -35,12 +35,14 @@
 #include <QWindow>
 
 #include "ImageList.h"
+#include "LenientSetting.h"
 #include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
 #include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
+#include "SummaryModel.h"
 #include "ZarnApplication.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
@@ -203,6 +205,8 @@ void TForm1::FormCreate()
     // from it to the page tabs. (Qt's setTabOrder breaks the chain here: the scroll areas' viewports
     // are focus proxies.) Tool buttons take no focus, as on Windows.
     CreateEditor();
+    CreateSummaryPage();
+    CreateLenientItem();
 
     // Popup menus are windows of their own and do not inherit the window's font. Separators stay
     // where they are put, also at a menu's edge.
@@ -598,7 +602,7 @@ void TForm1::ShowSortArrow()
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
 {
-    const std::string_view result = zarn::ResolveCarrier(*FDict, cp932line);
+    const std::string_view result = zarn::ResolveLine(*FDict, cp932line, FReading);
     PageControl1->setCurrentWidget(TabSheet1);
     return result;
 }
@@ -616,7 +620,7 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
         zarn::ResultTally tally;
         rows = zarn::BuildResultRows(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
                                      [this, &tally](std::string_view line) {
-                                         const std::string_view result = zarn::ResolveCarrier(*FDict, line);
+                                         const std::string_view result = zarn::ResolveLine(*FDict, line, FReading);
                                          tally.Add(result);
                                          return result;
                                      });
@@ -628,6 +632,7 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
     }
     // Sorted before the list sees them: one reset of the view instead of a reset and a re-layout.
     zarn::SortRows(rows, Sorting);
+    UpdateSummary(rows);
     FModel->SetRows(std::move(rows));
     ShowSortArrow();
     ShowTally();
@@ -729,6 +734,98 @@ void TForm1::CopyResults()
 {
     TBusyCursor busy;
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
+}
+
+// Lenient reading and the summary page
+
+void TForm1::CreateLenientItem()
+{
+    N16 = NewSeparator("N16");
+    N15 = NewItem("N15", QStringLiteral("表記ゆれを許容する"), QKeySequence(), -1);
+    N15->setCheckable(true);
+    N2->addActions({N16, N15});
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusBar1->addPermanentWidget(StatusPanel2);
+
+    FReading = LoadLenientSetting() ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    N15->setChecked(FReading == zarn::Reading::Lenient);
+    ShowReadingInStatusBar();
+    ConnectGuarded(N15, &QAction::triggered, this, &TForm1::N15Click);
+}
+
+void TForm1::ShowReadingInStatusBar()
+{
+    const bool lenient = FReading == zarn::Reading::Lenient;
+    StatusPanel2->setText(lenient ? QStringLiteral("表記ゆれ許容") : QString());
+    StatusPanel2->setVisible(lenient);
+}
+
+void TForm1::N15Click()
+{
+    FReading = N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    SaveLenientSetting(FReading == zarn::Reading::Lenient);
+    ShowReadingInStatusBar();
+    // Whoever turns the reading over while looking at the summary wants to see it change there.
+    QWidget* const page = PageControl1->currentWidget();
+    RichEdit1Change(nullptr);
+    if (page == TabSheet3) {
+        PageControl1->setCurrentWidget(TabSheet3);
+    }
+}
+
+void TForm1::CreateSummaryPage()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("集計"));
+
+    FSummaryModel = new TSummaryModel(this);
+    FSummaryModel->SetSummary(zarn::SummariseRows({}));
+    ListView2 = new QTableView(TabSheet3);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2->setModel(FSummaryModel);
+    ListView2->setItemDelegateForColumn(2, new TShareBarDelegate(ListView2));
+    ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView2->setWordWrap(false);
+    ListView2->setTabKeyNavigation(false);
+    ListView2->verticalHeader()->hide();
+    ListView2->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ListView2->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 6);
+    QHeaderView* header = ListView2->horizontalHeader();
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->resizeSection(0, 150);
+    header->resizeSection(1, 70);
+    header->setStretchLastSection(true);
+
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    N17 = NewItem("N17", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    PopupMenu4->addAction(N17);
+    ConnectGuarded(N17, &QAction::triggered, this, &TForm1::CopySummary);
+    ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView2, &QWidget::customContextMenuRequested, this,
+            [this](QPoint pos) { ShowPopup(ListView2, PopupMenu4, pos); });
+    TPopupShortcuts::Install(ListView2, PopupMenu4);
+
+    auto* layout = new QVBoxLayout(TabSheet3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ListView2);
+}
+
+void TForm1::UpdateSummary(const std::vector<zarn::ResultRow>& rows)
+{
+    if (FSummaryModel != nullptr) {
+        FSummaryModel->SetSummary(zarn::SummariseRows(rows));
+    }
+}
+
+void TForm1::CopySummary()
+{
+    QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
 }
 
 // zarn::LoaderHost

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZarnLenient.h"
 #include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
@@ -34,6 +35,7 @@ class QToolBar;
 class QToolButton;
 class TPlaceholderSelection;
 class TResultModel;
+class TSummaryModel;
 class TRichEditDD;
 class TSaveDialog;
 
@@ -76,6 +78,10 @@ public:
     void ToolButton2Click();
     void CopyResults();
     void WMLoadDictionaries();
+    // Lenient reading and the summary page.
+    void N15Click();
+    void CopySummary();
+    zarn::Reading CurrentReading() const { return FReading; }
 
     // Shows a message to the user in a modal box; tests replace it.
     std::function<void(const QString&)> ShowMessage;
@@ -85,6 +91,7 @@ public:
     // Read access for tests and the benchmark.
     TRichEditDD* Editor() const { return FEditor; }
     TResultModel* ResultModel() const { return FModel; }
+    TSummaryModel* SummaryModel() const { return FSummaryModel; }
     const TZarnTreeArrayString& Dict() const { return *FDict; }
     static const zarn::SortState& CurrentSort();
     // The kinds of result in the list, as counted by the last rebuild.
@@ -123,6 +130,10 @@ private:
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
     void EndLoaderState();
+    void CreateLenientItem();
+    void CreateSummaryPage();
+    void UpdateSummary(const std::vector<zarn::ResultRow>& rows);
+    void ShowReadingInStatusBar();
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
@@ -182,8 +193,19 @@ public:
     QMenu* PopupMenu3 = nullptr;
     QAction* N14 = nullptr;
 
+    // Lenient reading (in the Tools menu, shown in the status bar) and the summary page.
+    QAction* N16 = nullptr;  // separator
+    QAction* N15 = nullptr;  // 表記ゆれを許容する
+    QLabel* StatusPanel2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QTableView* ListView2 = nullptr;
+    QMenu* PopupMenu4 = nullptr;
+    QAction* N17 = nullptr;
+
 private:
     TRichEditDD* FEditor = nullptr;
     TResultModel* FModel = nullptr;
+    TSummaryModel* FSummaryModel = nullptr;
+    zarn::Reading FReading = zarn::Reading::Exact;
     TPlaceholderSelection* FPlaceholder = nullptr;
 };

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "RealisticLines.h"
+#include "ZarnLenient.h"
 #include "ZarnResolve.h"
+#include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -113,6 +116,77 @@ void BM_ResolveMillionLines(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResolveMillionLines)->Unit(benchmark::kMillisecond);
+
+// The realistic mixed list (RealisticLines.h), read exactly and leniently. The counter `resolved` is the
+// fraction of lines that get a carrier.
+const std::vector<std::string>& RealisticMillion()
+{
+    static const std::vector<std::string> lines = [] {
+        zarn::bench::RealisticLines source(20050903, true);
+        std::vector<std::string> out;
+        out.reserve(1'000'000);
+        for (int i = 0; i < 1'000'000; ++i) {
+            out.push_back(source.Next());
+        }
+        return out;
+    }();
+    return lines;
+}
+
+void BM_ResolveRealistic(benchmark::State& state)
+{
+    const auto reading = static_cast<zarn::Reading>(state.range(0));
+    TZarnTreeArrayString dict;
+    FillShippedKeys(dict);
+    const auto& lines = RealisticMillion();
+    std::size_t resolved = 0;
+    for (auto _ : state) {
+        resolved = 0;
+        for (const auto& line : lines) {
+            const std::string_view result = zarn::ResolveLine(dict, line, reading);
+            resolved += !result.empty() && result != zarn::kUnidentified;
+        }
+        benchmark::DoNotOptimize(resolved);
+    }
+    state.SetLabel(reading == zarn::Reading::Exact ? "exact" : "lenient");
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+    state.counters["resolved"] = static_cast<double>(resolved) / static_cast<double>(lines.size());
+}
+BENCHMARK(BM_ResolveRealistic)
+    ->Arg(static_cast<int>(zarn::Reading::Exact))
+    ->Arg(static_cast<int>(zarn::Reading::Lenient))
+    ->Unit(benchmark::kMillisecond);
+
+// The reduction alone, without the tree.
+void BM_ReduceLenientRealistic(benchmark::State& state)
+{
+    const auto& lines = RealisticMillion();
+    for (auto _ : state) {
+        std::size_t digits = 0;
+        for (const auto& line : lines) {
+            digits += zarn::ReduceLenient(line).size;
+        }
+        benchmark::DoNotOptimize(digits);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
+}
+BENCHMARK(BM_ReduceLenientRealistic)->Unit(benchmark::kMillisecond);
+
+// The summary's share of a rebuild: counting a million results (as the window does from its rows).
+void BM_SummariseRealisticRows(benchmark::State& state)
+{
+    TZarnTreeArrayString dict;
+    FillShippedKeys(dict);
+    std::vector<zarn::ResultRow> rows;
+    for (const auto& line : RealisticMillion()) {
+        rows.push_back(zarn::ResultRow{std::string(zarn::ResolveLine(dict, line, zarn::Reading::Lenient)), line, {}});
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(zarn::SummariseRows(rows).total);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
+}
+BENCHMARK(BM_SummariseRealisticRows)->Unit(benchmark::kMillisecond);
 
 void BM_LoadShippedKeys(benchmark::State& state)
 {

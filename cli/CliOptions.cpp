@@ -20,6 +20,15 @@ const char* const kUsage =
     "                         cp932 refuse such a file (exit status 2).\n"
     "  --output-encoding ENC  utf-8 (default) or cp932\n"
     "  --crlf                 end rows with CR LF (default LF)\n"
+    "  --lenient              read numbers leniently: skip text before the first digit or '+', read the\n"
+    "                         digits across dashes, minus signs, long vowel marks, spaces, dots,\n"
+    "                         slashes and parentheses (half- or full-width), stop at any other\n"
+    "                         character, and turn +81, 0081 and 010-81 into 0 (\"+81 (0)90\" is 090);\n"
+    "                         the digits then resolve like a typed line of digits. Off by default.\n"
+    "  --summary              after all input, print one row per result instead of the rows: the\n"
+    "                         carrier (or \"特定できません\", \"結果なし\"), a TAB, its number of lines, a\n"
+    "                         TAB and its share (\"48.2%\", one decimal, rounded half up); largest first,\n"
+    "                         ties: carriers in code page 932 byte order, then the two fixed texts\n"
     "  -h, --help             show this text and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -101,6 +110,10 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
             (input ? options.input : options.output) = *encoding;
         } else if (name == "--crlf") {
             options.crlf = true;
+        } else if (name == "--lenient") {
+            options.lenient = true;
+        } else if (name == "--summary") {
+            options.summary = true;
         } else if (name == "--info") {
             options.info = true;
         } else if (name == "--help") {

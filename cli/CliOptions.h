@@ -14,6 +14,8 @@ struct CliOptions {
     Encoding input = Encoding::Auto;
     Encoding output = Encoding::Utf8;
     bool crlf = false;
+    bool lenient = false;  // --lenient: find the number in a line written in other forms
+    bool summary = false;  // --summary: one row per result (count, share) instead of a row per line
     bool info = false;
     bool help = false;
     bool version = false;

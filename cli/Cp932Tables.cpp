@@ -114,4 +114,20 @@ std::size_t Cp932Tables::Decode(const unsigned char* s, std::size_t n, bool fina
     return 1;
 }
 
+std::size_t Cp932Tables::EncodeUtf8Char(const unsigned char* s, std::size_t n, char out[2], std::size_t& written) {
+    std::size_t length = 1;
+    char32_t cp = 0;
+    unsigned char bytes[2] = {};
+    const std::size_t encoded = NextUtf8(s, n, length, cp) == Utf8Step::Char ? Encode(cp, bytes) : (length = 1, 0);
+    if (encoded == 0) {
+        out[0] = '?';
+        written = 1;
+    } else {
+        out[0] = static_cast<char>(bytes[0]);
+        out[1] = static_cast<char>(bytes[1]);
+        written = encoded;
+    }
+    return length;
+}
+
 }  // namespace zarn::cli

@@ -30,6 +30,10 @@ public:
     // starts no character is one kReplacement. When the last byte available is a lead byte and more
     // input may follow (final false), the result is 0: wait for the next byte.
     std::size_t Decode(const unsigned char* s, std::size_t n, bool final, char32_t& cp);
+    // The code page 932 form of the UTF-8 character at s (n >= 1 bytes available) into out (1 or 2
+    // bytes, their number in written); '?' for a character with no form there and for a byte that starts
+    // no complete UTF-8 character. Returns how many bytes of s it took.
+    std::size_t EncodeUtf8Char(const unsigned char* s, std::size_t n, char out[2], std::size_t& written);
 
 private:
     static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;

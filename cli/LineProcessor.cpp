@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ZarnLines.h"
+#include "LenientLine.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -178,22 +179,9 @@ std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, c
             i += 3;
             continue;
         }
-        std::size_t length = 1;
-        char32_t cp = 0;
-        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Char) {
-            unsigned char bytes[2] = {};
-            const std::size_t encoded = Tables()->Encode(cp, bytes);
-            if (encoded == 0) {
-                buffer[out++] = '?';
-            } else {
-                buffer[out++] = static_cast<char>(bytes[0]);
-                if (encoded == 2) buffer[out++] = static_cast<char>(bytes[1]);
-            }
-        } else {
-            length = 1;
-            buffer[out++] = '?';
-        }
-        i += length;
+        std::size_t written = 0;
+        i += Tables()->EncodeUtf8Char(s + i, n - i, buffer + out, written);
+        out += written;
     }
     return {buffer, out};
 }
@@ -261,6 +249,19 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
         i += length;
     }
     return n;
+}
+
+// The result of a line from its start (a whole line, or the first piece of a longer one), read as
+// FReading says.
+std::string_view LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode,
+                                          char* keyBuffer) {
+    const bool utf8 = !ascii && mode == Mode::Utf8;
+    const std::string_view bytes(reinterpret_cast<const char*>(s), n);
+    if (FReading == zarn::Reading::Lenient) {
+        const zarn::ReducedNumber number = utf8 ? ReduceLenientUtf8(s, n, *Tables()) : zarn::ReduceLenient(bytes);
+        return ResolveCarrier(FDict, number.view());
+    }
+    return ResolveCarrier(FDict, utf8 ? Utf8Key(s, n, keyBuffer) : bytes);
 }
 
 std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final) {
@@ -420,8 +421,10 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
     const auto endRow = [&] {
-        if (FCrlf) FSink.Put('\r');
-        FSink.Put('\n');
+        if (FTally == nullptr) {
+            if (FCrlf) FSink.Put('\r');
+            FSink.Put('\n');
+        }
         ++FLine;
         ++FRows;
         lineStart = true;
@@ -471,9 +474,17 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         const std::size_t taken = found ? length + 1 : length;
         if (found && p[length] == '\r') afterCr = true;
 
+        if (FTally != nullptr) {
+            // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
+            if (lineStart) FTally->Add(ResolveRow(p, length, ascii, mode, keyBuffer));
+            lineStart = false;
+            if (complete) endRow();
+            pos += complete ? taken : length;
+            continue;
+        }
         if (lineStart && complete && ascii && length <= OutputSink::kSmall) {
             // The usual row, a whole ASCII line: its tab, text and line end go out as one piece.
-            WriteResult(ResolveCarrier(FDict, std::string_view(reinterpret_cast<const char*>(p), length)));
+            WriteResult(ResolveRow(p, length, true, mode, keyBuffer));
             char* out = FSink.Reserve(length + 3);
             out[0] = '\t';
             OutputSink::CopySmall(out + 1, reinterpret_cast<const char*>(p), length);
@@ -487,10 +498,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             continue;
         }
         if (lineStart) {
-            const std::string_view key = ascii || mode != Mode::Utf8
-                                             ? std::string_view(reinterpret_cast<const char*>(p), length)
-                                             : Utf8Key(p, length, keyBuffer);
-            WriteResult(ResolveCarrier(FDict, key));
+            WriteResult(ResolveRow(p, length, ascii, mode, keyBuffer));
             FSink.Put('\t');
             lineStart = false;
         }

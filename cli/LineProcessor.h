@@ -12,7 +12,9 @@
 #include "CliOptions.h"
 #include "Cp932Tables.h"
 #include "OutputSink.h"
+#include "ZarnLenient.h"
 #include "ZarnResolve.h"
+#include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn::cli {
@@ -54,6 +56,12 @@ public:
     // Clears the progress line if one was written.
     void EndProgress();
 
+    // How lines are read: exactly (the default) or leniently (ZarnLenient.h). A line's result is decided
+    // by its start: a whole line, or the first buffer's worth of a longer one.
+    void SetReading(zarn::Reading reading) { FReading = reading; }
+    // With a tally, every line's result is counted there instead of written as a row (null: rows).
+    void CountInto(zarn::CarrierTally* tally) { FTally = tally; }
+
     const ReplacementReport& Replaced() const { return FReplaced; }
     std::uint64_t Rows() const { return FRows; }
 
@@ -65,6 +73,7 @@ private:
                 bool atEnd);
     void WriteResult(std::string_view cp932);
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
+    std::string_view ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
     std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
     std::size_t Utf8ToCp932(const unsigned char* s, std::size_t n, bool final);
@@ -76,6 +85,8 @@ private:
     const Encoding FInput;
     const Encoding FOutput;
     const bool FCrlf;  // rows end in CR LF rather than LF
+    zarn::Reading FReading = zarn::Reading::Exact;
+    zarn::CarrierTally* FTally = nullptr;
     OutputSink& FSink;
     static Cp932Tables* Tables();  // made on the first non-ASCII character
     std::unique_ptr<ResultSlot[]> FResultCache;  // recent carrier texts, into FResultTexts

@@ -17,6 +17,7 @@
 #include "Terminal.h"
 #include "ZarnCaution.h"
 #include "ZarnLoader.h"
+#include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -80,6 +81,9 @@ int Run(const CliOptions& options) {
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
     processor.ShowProgress(ProgressFitsOn(STDOUT_FILENO, STDERR_FILENO));
+    processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
+    zarn::CarrierTally tally;
+    if (options.summary) processor.CountInto(&tally);
     int status = kExitOk;
     try {
         for (const std::string& input : inputs) {
@@ -102,6 +106,11 @@ int Run(const CliOptions& options) {
                              : "error reading " + name + ": " + std::strerror(error));
                 status = kExitUnreadable;
             }
+        }
+        if (options.summary) {
+            const std::string table = zarn::FormatSummaryTsv(tally.Result(), newline);
+            const std::string text = options.output == Encoding::Cp932 ? table : zarn::DecodeCp932(table);
+            sink.Append(text.data(), text.size());
         }
         sink.Flush();
     } catch (const OutputError& error) {

@@ -3,7 +3,8 @@
 # in the same run:
 #   scripts/bench-cli.sh [BUILD_DIR] [LINES]      (defaults: build, 1000000)
 # Prints, per case, the best wall time and the best CPU time of several runs, lines per second, the ratio
-# to `wc -l`, and the peak resident memory reported by /usr/bin/time -v; then the plug-in load time.
+# to `wc -l`, and the peak resident memory reported by /usr/bin/time -v; then the plug-in load time; then
+# lenient reading and the summary on a realistic mixed list, against the exact reading in the same run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -84,3 +85,27 @@ awk -v t="$info" -v e="$empty" 'BEGIN { split(t, a, " "); split(e, b, " ")
 if [ -x "$load" ]; then
   "$load" --benchmark_min_time=0.2 2>/dev/null | grep -E "^(Benchmark|BM_|-)"
 fi
+
+echo
+echo "Lenient reading and --summary on $lines realistic lines (bench/RealisticLines.h; best CPU time of $runs runs)"
+# The fraction of lines that get a carrier, from the tool's own summary.
+resolved() {
+  "$@" | awk -F'\t' '{ total += $2; if ($1 != "特定できません" && $1 != "結果なし") found += $2 }
+    END { printf "%.1f%%", total ? 100 * found / total : 0 }'
+}
+for enc in utf-8 cp932; do
+  file="$work/realistic-$enc.txt"
+  "$gen" "$lines" "$enc" 20050903 realistic > "$file"
+  cat "$file" > /dev/null
+  exact=$(best_time "$cli" "$file")
+  lenient=$(best_time "$cli" --lenient "$file")
+  summary=$(best_time "$cli" --summary "$file")
+  both=$(best_time "$cli" --lenient --summary "$file")
+  awk -v enc="$enc" -v lines="$lines" -v e="$exact" -v l="$lenient" -v s="$summary" -v b="$both" \
+      -v re="$(resolved "$cli" --summary "$file")" -v rl="$(resolved "$cli" --lenient --summary "$file")" 'BEGIN {
+    split(e, E, " "); split(l, L, " "); split(s, S, " "); split(b, B, " ")
+    printf "%-6s exact %6.1f ms cpu (%5.2f M lines/s) | --lenient %6.1f ms (%4.2fx exact) | --summary %6.1f ms (%+5.1f%%), with --lenient %6.1f ms (%+5.1f%% of --lenient)\n", \
+      enc, E[2] / 1e3, lines / (E[2] / 1e6) / 1e6, L[2] / 1e3, L[2] / E[2], S[2] / 1e3, 100 * (S[2] / E[2] - 1), \
+      B[2] / 1e3, 100 * (B[2] / L[2] - 1)
+    printf "       lines resolved: exact %s, lenient %s\n", re, rl }'
+done

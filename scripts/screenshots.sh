@@ -2,6 +2,7 @@
 # Takes the README's screenshots of the real window on an X server of its own (Xvfb):
 #   docs/screenshot-results.png  a short list of numbers resolved
 #   docs/screenshot-info.png     the information page
+#   docs/screenshot-summary.png  the summary page of a realistic list, read leniently
 # The plug-ins are read from a copy of bin/ in /opt/zarn_tel (an installed-looking folder, so the
 # information page shows no path of the machine the pictures were taken on); the copy is removed
 # afterwards. Needs write access to /opt (run as root or with sudo).
@@ -25,4 +26,5 @@ cp -R "$build/bin/." "$stage/"
 
 mkdir -p docs
 xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb \
-  "$build/bench/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png "$stage/dll"
+  "$build/bench/gui_screenshots" docs/screenshot-results.png docs/screenshot-info.png "$stage/dll" \
+  docs/screenshot-summary.png

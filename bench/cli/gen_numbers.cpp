@@ -1,13 +1,16 @@
 // Writes a reproducible list of telephone numbers, one per line, for measuring zarn_tel_cli:
 // plain, hyphenated and spaced mobile and PHS numbers (070/080/090), full-width digits, landlines and
-// a few percent of junk lines (empty, letters, brackets, full-width hyphens).
-//   gen_numbers LINES [utf-8|cp932] [SEED] > numbers.txt
+// a few percent of junk lines (empty, letters, brackets, full-width hyphens). With `realistic`, the
+// mixed forms of real customer lists instead (RealisticLines.h), for comparing exact and lenient reading.
+//   gen_numbers LINES [utf-8|cp932] [SEED] [plain|realistic] > numbers.txt
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "RealisticLines.h"
 
 namespace {
 
@@ -22,12 +25,27 @@ std::string FullWidthDigit(char digit, bool cp932) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: gen_numbers LINES [utf-8|cp932] [SEED]\n");
+        std::fprintf(stderr, "usage: gen_numbers LINES [utf-8|cp932] [SEED] [plain|realistic]\n");
         return 64;
     }
     const long long lines = std::atoll(argv[1]);
     const bool cp932 = argc > 2 && std::strcmp(argv[2], "cp932") == 0;
-    std::mt19937_64 random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20050903);
+    const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20050903;
+    std::mt19937_64 random(seed);
+    if (argc > 4 && std::strcmp(argv[4], "realistic") == 0) {
+        zarn::bench::RealisticLines realistic(seed, cp932);
+        std::string out;
+        for (long long i = 0; i < lines; ++i) {
+            out += realistic.Next();
+            out += '\n';
+            if (out.size() > (1 << 20)) {
+                std::fwrite(out.data(), 1, out.size(), stdout);
+                out.clear();
+            }
+        }
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const char* const prefixes[] = {"090", "090", "080", "070"};
     const char* const junk[] = {"", "abc", "(090)1234-5678", "tel: n/a", "\xE2\x80\x95", "+81 90 1234 5678"};
     const char* const junkCp932[] = {"", "abc", "(090)1234-5678", "tel: n/a", "\x81\x5c", "+81 90 1234 5678"};

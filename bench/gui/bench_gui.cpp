@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include "ResultModel.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "ZarnSummary.h"
 #include "zarn_tel_u.h"
 
 namespace {
@@ -81,6 +84,9 @@ int main(int argc, char* argv[])
     QElapsedTimer startup;
     startup.start();
     ZarnApplication app(argc, argv);
+    // Measured as the program first starts (exact reading), whatever the user's own settings say.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     TForm1 form(nullptr, TForm1Options{ZARN_BUILT_PLUGIN_DIR, {}});
     bool loaded = false;
     QObject::connect(&form, &TForm1::DictionariesLoaded, [&loaded] { loaded = true; });
@@ -124,6 +130,18 @@ int main(int argc, char* argv[])
         form.RichEdit1Change(nullptr);
         Report("  of which the rebuild alone (1,000,000 rows)", Ms(timer), 3000);
         std::printf("  (%d rows)\n", form.ResultModel()->rowCount());
+    }
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const zarn::Summary summary = zarn::SummariseRows(form.ResultModel()->Rows());
+        Report("  of which the summary's count (1,000,000 rows)", Ms(timer), 150);
+        form.N15->trigger();  // lenient reading: one more rebuild
+        timer.start();
+        form.RichEdit1Change(nullptr);
+        Report("  the rebuild alone, lenient reading (1,000,000 rows)", Ms(timer), 3000);
+        form.N15->trigger();
+        std::printf("  (%llu rows counted)\n", static_cast<unsigned long long>(summary.total));
     }
     QApplication::processEvents();
     {

@@ -11,55 +11,17 @@
 #include <vector>
 
 #include "ZarnTextCodec.h"
+#include "cli_run.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 namespace {
 
-const std::string kCli = ZARN_CLI;
-const std::string kPluginDir = ZARN_REAL_PLUGIN_DIR;
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class CliTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "zarn_cli_XXXXXX").string();
-        ASSERT_NE(mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return (dir / name).string();
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // Runs a shell command line in which @CLI@ stands for the tool; output and messages are captured.
-    Result Run(const std::string& commandLine) {
-        std::string command = commandLine;
-        for (std::size_t at; (at = command.find("@CLI@")) != std::string::npos;) command.replace(at, 5, "'" + kCli + "'");
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const int raw = std::system(("(" + command + ") >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
-        return result;
-    }
-
-    fs::path dir;
-};
+using cli_run::CliTest;
+using cli_run::kCli;
+using cli_run::kPluginDir;
+using cli_run::Result;
 
 // One input line and the row it becomes, both as UTF-8 text (the table is turned into code page 932
 // for the cp932 cases). The rows are written without their line break.

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <new>
 
+#include "ZarnLenient.h"
 #include "ZarnResolve.h"
+#include "ZarnTextCodec.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -39,6 +41,25 @@ TEST(ResolveAllocations, NoHeapAllocationPerLine)
     for (int round = 0; round < 100; ++round) {
         for (const auto& line : lines) {
             total += zarn::ResolveCarrier(dict, line).size();
+        }
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_GT(total, 0u);
+}
+
+TEST(ResolveAllocations, NoHeapAllocationPerLineWhenReadingLeniently)
+{
+    TZarnTreeArrayString dict;
+    dict.AddString("090123", "carrier");
+    std::string junkFirst(100000, 'x');
+    junkFirst += "090-1234-5678";
+    const std::string lines[] = {zarn::ToCp932("+81 (0)90－1234－5678（携帯）"), zarn::ToCp932("tel:０９０.1234.5678"),
+                                 "010-81-90-1234-5678", "+", "+81", "", junkFirst, std::string(100000, '9')};
+    const long before = g_allocations.load();
+    std::size_t total = 0;
+    for (int round = 0; round < 100; ++round) {
+        for (const auto& line : lines) {
+            total += zarn::ResolveLine(dict, line, zarn::Reading::Lenient).size();
         }
     }
     EXPECT_EQ(g_allocations.load() - before, 0);

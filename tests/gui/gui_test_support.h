@@ -5,6 +5,9 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <memory>
@@ -20,10 +23,25 @@ struct RecordedWindow {
     QStringList dialogAnswer;       // what the next dialog returns (empty: cancelled)
 };
 
+// The window remembers settings between runs; a test's settings live in a folder of its own for the
+// run of the test program, never among the user's. Returns that folder.
+inline QString UseTemporarySettings()
+{
+    static QTemporaryDir dir;
+    static const bool done = [] {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/user"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, dir.path() + QStringLiteral("/system"));
+        return true;
+    }();
+    return done ? dir.path() : QString();
+}
+
 // A window over pluginDir (default: the built plug-ins), not shown, dictionaries not loaded yet.
 inline std::unique_ptr<RecordedWindow> MakeWindow(std::filesystem::path pluginDir = ZARN_TEST_PLUGIN_DIR,
                                                   std::function<std::string(std::string_view)> version = {})
 {
+    UseTemporarySettings();
     auto w = std::make_unique<RecordedWindow>();
     w->form = std::make_unique<TForm1>(nullptr, TForm1Options{std::move(pluginDir), std::move(version)});
     RecordedWindow* raw = w.get();

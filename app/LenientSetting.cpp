@@ -1,0 +1,27 @@
+#include "LenientSetting.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr const char* kKey = "Reading/Lenient";
+
+QSettings UserSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
+                     QStringLiteral("zarn_tel"));
+}
+
+}  // namespace
+
+bool LoadLenientSetting()
+{
+    return UserSettings().value(QLatin1String(kKey), false).toBool();
+}
+
+void SaveLenientSetting(bool lenient)
+{
+    QSettings settings = UserSettings();
+    settings.setValue(QLatin1String(kKey), lenient);
+    settings.sync();
+}

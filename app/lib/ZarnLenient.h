@@ -1,0 +1,74 @@
+// Lenient reading: the number inside a line written the way real lists write it, for users who turn
+// it on. The exact reading (ZarnResolve.h) stays the default everywhere.
+//
+// The rules, on code page 932 bytes, one character at a time (a lead byte 0x81-0x9F or 0xE0-0xFC and
+// a following byte 0x40-0x7E or 0x80-0xFC are one character; any other byte is a character of its own):
+//   1. Skip everything before the first digit ("0"-"9", "０"-"９") or plus sign ("+", "＋").
+//   2. From there collect the digits, full-width ones as ASCII, across separators:
+//        hyphens, minus signs and dashes  - ‐ ― (also what U+2014 becomes) － (also U+2212) ー ｰ
+//        spaces                           space, full-width space, TAB
+//        dots, slashes, parentheses       . ． / ／ ( ) （ ）
+//      A plus sign counts only as the very first character. Reading stops at the first other
+//      character, so a note after the number ("090-1234-5678（携帯）") is ignored.
+//   3. International forms of a Japanese number become national ones: a leading "+81", "0081" or
+//      "01081" (separators anywhere in between, so also "+８１", "010-81") is replaced by "0", and one
+//      "0" right after it is dropped ("+81 (0)90-..." and "+81 090-..." are both 090-...).
+//      A plus sign followed by any other country code gives no number: it is not a Japanese one.
+//   4. The digits are then resolved exactly as a typed line of those digits: only the first 15 count.
+// Characters with no code page 932 form (U+2011, U+2012, U+2013 among the dashes) reach the core as
+// '?', which is an ordinary character: it stops the reading.
+// The work is one pass over the line, which ends as soon as the number is complete; nothing is
+// allocated.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ZarnResolve.h"
+#include "ZarnTreeArray.h"
+
+namespace zarn {
+
+// The number a line reduces to: ASCII digits only, at most kLineCut of them.
+struct ReducedNumber {
+    std::array<char, kLineCut> digits{};  // the first `size` bytes are the number
+    std::size_t size = 0;
+    std::string_view view() const { return {digits.data(), size}; }
+};
+
+// The lenient reading of one line that arrives in pieces (a long line read in blocks, or a line
+// converted to code page 932 a few characters at a time). Feeding the pieces one after another gives
+// the same number as ReduceLenient on the whole line.
+class LenientReader {
+public:
+    // Reads the next piece of the line. Returns false once the number is complete: the rest of the
+    // line cannot change it and need not be read.
+    bool Feed(std::string_view cp932);
+    // The number of everything fed so far.
+    ReducedNumber Number() const;
+
+private:
+    // Enough raw digits for a full number after the longest international prefix ("01081" and a "0").
+    static constexpr std::size_t kRawDigits = kLineCut + 6;
+
+    enum class Stage : std::uint8_t { Searching, Reading, Done };
+    Stage FStage = Stage::Searching;
+    bool FPlus = false;
+    std::uint8_t FLead = 0;  // a lead byte whose second byte is in the next piece, or 0
+    std::uint8_t FCount = 0;
+    std::array<char, kRawDigits> FRaw{};
+};
+
+// The number in a line (code page 932 bytes, no line break) by the rules above; empty when it holds none.
+ReducedNumber ReduceLenient(std::string_view cp932line);
+
+// How a line is read before it is resolved.
+enum class Reading : std::uint8_t { Exact, Lenient };
+
+// The result for one line read the given way: ResolveCarrier of the line itself (Exact) or of the
+// number ReduceLenient finds in it (Lenient). Same lifetime of the returned text as ResolveCarrier.
+std::string_view ResolveLine(const TZarnTreeArrayString& dict, std::string_view cp932line, Reading reading);
+
+}  // namespace zarn

@@ -1,0 +1,174 @@
+// The window's lenient reading switch (Tools menu, remembered, shown in the status bar) and its summary
+// page, over the real plug-ins on the offscreen platform.
+#include <QAction>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+#include "RichEditDD.h"
+#include "SummaryModel.h"
+#include "ZarnApplication.h"
+#include "ZarnTextCodec.h"
+#include "gui_test_support.h"
+
+namespace {
+
+const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
+
+// Lines the exact reading cannot read and the lenient one can, between two it reads either way.
+const QString kForms = QStringLiteral("090-1234-5678\n090－1234－5678\n+81 90-1234-5678\n(090)1234-5678\n"
+                                      "tel:090.1234.5678\n03-1234-5678\n09012\n090-1234-5678（携帯）");
+
+void FailOnUnexpectedError(const QString& message)
+{
+    qFatal("unexpected error shown: %s", qPrintable(message));
+}
+
+QStringList SummaryColumn(const TForm1& f, int column)
+{
+    return Column(*f.SummaryModel(), column);
+}
+
+}  // namespace
+
+class TestWindowSummary : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        // Each test starts with lenient reading off, as a first run does.
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
+                  QStringLiteral("zarn_tel"))
+            .clear();
+    }
+
+    void settingsStayInTheTestsFolder()
+    {
+        const QString folder = UseTemporarySettings();
+        QVERIFY(!folder.isEmpty());
+        const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
+                                 QStringLiteral("zarn_tel"));
+        QVERIFY2(settings.fileName().startsWith(folder), qPrintable(settings.fileName()));
+    }
+
+    void lenientItemIsInTheToolsMenuAndRemembered()
+    {
+        {
+            auto w = MakeWindow();
+            TForm1& f = *w->form;
+            QCOMPARE(f.N15->text(), QStringLiteral("表記ゆれを許容する"));
+            QVERIFY(f.N15->isCheckable());
+            QVERIFY(f.N2->actions().contains(f.N15));
+            QVERIFY(!f.N15->isChecked());
+            QCOMPARE(f.CurrentReading(), zarn::Reading::Exact);
+            QVERIFY(f.StatusPanel2->isHidden());
+            f.N15->trigger();
+            QVERIFY(f.N15->isChecked());
+            QCOMPARE(f.CurrentReading(), zarn::Reading::Lenient);
+            QVERIFY(!f.StatusPanel2->isHidden());
+            QCOMPARE(f.StatusPanel2->text(), QStringLiteral("表記ゆれ許容"));
+        }
+        {
+            auto w = MakeWindow();  // the next run
+            QVERIFY(w->form->N15->isChecked());
+            QCOMPARE(w->form->CurrentReading(), zarn::Reading::Lenient);
+            QVERIFY(!w->form->StatusPanel2->isHidden());
+            w->form->N15->trigger();
+        }
+        auto w = MakeWindow();
+        QVERIFY(!w->form->N15->isChecked());
+        QCOMPARE(w->form->CurrentReading(), zarn::Reading::Exact);
+    }
+
+    void togglingReResolvesTheListAndKeepsTheLinesAsTyped()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.Editor()->setPlainText(kForms);
+        const QStringList typed = kForms.split(u'\n');
+        const QString unknown = QStringLiteral("特定できません");
+        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, "", "", "", "", "", unknown, kTokyo}));
+        f.N15->trigger();
+        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, kTokyo, kTokyo, kTokyo, kTokyo, "", unknown, kTokyo}));
+        QCOMPARE(Column(*f.ResultModel(), 1), typed);
+        QCOMPARE(std::string(f.ResolveCarrier("+81 90-1234-5678")), zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京"));
+        f.N15->trigger();
+        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, "", "", "", "", "", unknown, kTokyo}));
+        QCOMPARE(Column(*f.ResultModel(), 1), typed);
+    }
+
+    void summaryPageCountsEveryRebuild()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        QCOMPARE(f.PageControl1->count(), 3);
+        QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("集計"));
+        QCOMPARE(f.PageControl1->widget(2), f.TabSheet3);
+        QCOMPARE(f.ListView2->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("結果"));
+        QCOMPARE(f.ListView2->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("件数"));
+        QCOMPARE(f.ListView2->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("割合"));
+        // Before any input: the two fixed rows, nothing counted.
+        QCOMPARE(SummaryColumn(f, 0), (QStringList{"特定できません", "結果なし"}));
+        QCOMPARE(SummaryColumn(f, 1), (QStringList{"0", "0"}));
+
+        f.LoadDictionaries();
+        f.Editor()->setPlainText(kForms);
+        QCOMPARE(SummaryColumn(f, 0), (QStringList{"結果なし", kTokyo, "特定できません"}));
+        QCOMPARE(SummaryColumn(f, 1), (QStringList{"5", "2", "1"}));
+        QCOMPARE(SummaryColumn(f, 2), (QStringList{"62.5%", "25.0%", "12.5%"}));
+        QCOMPARE(f.SummaryModel()->index(0, 2).data(TSummaryModel::kShareRole).toDouble(), 0.625);
+
+        // Toggled while the summary shows: counted again, and the summary stays in front.
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        f.N15->trigger();
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet3);
+        QCOMPARE(SummaryColumn(f, 0), (QStringList{kTokyo, "特定できません", "結果なし"}));  // a tie: fixed order
+        QCOMPARE(SummaryColumn(f, 1), (QStringList{"6", "1", "1"}));
+
+        f.Editor()->setPlainText(QStringLiteral("080-1234-5678\nabc"));
+        QCOMPARE(SummaryColumn(f, 1), (QStringList{"1", "1", "0"}));
+        f.Editor()->clear();
+        QCOMPARE(SummaryColumn(f, 1), (QStringList{"0", "0"}));
+    }
+
+    void summaryCopiesAsTsvFromItsPopup()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\n090-1234-0000\nabc"));
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(f.N17->text(), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"));
+        QVERIFY(f.PopupMenu4->actions().contains(f.N17));
+        f.N17->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 kTokyo + QStringLiteral("\t2\t66.7%\r\n結果なし\t1\t33.3%\r\n特定できません\t0\t0.0%\r\n"));
+
+        // Ctrl+C on the summary table is the popup's copy, not the result list's.
+        QGuiApplication::clipboard()->clear();
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        f.ListView2->setFocus();
+        QTest::keyClick(f.ListView2, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QGuiApplication::clipboard()->text().startsWith(kTokyo + QStringLiteral("\t2\t")));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    ZarnApplication app(argc, argv);
+    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+    TestWindowSummary test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_window_summary.moc"
