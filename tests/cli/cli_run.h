@@ -17,7 +17,7 @@ namespace cli_run {
 namespace fs = std::filesystem;
 
 // The tool and its plug-ins; the environment may name others (the Windows build's tool under Wine runs
-// the same cases: ZARN_TEST_CLI, ZARN_TEST_PLUGIN_DIR, ZARN_TEST_PLUGIN_SUFFIX).
+// the same cases: ZARN_TEST_CLI, ZARN_TEST_PLUGIN_DIR, ZARN_TEST_PLUGIN_SUFFIX, ZARN_TEST_PLUGIN_DIR_SHOWN).
 inline std::string FromEnvironment(const char* name, const char* otherwise) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : otherwise;
@@ -25,6 +25,8 @@ inline std::string FromEnvironment(const char* name, const char* otherwise) {
 inline const std::string kCli = FromEnvironment("ZARN_TEST_CLI", ZARN_CLI);
 inline const std::string kPluginDir = FromEnvironment("ZARN_TEST_PLUGIN_DIR", ZARN_REAL_PLUGIN_DIR);
 inline const std::string kPluginSuffix = FromEnvironment("ZARN_TEST_PLUGIN_SUFFIX", ".so");
+// How the information page names a file of that folder: the folder, then the file's name.
+inline const std::string kPluginDirShown = FromEnvironment("ZARN_TEST_PLUGIN_DIR_SHOWN", (kPluginDir + "/").c_str());
 
 struct Result {
     int status = -1;

@@ -21,6 +21,7 @@ namespace {
 using cli_run::CliTest;
 using cli_run::kCli;
 using cli_run::kPluginDir;
+using cli_run::kPluginDirShown;
 using cli_run::kPluginSuffix;
 using cli_run::Result;
 
@@ -229,6 +230,25 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
 }
 
+// File and folder names in Japanese, as arguments (on Windows they arrive through the UTF-16 command line).
+TEST_F(CliTest, JapaneseFileAndFolderNamesAreReadAndNamed) {
+    const std::string file = Write("番号リスト.txt", "0901\n");
+    const Result read = Run("@CLI@ --dll-dir " + kPluginDir + " " + file);
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "特定できません\t0901\n");
+
+    const std::string missing = (dir / "無い.txt").string();
+    const Result unreadable = Run("@CLI@ " + missing + " " + file);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "特定できません\t0901\n");
+    EXPECT_EQ(unreadable.err, "zarn_tel_cli: cannot open " + missing + ": No such file or directory\n");
+
+    fs::create_directory(dir / "辞書");
+    const Result empty = Run("@CLI@ --dll-dir " + (dir / "辞書").string() + " " + file);
+    EXPECT_EQ(empty.status, 69);
+    EXPECT_EQ(empty.err, "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + (dir / "辞書").string() + "\n");
+}
+
 TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
     fs::create_directory(dir / "empty");
     fs::create_directory(dir / "foreign");
@@ -259,10 +279,10 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "[検索データ情報]");
-    EXPECT_EQ(lines[6], kPluginDir + "/tel_080" + kPluginSuffix);
+    EXPECT_EQ(lines[6], kPluginDirShown + "tel_080" + kPluginSuffix);
     EXPECT_EQ(lines[7], "  携帯電話の電話番号(080)");
     EXPECT_EQ(lines[8], "  2005/08/24");
-    EXPECT_EQ(lines[10], kPluginDir + "/tel_090" + kPluginSuffix);
+    EXPECT_EQ(lines[10], kPluginDirShown + "tel_090" + kPluginSuffix);
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
     // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
