@@ -52,6 +52,13 @@ namespace {
 // is created, kept across every rebuild.
 zarn::SortState Sorting;
 
+// The direction the sort state gives its column.
+Qt::SortOrder SortingOrder()
+{
+    return Sorting.column >= 0 && Sorting.ascending[Sorting.column] != 0 ? Qt::AscendingOrder
+                                                                          : Qt::DescendingOrder;
+}
+
 QString FromCp932(std::string_view cp932)
 {
     return QString::fromStdString(zarn::DecodeCp932(cp932));
@@ -599,9 +606,7 @@ void TForm1::ShowCaution()
 
 void TForm1::ShowSortArrow()
 {
-    const int column = Sorting.column;
-    ListView1->horizontalHeader()->setSortIndicator(
-        column, column >= 0 && Sorting.ascending[column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ListView1->horizontalHeader()->setSortIndicator(Sorting.column, SortingOrder());
 }
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
@@ -686,7 +691,7 @@ void TForm1::ListView1ColumnClick(int column)
     TBusyCursor busy;
     Sorting.column = column;
     Sorting.ascending[column] = Sorting.ascending[column] != 0 ? 0 : 1;
-    FModel->SortRows(Sorting);
+    FModel->sort(Sorting.column, SortingOrder());
     ShowSortArrow();
 }
 
