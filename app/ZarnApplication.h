@@ -7,21 +7,18 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
-// An error raised by the window layer itself, its message already in Unicode (the core's exceptions
-// carry code page 932 text instead).
-class EUiError : public std::runtime_error {
+#include "ZarnError.h"
+
+// An error raised by the window layer itself.
+class EUiError : public zarn::EZarnError {
 public:
     explicit EUiError(const QString& message);
-    const QString& Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    QString Message() const;
 };
 
-// The text to show for an exception in flight (call inside a catch block only): an EUiError's message,
-// a core exception's code page 932 message decoded, or a general text for anything else.
+// The text to show for an exception in flight (call inside a catch block only): the message of any of
+// the program's errors (zarn::ErrorMessage), or a general text for a lack of memory and for anything else.
 QString CurrentExceptionMessage();
 
 class ZarnApplication;

@@ -38,6 +38,7 @@
 #include "LenientSetting.h"
 #include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
+#include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -740,13 +741,13 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     }
     const QString path = filelist.first();
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。"));
+        ShowMessage(QuotedMessage(path, QStringLiteral("はﾌｧｲﾙではありません。")));
         return;
     }
     TBusyCursor busy;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
     }
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
@@ -754,7 +755,7 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     {
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+            throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
         }
         // Undecodable bytes do not stop the load: they arrive as replacement characters.
         std::string utf8 =
