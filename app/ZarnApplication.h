@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "ZarnError.h"
 
@@ -38,6 +40,12 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder);
 template <class Handler>
 void RunGuarded(Handler&& handler);
 
+// Connects signal to receiver's member function handler (or to a callable), run through RunGuarded; the
+// handler takes as many of the signal's arguments as it declares. The connection ends with receiver.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection);
+
 class ZarnApplication : public QApplication {
     Q_OBJECT
 
@@ -65,4 +73,25 @@ void RunGuarded(Handler&& handler)
     } catch (...) {
         ZarnApplication::ShowError(CurrentExceptionMessage());
     }
+}
+
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler,
+                                       Qt::ConnectionType type)
+{
+    constexpr bool kMember = std::is_member_function_pointer_v<Handler>;
+    // Callable only with the arguments the handler takes, so Qt passes that many of the signal's.
+    auto guarded = [receiver, handler](auto... args)
+        requires(kMember ? std::is_invocable_v<Handler, Receiver*, decltype(args)...>
+                         : std::is_invocable_v<Handler, decltype(args)...>)
+    {
+        RunGuarded([&] {
+            if constexpr (kMember) {
+                std::invoke(handler, receiver, args...);
+            } else {
+                std::invoke(handler, args...);
+            }
+        });
+    };
+    return QObject::connect(sender, signal, receiver, std::move(guarded), type);
 }
