@@ -120,8 +120,14 @@ void TResultModel::RowsChanged(std::size_t first, std::size_t last)
     emit dataChanged(index(static_cast<int>(first), 0), index(static_cast<int>(last), 1));
 }
 
-void TResultModel::SortRows(const zarn::SortState& s)
+void TResultModel::sort(int column, Qt::SortOrder sortOrder)
 {
+    if (column < 0 || column > 1) {
+        return;
+    }
+    zarn::SortState s;
+    s.column = column;
+    s.ascending[column] = sortOrder == Qt::AscendingOrder ? 1 : 0;
     std::vector<std::size_t> order = FTable.SortedOrder(s);
     if (order.empty()) {
         return;

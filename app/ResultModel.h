@@ -1,8 +1,7 @@
 // The result list's model: the rows of ListView1, two columns ("結果", "電話番号"), over the core's
 // row table (ZarnRowTable.h), which the Windows window shares. The rows stay code page 932 bytes; a cell
 // is decoded only when the view asks for it, so a million rows cost no more than the ones on screen.
-// Sorting is the window's: it calls SortRows with its own sort state, and QAbstractItemModel::sort (the
-// view's own header sorting) is left doing nothing.
+// The window sorts through sort() with its own sort state (the view's header sorting stays off).
 #pragma once
 
 #include <QAbstractTableModel>
@@ -41,12 +40,12 @@ public:
     {
         return FTable.ReplaceLines(first, removed, std::move(rows), s);
     }
-    // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
-    // order they are shown in. Selection and current row follow their rows.
-    void SortRows(const zarn::SortState& s);
+    // Reorders the rows by one column (nothing happens for a column other than 0 or 1); rows that
+    // compare equal keep the order they are shown in. Selection and current row follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     zarn::ResultTally Tally() const { return FTable.Tally(); }
     zarn::Summary CarrierSummary() const { return FTable.CarrierSummary(); }
-    const std::vector<zarn::ResultRow>& Rows() const { return FTable.Rows(); }
+    const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
 
 private:
     // zarn::RowTableListener

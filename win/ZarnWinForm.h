@@ -75,7 +75,7 @@ public:
     HMENU EditorPopup() const { return PopupMenu2; }
     HMENU InfoPopup() const { return PopupMenu3; }
     // The rows in the order shown (made when asked for).
-    const std::vector<zarn::ResultRow>& Rows() const { return FTable.Rows(); }
+    const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
     std::size_t RowCount() const { return FTable.RowCount(); }
     const TZarnTreeArrayString& Dict() const { return FDict; }
 

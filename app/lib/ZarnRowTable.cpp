@@ -88,7 +88,7 @@ Summary RowTable::CarrierSummary() const
     return tally.Result();
 }
 
-const std::vector<ResultRow>& RowTable::Rows() const
+const std::vector<ResultRow>& RowTable::Rows()
 {
     if (!FShownCurrent) {
         FShown.clear();

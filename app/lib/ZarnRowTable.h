@@ -76,7 +76,7 @@ public:
     // The carrier summary of the rows, from the counts kept (no walk over the rows).
     Summary CarrierSummary() const;
     // The rows in the order shown, made when asked for (and kept until the rows change).
-    const std::vector<ResultRow>& Rows() const;
+    const std::vector<ResultRow>& Rows();
 
 private:
     // 40 bytes a row (a ResultRow takes 96): the line (short lines need no memory of their own), the
@@ -106,8 +106,8 @@ private:
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the
     // rows were shown in).
     bool FTiesByLine = true;
-    mutable std::vector<ResultRow> FShown;  // Rows(), until the rows change
-    mutable bool FShownCurrent = false;
+    std::vector<ResultRow> FShown;  // Rows(), until the rows change
+    bool FShownCurrent = false;
 };
 
 // The lines an edit touched, for a window whose editor only says that its text changed: the rows of

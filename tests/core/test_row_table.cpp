@@ -117,7 +117,7 @@ TEST(ChangedLines, UpdatedRowsAreTheRowsOfTheNewText)
 // What a listener hears, applied to a copy of the shown rows, must give the rows shown afterwards.
 class Mirror : public zarn::RowTableListener {
 public:
-    const zarn::RowTable* table = nullptr;
+    zarn::RowTable* table = nullptr;
     std::vector<ResultRow> shown;
     void EndReset() override { shown = table->Rows(); }
     void BeginRemoveRows(std::size_t first, std::size_t last) override
