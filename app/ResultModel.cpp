@@ -208,7 +208,7 @@ void TResultModel::SetRows(std::vector<zarn::ResultRow> rows)
     EndLineRows({});
 }
 
-void TResultModel::BeginLineRows()
+void TResultModel::BeginLineRows(std::size_t expectedRows)
 {
     beginResetModel();
     Changed();
@@ -221,6 +221,10 @@ void TResultModel::BeginLineRows()
     FResultIds.clear();
     FResultIds.emplace(std::string(), 0);
     FOriginals.assign(1, std::string());
+    // One block for them all: growing by doubling would copy the rows and write twice their memory.
+    if (expectedRows > 0) {
+        FRows.reserve(expectedRows + expectedRows / 8 + 64);
+    }
 }
 
 void TResultModel::AddLineRows(std::vector<zarn::ResultRow> rows)

@@ -40,8 +40,8 @@ public:
     void SetRows(std::vector<zarn::ResultRow> rows);
     // Replaces every row by the rows of the input lines, in line order, shown sorted by s (rows that
     // compare equal in line order): BeginLineRows, then AddLineRows for each block of lines in order,
-    // then EndLineRows. The view is reset once.
-    void BeginLineRows();
+    // then EndLineRows. The view is reset once. expectedRows: how many rows are coming, when known.
+    void BeginLineRows(std::size_t expectedRows = 0);
     void AddLineRows(std::vector<zarn::ResultRow> rows);
     void EndLineRows(const zarn::SortState& s);
     // The rows of input lines [first, first + removed) become rows (the new lines' rows, in order);

@@ -99,12 +99,27 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
     return TZarnLineChange{first, last - first + 1, static_cast<int>(starts.size()) + 1};
 }
 
+TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
+{
+    // A paste over everything is the common case for a million lines: no second copy of them.
+    if (pos == 0 && len == Size()) {
+        return Adopt(std::move(text));
+    }
+    return Replace(pos, len, QStringView(text));
+}
+
 TZarnLineChange TZarnTextStore::SetText(QString text)
+{
+    return Adopt(Normalize(std::move(text)));
+}
+
+TZarnLineChange TZarnTextStore::Adopt(QString text)
 {
     const int oldLines = LineCount();
     // Room to grow (an eighth): the first edits must not copy the whole text or index to a larger
-    // block. Room that is never written to costs address space, not memory.
-    FText = Normalize(std::move(text));
+    // block. Room that is never written to costs address space, not memory (and a text of its own
+    // grows in place: the allocator moves a large block's pages, not its bytes).
+    FText = std::move(text);
     FText.reserve(FText.size() + FText.size() / 8 + 64);
     const auto breaks = static_cast<std::size_t>(std::count(FText.cbegin(), FText.cend(), u'\n'));
     FStarts.clear();

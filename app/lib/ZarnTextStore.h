@@ -49,11 +49,15 @@ public:
 
     // Replaces len characters at pos by text (already normalised). Returns the lines it touched.
     TZarnLineChange Replace(int pos, int len, QStringView text);
+    // The same; where text replaces the whole text, the store takes text's buffer instead of a copy.
+    TZarnLineChange Replace(int pos, int len, QString&& text);
     // Replaces the whole text (normalised here).
     TZarnLineChange SetText(QString text);
 
 private:
     void IndexFrom(int line);
+    // Makes text (normalised) the whole text.
+    TZarnLineChange Adopt(QString text);
 
     QString FText;
     std::vector<std::uint32_t> FStarts;  // FStarts[i]: where line i starts
