@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ZarnCaution.h"
+#include "ZarnLargePages.h"
 #include "ZarnResultRows.h"
 #include "ZarnSummary.h"
 
@@ -75,7 +76,7 @@ private:
     zarn::ColumnText ColumnTexts() const;
     void Changed();
 
-    std::vector<Row> FRows;                // in input line order
+    std::vector<Row, zarn::LargePageAllocator<Row>> FRows;  // in input line order
     std::vector<std::size_t> FOrder;       // shown row i is FRows[FOrder[i]]; empty: FRows' own order
     std::vector<std::string> FResults;     // each distinct result text once
     std::unordered_map<std::string, std::uint32_t> FResultIds;

@@ -1061,10 +1061,10 @@ void TRichEditDD::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
-            const QString text = clipboard->text(QClipboard::Selection);
+            QString text = clipboard->text(QClipboard::Selection);
             if (!text.isEmpty()) {
                 setSelection(pos, pos);
-                insertPlainText(text);
+                ReplaceSelection(TZarnTextStore::Normalize(std::move(text)), TZarnEditLog::Kind::Other);
             }
         }
         event->accept();

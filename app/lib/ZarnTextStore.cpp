@@ -16,26 +16,29 @@ TZarnTextStore::TZarnTextStore() : FStarts{0} {}
 QString TZarnTextStore::Normalize(QString text)
 {
     const auto isBreak = [](QChar c) { return c == u'\r' || c == QChar::ParagraphSeparator; };
-    if (std::none_of(text.cbegin(), text.cend(), isBreak)) {
+    const auto found = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (found == text.cend()) {
         return text;
     }
-    QString out;
-    out.reserve(text.size());
+    // Never longer than it was: rewritten in place, in the block it came in.
+    qsizetype out = found - text.cbegin();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+    QChar* data = text.data();
+    for (qsizetype i = out; i < n; ++i) {
+        const QChar c = data[i];
         if (c == u'\r') {
-            out += u'\n';
-            if (i + 1 < n && text[i + 1] == u'\n') {
+            data[out++] = u'\n';
+            if (i + 1 < n && data[i + 1] == u'\n') {
                 ++i;
             }
         } else if (c == QChar::ParagraphSeparator) {
-            out += u'\n';
+            data[out++] = u'\n';
         } else {
-            out += c;
+            data[out++] = c;
         }
     }
-    return out;
+    text.truncate(out);
+    return text;
 }
 
 int TZarnTextStore::LineEnd(int line) const
@@ -116,15 +119,14 @@ TZarnLineChange TZarnTextStore::SetText(QString text)
 TZarnLineChange TZarnTextStore::Adopt(QString text)
 {
     const int oldLines = LineCount();
-    // Room to grow (an eighth): the first edits must not copy the whole text or index to a larger
-    // block. Room that is never written to costs address space, not memory (and a text of its own
-    // grows in place: the allocator moves a large block's pages, not its bytes).
+    // A text taken over whole grows to its room in place: the allocator moves a large block's pages,
+    // not its bytes.
     FText = std::move(text);
-    FText.reserve(FText.size() + FText.size() / 8 + 64);
-    const auto breaks = static_cast<std::size_t>(std::count(FText.cbegin(), FText.cend(), u'\n'));
+    FText.reserve(Room(FText.size()));
+    const auto breaks = static_cast<qsizetype>(std::count(FText.cbegin(), FText.cend(), u'\n'));
     FStarts.clear();
     FStarts.shrink_to_fit();
-    FStarts.reserve(breaks + breaks / 8 + 64);
+    FStarts.reserve(static_cast<std::size_t>(Room(breaks)));
     FStarts.push_back(0);
     const QChar* data = FText.constData();
     const qsizetype n = FText.size();
