@@ -32,7 +32,7 @@ public:
 
     // Building and updating the rows: as zarn::RowTable does, told to the views as a model does.
     void SetRows(std::vector<zarn::ResultRow> rows) { FTable.SetRows(std::move(rows)); }
-    void BeginLineRows() { FTable.BeginLineRows(); }
+    void BeginLineRows(std::size_t expectedRows = 0) { FTable.BeginLineRows(expectedRows); }
     void AddLineRows(std::vector<zarn::ResultRow> rows) { FTable.AddLineRows(std::move(rows)); }
     void EndLineRows(const zarn::SortState& s) { FTable.EndLineRows(s); }
     bool ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,

@@ -647,10 +647,11 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
             form->ShowTally();
         }
     };
-    FModel->BeginLineRows();
+    const int rows = EditorRowCount(FEditor->Store());
+    FModel->BeginLineRows(static_cast<std::size_t>(rows));
     {
         End end{this};
-        BuildRows(0, EditorRowCount(FEditor->Store()),
+        BuildRows(0, rows,
                   [this](std::vector<zarn::ResultRow> rows) { FModel->AddLineRows(std::move(rows)); });
     }
     FRowsCurrent = true;

@@ -353,7 +353,8 @@ void TRichEditDD::paste()
 {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (data != nullptr && data->hasText()) {
-        insertPlainText(data->text());
+        // The clipboard's text is this editor's alone: the store takes it over without a copy.
+        ReplaceSelection(TZarnTextStore::Normalize(data->text()), TZarnEditLog::Kind::Other);
     }
 }
 
@@ -393,24 +394,25 @@ void TRichEditDD::redo()
     }
 }
 
-void TRichEditDD::Edit(int pos, int len, const QString& text, TZarnEditLog::Kind kind)
+void TRichEditDD::Edit(int pos, int len, QString text, TZarnEditLog::Kind kind)
 {
     const int anchorBefore = FAnchor;
     const int cursorBefore = FCursor;
+    const int inserted = static_cast<int>(text.size());
     QString removed = FStore.Text().mid(pos, len);
-    const TZarnLineChange change = FStore.Replace(pos, len, text);
-    NotifyAccessibility(pos, removed, static_cast<int>(text.size()));
-    FLog.Add(FStore, pos, std::move(removed), static_cast<int>(text.size()), anchorBefore, cursorBefore, kind);
-    FAnchor = FCursor = pos + static_cast<int>(text.size());
+    const TZarnLineChange change = FStore.Replace(pos, len, std::move(text));
+    NotifyAccessibility(pos, removed, inserted);
+    FLog.Add(FStore, pos, std::move(removed), inserted, anchorBefore, cursorBefore, kind);
+    FAnchor = FCursor = pos + inserted;
     AfterChange(change);
 }
 
-void TRichEditDD::ReplaceSelection(const QString& text, TZarnEditLog::Kind kind)
+void TRichEditDD::ReplaceSelection(QString text, TZarnEditLog::Kind kind)
 {
     if (text.isEmpty() && !hasSelection()) {
         return;
     }
-    Edit(selectionStart(), selectionEnd() - selectionStart(), text, kind);
+    Edit(selectionStart(), selectionEnd() - selectionStart(), std::move(text), kind);
 }
 
 void TRichEditDD::DeleteTo(int target, TZarnEditLog::Kind kind)
@@ -1061,10 +1063,10 @@ void TRichEditDD::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard->supportsSelection()) {
-            const QString text = clipboard->text(QClipboard::Selection);
+            QString text = clipboard->text(QClipboard::Selection);
             if (!text.isEmpty()) {
                 setSelection(pos, pos);
-                insertPlainText(text);
+                ReplaceSelection(TZarnTextStore::Normalize(std::move(text)), TZarnEditLog::Kind::Other);
             }
         }
         event->accept();

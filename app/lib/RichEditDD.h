@@ -137,8 +137,8 @@ private:
     bool AnswerFileDrag(QDropEvent* event);
 
     // Editing: every change of the text goes through Edit.
-    void Edit(int pos, int len, const QString& text, TZarnEditLog::Kind kind);
-    void ReplaceSelection(const QString& text, TZarnEditLog::Kind kind);
+    void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
+    void ReplaceSelection(QString text, TZarnEditLog::Kind kind);
     void AfterChange(const TZarnLineChange& change);
     void DeleteTo(int target, TZarnEditLog::Kind kind);
     void SetCursor(int cursor, bool keepAnchor);

@@ -110,10 +110,14 @@ void RowTable::SetRows(std::vector<ResultRow> rows)
     EndLineRows({});
 }
 
-void RowTable::BeginLineRows()
+void RowTable::BeginLineRows(std::size_t expectedRows)
 {
     FListener.BeginReset();
     Clear();
+    // One block for them all: growing by doubling would copy the rows and write twice their memory.
+    if (expectedRows > 0) {
+        FRows.reserve(expectedRows + expectedRows / 8 + 64);
+    }
 }
 
 void RowTable::Clear()

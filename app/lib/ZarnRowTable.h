@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ZarnCaution.h"
+#include "ZarnLargePages.h"
 #include "ZarnResultRows.h"
 #include "ZarnSummary.h"
 
@@ -53,8 +54,8 @@ public:
     void SetRows(std::vector<ResultRow> rows);
     // Replaces every row by the rows of the input lines, in line order, shown sorted by s (rows that
     // compare equal in line order): BeginLineRows, then AddLineRows for each block of lines in order,
-    // then EndLineRows. One reset for the listener.
-    void BeginLineRows();
+    // then EndLineRows. One reset for the listener. expectedRows: how many rows are coming, when known.
+    void BeginLineRows(std::size_t expectedRows = 0);
     void AddLineRows(std::vector<ResultRow> rows);
     void EndLineRows(const SortState& s);
     // The rows of input lines [first, first + removed) become rows (the new lines' rows, in order);
@@ -96,7 +97,7 @@ private:
 
     RowTableListener FQuiet;
     RowTableListener& FListener;
-    std::vector<Row> FRows;                // in input line order
+    std::vector<Row, LargePageAllocator<Row>> FRows;  // in input line order
     std::vector<std::size_t> FOrder;       // shown row i is FRows[FOrder[i]]; empty: FRows' own order
     std::vector<std::string> FResults;     // each distinct result text once
     std::unordered_map<std::string, std::uint32_t> FResultIds;

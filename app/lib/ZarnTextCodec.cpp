@@ -217,19 +217,34 @@ Cp932Encoding EncodeText(std::string_view utf8)
     Cp932Encoding result;
     result.bytes.reserve(utf8.size());
     Converter& converter = ToCp932Converter();
-    while (!utf8.empty()) {
-        if (converter.Convert(utf8, result.bytes) == 0) {
-            break;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        // ASCII, the same in both encodings, is copied; iconv gets only the runs between (an ASCII byte
+        // always begins a character, so a run ends where a character does).
+        const std::size_t ascii = FindNonAscii(bytes + at, utf8.size() - at);
+        result.bytes.append(utf8.data() + at, ascii);
+        at += ascii;
+        std::size_t end = at;
+        while (end < utf8.size() && bytes[end] >= 0x80) {
+            ++end;
         }
-        char32_t codePoint = 0xFFFD;
-        std::size_t length = Utf8Sequence(utf8, codePoint);
-        if (length == 0) {
-            codePoint = 0xFFFD;  // not UTF-8 at all
-            length = 1;
+        std::string_view run = utf8.substr(at, end - at);
+        at = end;
+        while (!run.empty()) {
+            if (converter.Convert(run, result.bytes) == 0) {
+                break;
+            }
+            char32_t codePoint = 0xFFFD;
+            std::size_t length = Utf8Sequence(run, codePoint);
+            if (length == 0) {
+                codePoint = 0xFFFD;  // not UTF-8 at all
+                length = 1;
+            }
+            result.unmappable.push_back(codePoint);
+            result.bytes.push_back('?');
+            run.remove_prefix(length);
         }
-        result.unmappable.push_back(codePoint);
-        result.bytes.push_back('?');
-        utf8.remove_prefix(length);
     }
     return result;
 }

@@ -16,26 +16,29 @@ TZarnTextStore::TZarnTextStore() : FStarts{0} {}
 QString TZarnTextStore::Normalize(QString text)
 {
     const auto isBreak = [](QChar c) { return c == u'\r' || c == QChar::ParagraphSeparator; };
-    if (std::none_of(text.cbegin(), text.cend(), isBreak)) {
+    const auto found = std::find_if(text.cbegin(), text.cend(), isBreak);
+    if (found == text.cend()) {
         return text;
     }
-    QString out;
-    out.reserve(text.size());
+    // Never longer than it was: rewritten in place, in the block it came in.
+    qsizetype out = found - text.cbegin();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
+    QChar* data = text.data();
+    for (qsizetype i = out; i < n; ++i) {
+        const QChar c = data[i];
         if (c == u'\r') {
-            out += u'\n';
-            if (i + 1 < n && text[i + 1] == u'\n') {
+            data[out++] = u'\n';
+            if (i + 1 < n && data[i + 1] == u'\n') {
                 ++i;
             }
         } else if (c == QChar::ParagraphSeparator) {
-            out += u'\n';
+            data[out++] = u'\n';
         } else {
-            out += c;
+            data[out++] = c;
         }
     }
-    return out;
+    text.truncate(out);
+    return text;
 }
 
 int TZarnTextStore::LineEnd(int line) const
@@ -99,17 +102,31 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
     return TZarnLineChange{first, last - first + 1, static_cast<int>(starts.size()) + 1};
 }
 
+TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
+{
+    // A paste over everything is the common case for a million lines: no second copy of them.
+    if (pos == 0 && len == Size()) {
+        return Adopt(std::move(text));
+    }
+    return Replace(pos, len, QStringView(text));
+}
+
 TZarnLineChange TZarnTextStore::SetText(QString text)
 {
+    return Adopt(Normalize(std::move(text)));
+}
+
+TZarnLineChange TZarnTextStore::Adopt(QString text)
+{
     const int oldLines = LineCount();
-    // Room to grow (an eighth): the first edits must not copy the whole text or index to a larger
-    // block. Room that is never written to costs address space, not memory.
-    FText = Normalize(std::move(text));
-    FText.reserve(FText.size() + FText.size() / 8 + 64);
-    const auto breaks = static_cast<std::size_t>(std::count(FText.cbegin(), FText.cend(), u'\n'));
+    // A text taken over whole grows to its room in place: the allocator moves a large block's pages,
+    // not its bytes.
+    FText = std::move(text);
+    FText.reserve(Room(FText.size()));
+    const auto breaks = static_cast<qsizetype>(std::count(FText.cbegin(), FText.cend(), u'\n'));
     FStarts.clear();
     FStarts.shrink_to_fit();
-    FStarts.reserve(breaks + breaks / 8 + 64);
+    FStarts.reserve(static_cast<std::size_t>(Room(breaks)));
     FStarts.push_back(0);
     const QChar* data = FText.constData();
     const qsizetype n = FText.size();

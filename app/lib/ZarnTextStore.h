@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "ZarnLargePages.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -49,14 +51,22 @@ public:
 
     // Replaces len characters at pos by text (already normalised). Returns the lines it touched.
     TZarnLineChange Replace(int pos, int len, QStringView text);
+    // The same; where text replaces the whole text, the store takes text's buffer instead of a copy.
+    TZarnLineChange Replace(int pos, int len, QString&& text);
     // Replaces the whole text (normalised here).
     TZarnLineChange SetText(QString text);
 
 private:
     void IndexFrom(int line);
+    // Makes text (normalised) the whole text.
+    TZarnLineChange Adopt(QString text);
+    // How much room a whole text of length characters is given: an eighth more, so the first edits
+    // never copy the whole text or index to a larger block (room never written to costs address space,
+    // not memory).
+    static qsizetype Room(qsizetype length) { return length + length / 8 + 64; }
 
     QString FText;
-    std::vector<std::uint32_t> FStarts;  // FStarts[i]: where line i starts
+    std::vector<std::uint32_t, zarn::LargePageAllocator<std::uint32_t>> FStarts;  // FStarts[i]: where line i starts
 };
 
 // The undo and redo history. An edit is one record; typing extends the last record while it goes on

@@ -261,8 +261,24 @@ private slots:
         FEditor->setPlainText(QStringLiteral("a\r\nb\rc\u2029d\n"));
         QCOMPARE(FEditor->toPlainText(), QStringLiteral("a\nb\nc\nd\n"));
         QCOMPARE(FEditor->blockCount(), 5);
-        FEditor->insertPlainText(QStringLiteral("e\r\nf"));
+        // The editor changes its own copy only, never the text it was given, nor the clipboard's.
+        const QString given = QStringLiteral("e\r\nf");
+        FEditor->insertPlainText(given);
+        QCOMPARE(given, QStringLiteral("e\r\nf"));
         QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\nd\n"));
+
+        // A paste over the whole text, which the store takes over as it comes; undo brings the old back.
+        QGuiApplication::clipboard()->setText(QStringLiteral("g\r\nh\ri\u2029"));
+        FEditor->selectAll();
+        FEditor->paste();
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\n"));
+        QCOMPARE(FEditor->blockCount(), 4);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("g\r\nh\ri\u2029"));
+        QGuiApplication::clipboard()->clear();
+        FEditor->undo();
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\nd\n"));
+        FEditor->redo();
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\n"));
     }
 
     void badTextIsKept()
