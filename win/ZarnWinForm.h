@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZarnLoader.h"
+#include "ZarnWindowLoaderHost.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
 
@@ -47,7 +48,7 @@ struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
 };
 
-class TForm1 : public zarn::LoaderHost {
+class TForm1 : public zarn::WindowLoaderHost {
 public:
     explicit TForm1(TForm1Options options = {});
     ~TForm1() override;
@@ -104,9 +105,7 @@ public:
     void StepProgress() override;
     void HideProgress() override;
     void SetStatusText(std::string_view cp932) override;
-    void BeginBusy() override;
-    void EndBusy() override;
-    void DataSetRead(const zarn::DataSetInfo& info) override;
+    void ShowBusy(bool busy) override;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
@@ -156,14 +155,12 @@ private:
     TZarnTreeArrayString FDict;
     std::vector<zarn::ResultRow> FRows;
     zarn::SortState FSorting;
-    std::vector<std::string> FDataSetDates;  // the dates of the data sets the last load read
     std::wstring FInfoText;  // the information page while a bulk update runs
     int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last
     int FProgressMax = 0;
     int FProgressPos = 0;
     ULONGLONG FProgressPainted = 0;  // when the bar was last painted
-    int FBusy = 0;
 };
 
 }  // namespace zarn::win
