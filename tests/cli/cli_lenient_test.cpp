@@ -27,13 +27,14 @@ protected:
         return Run(cli_run::Args({{"--dll-dir", kPluginDir}, arguments}));
     }
 
-    // The dictionary the tool reads, for computing what it should print.
+    // The dictionary the tool reads, for computing what it should print: this build's own plug-ins,
+    // which hold the same tables when the tool under test is another build's (the Windows one).
     static const TZarnTreeArrayString& Dict()
     {
         static const auto dict = [] {
             auto d = std::make_unique<TZarnTreeArrayString>();
             zarn::LoaderHost host;
-            zarn::LoadDictionaries(*d, host, "ZarnNorvane", kPluginDir);
+            zarn::LoadDictionaries(*d, host, "ZarnNorvane", ZARN_REAL_PLUGIN_DIR);
             return d;
         }();
         return *dict;
