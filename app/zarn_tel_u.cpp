@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "FormLoaderHost.h"
 #include "ImageList.h"
 #include "LenientSetting.h"
 #include "PlaceholderSelection.h"
@@ -197,7 +198,10 @@ void TForm1::FormCreate()
     CreateMenus();
     CreateToolBar();
     CreatePages();
+    CreateResultList();
+    CreateInfoPage();
     CreateStatusBar();
+    FLoaderHost = std::make_unique<TFormLoaderHost>(RichEdit1, ProgressBar1, StatusPanel1, StatusBar1);
     // Tab and Shift+Tab move in screen order: editor, page tabs, the page shown, editor. The focus
     // chain is the order the controls are created in, and the editor comes last, so the chain wraps
     // from it to the page tabs. (Qt's setTabOrder breaks the chain here: the scroll areas' viewports
@@ -213,32 +217,8 @@ void TForm1::FormCreate()
         menu->setSeparatorsCollapsible(false);
     }
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    // Qt reads the pattern from the last parentheses: "(*)" matches every file, also those without a
-    // dot, and hiding the details shows the filter's own text.
-    OpenDialog1->setNameFilter(QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)"));
-    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
-
-    SaveDialog1 = new TSaveDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
-    SaveDialog1->setNameFilters({QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
-    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
-    for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
-        connect(dialog, &QDialog::finished, dialog, [dialog] { HideCompleterPopups(dialog); });
-    }
-
-    auto* contextMenuKey = new QAction(this);
-    contextMenuKey->setObjectName(QStringLiteral("ContextMenuKey"));
-    contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    addAction(contextMenuKey);
-    ConnectGuarded(contextMenuKey, &QAction::triggered, this, &OpenFocusedPopup);
+    CreateDialogs();
+    CreateContextMenuKey();
 
     ShowTally();
     // Typing and pasting go to the editor from the start.
@@ -359,6 +339,7 @@ void TForm1::CreateToolBar()
     ConnectGuarded(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
 }
 
+// The editor's panel on the left and the pages "結果" and "ﾊﾞｰｼﾞｮﾝ" on the right, split at 187 pixels.
 void TForm1::CreatePages()
 {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -389,7 +370,12 @@ void TForm1::CreatePages()
     // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
     // the opened menu, as if N2Click ran before each of them.
     ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &TForm1::N2Click);
+}
 
+// The "結果" page: the result list (columns "結果" and "電話番号", sorted by a header click, popup
+// PopupMenu1) and the caution line under it.
+void TForm1::CreateResultList()
+{
     FModel = new TResultModel(this);
     ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -435,7 +421,11 @@ void TForm1::CreatePages()
     Caution1->setWordWrap(true);
     Caution1->setContentsMargins(4, 2, 4, 2);
     sheet1Layout->addWidget(Caution1);
+}
 
+// The "ﾊﾞｰｼﾞｮﾝ" page: the information page, read-only, with popup PopupMenu3.
+void TForm1::CreateInfoPage()
+{
     RichEdit1 = new QPlainTextEdit(TabSheet2);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
     RichEdit1->setReadOnly(true);
@@ -452,6 +442,41 @@ void TForm1::CreatePages()
     auto* sheet2Layout = new QVBoxLayout(TabSheet2);
     sheet2Layout->setContentsMargins(0, 0, 0, 0);
     sheet2Layout->addWidget(RichEdit1);
+}
+
+// OpenDialog1 (any file) and SaveDialog1 (.tsv, overwriting asked), both leaving no completer popup.
+void TForm1::CreateDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // Qt reads the pattern from the last parentheses: "(*)" matches every file, also those without a
+    // dot, and hiding the details shows the filter's own text.
+    OpenDialog1->setNameFilter(QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)"));
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
+    SaveDialog1->setNameFilters({QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
+    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+    for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
+        connect(dialog, &QDialog::finished, dialog, [dialog] { HideCompleterPopups(dialog); });
+    }
+}
+
+// Shift+F10 opens the popup of the control that has the focus.
+void TForm1::CreateContextMenuKey()
+{
+    auto* contextMenuKey = new QAction(this);
+    contextMenuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+    contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    addAction(contextMenuKey);
+    ConnectGuarded(contextMenuKey, &QAction::triggered, this, &OpenFocusedPopup);
 }
 
 void TForm1::CreateStatusBar()
@@ -555,9 +580,9 @@ void TForm1::LoadDictionaries()
     } restore{this};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
-    FDataSetDates.clear();
+    FLoaderHost->ForgetDataSets();
     try {
-        zarn::LoadDictionaries(*FDict, *this, zarn::ToCp932(QApplication::applicationName().toStdString()),
+        zarn::LoadDictionaries(*FDict, *FLoaderHost, zarn::ToCp932(QApplication::applicationName().toStdString()),
                                FOptions.pluginDir);
     } catch (...) {
         FFlatDict.Rebuild(*FDict);  // resolution follows whatever the tree holds, also after a failed load
@@ -571,16 +596,7 @@ void TForm1::LoadDictionaries()
 
 void TForm1::EndLoaderState()
 {
-    while (FLoaderBusy > 0) {
-        EndBusy();
-    }
-    if (FInfoUpdating) {
-        EndInfoUpdate();
-    }
-    if (ProgressBar1->isVisible()) {
-        HideProgress();
-        SetStatusText({});
-    }
+    FLoaderHost->EndLoad();
     ShowTally();
 }
 
@@ -596,7 +612,7 @@ void TForm1::ShowTally()
 
 void TForm1::ShowCaution()
 {
-    Caution1->setText(FromCp932(zarn::BuildCaution(FDataSetDates, FOptions.pluginDir)));
+    Caution1->setText(FromCp932(zarn::BuildCaution(FLoaderHost->DataSetDates(), FOptions.pluginDir)));
 }
 
 void TForm1::ShowSortArrow()
@@ -876,84 +892,4 @@ void TForm1::UpdateSummary()
 void TForm1::CopySummary()
 {
     QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
-}
-
-// zarn::LoaderHost
-
-void TForm1::BeginInfoUpdate()
-{
-    FInfoUpdating = true;
-    RichEdit1->setUpdatesEnabled(false);
-}
-
-void TForm1::ClearInfo()
-{
-    RichEdit1->clear();
-    FInfoFirstLine = true;
-}
-
-void TForm1::AppendInfoLine(std::string_view cp932)
-{
-    QTextCursor cursor(RichEdit1->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!FInfoFirstLine) {
-        cursor.insertBlock();
-    }
-    cursor.insertText(FromCp932(cp932));
-    FInfoFirstLine = false;
-}
-
-void TForm1::EndInfoUpdate()
-{
-    FInfoUpdating = false;
-    RichEdit1->setUpdatesEnabled(true);
-    RichEdit1->moveCursor(QTextCursor::Start);
-    RichEdit1->ensureCursorVisible();
-}
-
-void TForm1::ShowProgress(int maximum)
-{
-    if (maximum < 0) {
-        throw EUiError(QStringLiteral("進行状況の最大値が負です: ") + QString::number(maximum));
-    }
-    // A range of 0..0 would turn the bar into a busy indicator; an empty plug-in shows an empty bar.
-    ProgressBar1->setRange(0, maximum > 0 ? maximum : 1);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-}
-
-void TForm1::StepProgress()
-{
-    // QProgressBar repaints at once, and only when the filled part visibly grows.
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
-}
-
-void TForm1::HideProgress()
-{
-    ProgressBar1->hide();
-}
-
-void TForm1::SetStatusText(std::string_view cp932)
-{
-    StatusPanel1->setText(FromCp932(cp932));
-    StatusBar1->repaint();
-}
-
-void TForm1::BeginBusy()
-{
-    ++FLoaderBusy;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void TForm1::DataSetRead(const zarn::DataSetInfo& info)
-{
-    FDataSetDates.push_back(info.date);
-}
-
-void TForm1::EndBusy()
-{
-    if (FLoaderBusy > 0) {
-        --FLoaderBusy;
-        QApplication::restoreOverrideCursor();
-    }
 }

@@ -34,6 +34,7 @@ class QTabWidget;
 class QTableView;
 class QToolBar;
 class QToolButton;
+class TFormLoaderHost;
 class TPlaceholderSelection;
 class TResultModel;
 class TSummaryModel;
@@ -56,7 +57,7 @@ QString BuildCaption(const QString& title, std::string_view fileVersionCp932);
 // where that lies off the screen.
 QPoint InitialWindowPos(QPoint cursor);
 
-class TForm1 : public QMainWindow, public zarn::LoaderHost {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -109,25 +110,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // zarn::LoaderHost: the information page, the progress bar, the status text and the cursor.
-    void BeginInfoUpdate() override;
-    void ClearInfo() override;
-    void AppendInfoLine(std::string_view cp932) override;
-    void EndInfoUpdate() override;
-    void ShowProgress(int maximum) override;
-    void StepProgress() override;
-    void HideProgress() override;
-    void SetStatusText(std::string_view cp932) override;
-    void BeginBusy() override;
-    void EndBusy() override;
-    void DataSetRead(const zarn::DataSetInfo& info) override;
-
 private:
     void FormCreate();
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
     void CreatePages();
+    void CreateResultList();
+    void CreateInfoPage();
+    void CreateDialogs();
+    void CreateContextMenuKey();
     void CreateStatusBar();
     void CreateEditor();
     QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image);
@@ -152,11 +144,9 @@ private:
     bool FShownOnce = false;
     bool FRowsCurrent = false;  // the list holds the rows of the editor's lines (built at least once)
     bool FLoadWhenPainted = false;
-    bool FInfoFirstLine = true;
-    bool FInfoUpdating = false;
-    int FLoaderBusy = 0;
     zarn::ResultTally FTally;
-    std::vector<std::string> FDataSetDates;  // of the data sets the last load read
+    // The loader's host: the information page, the progress bar, the status text and the cursor.
+    std::unique_ptr<TFormLoaderHost> FLoaderHost;
 
 public:
     // The controls, named as they are known everywhere (also their object names).

@@ -502,7 +502,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 void TForm1::ReportError(const std::wstring& text)
 {
-    while (FBusy > 0) EndBusy();
+    EndAllBusy();
     HideProgress();
     ShowMessage(text);
 }
@@ -540,7 +540,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         LoadDictionaries();
         return 0;
     case WM_SETCURSOR:
-        if (FBusy > 0) {
+        if (Busy()) {
             SetCursor(LoadCursorW(nullptr, IDC_WAIT));
             return TRUE;
         }
@@ -739,7 +739,7 @@ bool TForm1::TranslateShortcut(const MSG& msg)
 void TForm1::LoadDictionaries()
 {
     const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
-    FDataSetDates.clear();
+    ForgetDataSets();
     try {
         zarn::LoadDictionaries(FDict, *this, "ZarnNorvane", dir);
     } catch (...) {
@@ -754,15 +754,13 @@ void TForm1::LoadDictionaries()
 std::wstring TForm1::CautionText() const
 {
     const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
-    return Cp932ToWide(zarn::BuildCaution(FDataSetDates, dir));
+    return Cp932ToWide(zarn::BuildCaution(DataSetDates(), dir));
 }
 
 std::wstring TForm1::CountsText() const
 {
     return Cp932ToWide(zarn::TallyText(FTable.Tally()));
 }
-
-void TForm1::DataSetRead(const zarn::DataSetInfo& info) { FDataSetDates.push_back(info.date); }
 
 std::vector<zarn::ResultRow> TForm1::BuildRows(std::string_view text)
 {
@@ -1074,14 +1072,9 @@ void TForm1::SetStatusText(std::string_view cp932)
     UpdateWindow(StatusBar1);
 }
 
-void TForm1::BeginBusy()
+void TForm1::ShowBusy(bool busy)
 {
-    if (FBusy++ == 0) SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-}
-
-void TForm1::EndBusy()
-{
-    if (FBusy > 0 && --FBusy == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
 }  // namespace zarn::win

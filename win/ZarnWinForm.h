@@ -17,6 +17,7 @@
 
 #include "ZarnFlatTree.h"
 #include "ZarnLoader.h"
+#include "ZarnWindowLoaderHost.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnTreeArray.h"
@@ -49,7 +50,7 @@ struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
 };
 
-class TForm1 : public zarn::LoaderHost {
+class TForm1 : public zarn::WindowLoaderHost {
 public:
     explicit TForm1(TForm1Options options = {});
     ~TForm1() override;
@@ -111,9 +112,7 @@ public:
     void StepProgress() override;
     void HideProgress() override;
     void SetStatusText(std::string_view cp932) override;
-    void BeginBusy() override;
-    void EndBusy() override;
-    void DataSetRead(const zarn::DataSetInfo& info) override;
+    void ShowBusy(bool busy) override;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
@@ -167,14 +166,12 @@ private:
     std::string FEditorText;   // the editor's text the rows were made from (UTF-8, '\n' line ends)
     bool FRowsCurrent = false;  // the rows are those of FEditorText
     zarn::SortState FSorting;
-    std::vector<std::string> FDataSetDates;  // the dates of the data sets the last load read
     std::wstring FInfoText;  // the information page while a bulk update runs
     int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last
     int FProgressMax = 0;
     int FProgressPos = 0;
     ULONGLONG FProgressPainted = 0;  // when the bar was last painted
-    int FBusy = 0;
 };
 
 }  // namespace zarn::win

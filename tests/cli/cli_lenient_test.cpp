@@ -23,7 +23,9 @@ using cli_run::Result;
 class CliLenientTest : public cli_run::CliTest {
 protected:
     // Runs the tool with the real plug-ins and the given arguments (a shell word list).
-    Result RunTool(const std::string& arguments) { return Run("@CLI@ --dll-dir '" + kPluginDir + "' " + arguments); }
+    Result RunTool(const std::vector<std::string>& arguments) {
+        return Run(cli_run::Args({{"--dll-dir", kPluginDir}, arguments}));
+    }
 
     // The dictionary the tool reads, for computing what it should print: this build's own plug-ins,
     // which hold the same tables when the tool under test is another build's (the Windows one).
@@ -81,10 +83,10 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
         }
         return column;
     };
-    const Result fromUtf8 = RunTool("--lenient --input-encoding utf-8 '" + Write("utf8.txt", utf8) + "'");
+    const Result fromUtf8 = RunTool({"--lenient", "--input-encoding", "utf-8", Write("utf8.txt", utf8)});
     EXPECT_EQ(fromUtf8.status, 0) << fromUtf8.err;
     EXPECT_EQ(results(fromUtf8.out), expected);
-    const Result fromCp932 = RunTool("--lenient --input-encoding cp932 '" + Write("cp932.txt", cp932) + "'");
+    const Result fromCp932 = RunTool({"--lenient", "--input-encoding", "cp932", Write("cp932.txt", cp932)});
     EXPECT_EQ(fromCp932.status, 0) << fromCp932.err;
     EXPECT_EQ(results(fromCp932.out), expected);
 }
@@ -92,11 +94,11 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
 TEST_F(CliLenientTest, LenientRowsKeepTheLineAsGiven)
 {
     const std::string docomoTokyo = "ﾂｰｶｰｾﾙﾗｰ東京";
-    const Result r = RunTool("--lenient '" + Write("in.txt", "090－1234－5678\n+81 90 1234 5678（携帯）\nabc\n") + "'");
+    const Result r = RunTool({"--lenient", Write("in.txt", "090－1234－5678\n+81 90 1234 5678（携帯）\nabc\n")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, docomoTokyo + "\t090－1234－5678\n" + docomoTokyo + "\t+81 90 1234 5678（携帯）\n\tabc\n");
     // Without the option, the same file reads exactly, as it always did.
-    EXPECT_EQ(RunTool("'" + (dir / "in.txt").string() + "'").out,
+    EXPECT_EQ(RunTool({(dir / "in.txt").string()}).out,
               "\t090－1234－5678\n\t+81 90 1234 5678（携帯）\n\tabc\n");
 }
 
@@ -105,10 +107,10 @@ TEST_F(CliLenientTest, SummaryBytes)
     const std::string a = Write("a.txt", "090-1234-5678\n090-1234-0000\n09012\nabc\n");
     const std::string b = Write("b.txt", "090－1234－5678\n+81 80-1401-2345\n");
     // Both files are counted together, after all input is read.
-    const Result exact = RunTool("--summary '" + a + "' '" + b + "'");
+    const Result exact = RunTool({"--summary", a, b});
     EXPECT_EQ(exact.status, 0) << exact.err;
     EXPECT_EQ(exact.out, "結果なし\t3\t50.0%\nﾂｰｶｰｾﾙﾗｰ東京\t2\t33.3%\n特定できません\t1\t16.7%\n");
-    const Result lenient = RunTool("--lenient --summary --output-encoding cp932 --crlf '" + a + "' '" + b + "'");
+    const Result lenient = RunTool({"--lenient", "--summary", "--output-encoding", "cp932", "--crlf", a, b});
     EXPECT_EQ(lenient.status, 0) << lenient.err;
     EXPECT_EQ(lenient.out, zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京\t3\t50.0%\r\nﾄﾞｺﾓ関西\t1\t16.7%\r\n"
                                          "特定できません\t1\t16.7%\r\n結果なし\t1\t16.7%\r\n"));
@@ -116,11 +118,11 @@ TEST_F(CliLenientTest, SummaryBytes)
 
 TEST_F(CliLenientTest, SummaryOfNothingAndOfWhatCouldBeRead)
 {
-    const Result empty = RunTool("--summary '" + Write("empty.txt", "") + "'");
+    const Result empty = RunTool({"--summary", Write("empty.txt", "")});
     EXPECT_EQ(empty.status, 0);
     EXPECT_EQ(empty.out, "特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n");
     // An input that cannot be read is reported; the summary of the others is still printed.
-    const Result partly = RunTool("--summary '" + (dir / "missing.txt").string() + "' '" + Write("one.txt", "abc\n") + "'");
+    const Result partly = RunTool({"--summary", (dir / "missing.txt").string(), Write("one.txt", "abc\n")});
     EXPECT_EQ(partly.status, 2);
     EXPECT_NE(partly.err.find("missing.txt"), std::string::npos);
     EXPECT_EQ(partly.out, "結果なし\t1\t100.0%\n特定できません\t0\t0.0%\n");
@@ -131,7 +133,7 @@ TEST_F(CliLenientTest, HugeLinesAreReadLeniently)
     // A number after 100 kB of text; a 3 MB run of digits, longer than the tool's read buffer.
     const std::string line1 = std::string(100'000, 'x') + "090-1234-5678";
     const std::string line2(3'000'000, '9');
-    const Result r = RunTool("--lenient --summary '" + Write("huge.txt", line1 + "\n" + line2 + "\n") + "'");
+    const Result r = RunTool({"--lenient", "--summary", Write("huge.txt", line1 + "\n" + line2 + "\n")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "ﾂｰｶｰｾﾙﾗｰ東京\t1\t50.0%\n結果なし\t1\t50.0%\n特定できません\t0\t0.0%\n");
 }

@@ -1,16 +1,21 @@
 // Running the built zarn_tel_cli from a test as a script would: files in a temporary folder of the
-// test's own, a shell command line, exit status, output and messages captured.
+// test's own, the tool started from its argument list (no shell), exit status, output and messages
+// captured.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "run_program.h"
 
 namespace cli_run {
 
@@ -28,11 +33,30 @@ inline const std::string kPluginSuffix = FromEnvironment("ZARN_TEST_PLUGIN_SUFFI
 // How the information page names a file of that folder: the folder, then the file's name.
 inline const std::string kPluginDirShown = FromEnvironment("ZARN_TEST_PLUGIN_DIR_SHOWN", (kPluginDir + "/").c_str());
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
+using Result = zarn_test::ProgramResult;
+
+// The tool's standard input: nothing (/dev/null), these bytes through a pipe, or a file opened on it.
+struct Input {
+    std::optional<std::string> bytes;
+    std::string file;
 };
+inline Input Piped(std::string bytes) { return Input{std::move(bytes), {}}; }
+inline Input FromFile(std::string path) { return Input{std::nullopt, std::move(path)}; }
+
+// "--input-encoding utf-8" as its two arguments (for tables of options; no quoting).
+inline std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// The arguments of one run, from pieces that are single arguments or lists of them.
+inline std::vector<std::string> Args(std::initializer_list<std::vector<std::string>> pieces) {
+    std::vector<std::string> args;
+    for (const auto& piece : pieces) args.insert(args.end(), piece.begin(), piece.end());
+    return args;
+}
 
 class CliTest : public ::testing::Test {
 protected:
@@ -53,17 +77,16 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    // Runs a shell command line in which @CLI@ stands for the tool; output and messages are captured.
-    Result Run(const std::string& commandLine) {
-        std::string command = commandLine;
-        for (std::size_t at; (at = command.find("@CLI@")) != std::string::npos;) command.replace(at, 5, "'" + kCli + "'");
-        const fs::path out = dir / "stdout", err = dir / "stderr";
-        const int raw = std::system(("(" + command + ") >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = Read(out);
-        result.err = Read(err);
-        return result;
+    // Runs the tool with these arguments; its output goes to outputFile when one is named.
+    static Result Run(const std::vector<std::string>& arguments, const Input& input = {},
+                      const std::string& outputFile = {}) {
+        zarn_test::ProgramRun run;
+        run.argv = {kCli};
+        run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());
+        run.stdinBytes = input.bytes;
+        run.stdinFile = input.file;
+        run.stdoutFile = outputFile;
+        return zarn_test::RunProgram(run);
     }
 
     fs::path dir;

@@ -19,11 +19,15 @@ using namespace std::string_literals;
 namespace {
 
 using cli_run::CliTest;
-using cli_run::kCli;
 using cli_run::kPluginDir;
+using cli_run::Args;
+using cli_run::FromFile;
+using cli_run::Input;
+using cli_run::Piped;
 using cli_run::kPluginDirShown;
 using cli_run::kPluginSuffix;
 using cli_run::Result;
+using cli_run::Words;
 
 // One input line and the row it becomes, both as UTF-8 text (the table is turned into code page 932
 // for the cp932 cases). The rows are written without their line break.
@@ -65,7 +69,7 @@ std::string Rows(const std::string& carrier070599, const std::string& newline, b
 
 TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding) {
     // 070599's carrier is not quoted anywhere fixed: ask the tool for it alone first.
-    Result probe = Run("echo 07059912345 | @CLI@ --dll-dir '" + kPluginDir + "'");
+    Result probe = Run({"--dll-dir", kPluginDir}, Piped("07059912345\n"));
     ASSERT_EQ(probe.status, 0) << probe.err;
     const std::string carrier = probe.out.substr(0, probe.out.find('\t'));
     ASSERT_FALSE(carrier.empty());
@@ -77,21 +81,22 @@ TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding) {
     const std::string exportRows = Rows(carrier, "\r\n", true);
     const struct {
         const char* what;
-        std::string command;
+        std::vector<std::string> arguments;
+        Input input;
         std::string expected;
     } cases[] = {
-        {"UTF-8 file, default dll folder", "@CLI@ " + utf8Lf, utf8Rows},
-        {"UTF-8 with BOM and CRLF", "@CLI@ --dll-dir '" + kPluginDir + "' " + utf8Crlf, utf8Rows},
-        {"cp932 file, told apart automatically", "@CLI@ " + cp932Crlf, utf8Rows},
-        {"cp932 through a pipe", "cat " + cp932Crlf + " | @CLI@", utf8Rows},
-        {"cp932 named", "@CLI@ --input-encoding cp932 - < " + cp932Crlf, utf8Rows},
-        {"the TSV export's bytes from cp932", "@CLI@ --output-encoding cp932 --crlf " + cp932Crlf, exportRows},
-        {"the TSV export's bytes from UTF-8", "cat " + utf8Lf + " | @CLI@ --output-encoding=cp932 --crlf", exportRows},
-        {"two files in a row: the unfinished last line stays its own row",
-         "@CLI@ " + utf8Lf + " " + cp932Crlf, utf8Rows + utf8Rows},
+        {"UTF-8 file, default dll folder", {utf8Lf}, {}, utf8Rows},
+        {"UTF-8 with BOM and CRLF", {"--dll-dir", kPluginDir, utf8Crlf}, {}, utf8Rows},
+        {"cp932 file, told apart automatically", {cp932Crlf}, {}, utf8Rows},
+        {"cp932 through a pipe", {}, Piped(Read(cp932Crlf)), utf8Rows},
+        {"cp932 named", {"--input-encoding", "cp932", "-"}, FromFile(cp932Crlf), utf8Rows},
+        {"the TSV export's bytes from cp932", {"--output-encoding", "cp932", "--crlf", cp932Crlf}, {}, exportRows},
+        {"the TSV export's bytes from UTF-8", {"--output-encoding=cp932", "--crlf"}, Piped(Read(utf8Lf)), exportRows},
+        {"two files in a row: the unfinished last line stays its own row", {utf8Lf, cp932Crlf}, {},
+         utf8Rows + utf8Rows},
     };
     for (const auto& c : cases) {
-        const Result result = Run(c.command);
+        const Result result = Run(c.arguments, c.input);
         EXPECT_EQ(result.status, 0) << c.what << "\n" << result.err;
         EXPECT_EQ(result.out, c.expected) << c.what;
         EXPECT_EQ(result.err, "") << c.what;
@@ -118,7 +123,7 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped) {
     };
     for (const auto& c : cases) {
         const std::string file = Write("input.txt", c.input);
-        const Result result = Run("@CLI@ " + c.options + " " + file);
+        const Result result = Run(Args({Words(c.options), {file}}));
         EXPECT_EQ(result.status, 0) << c.what;
         EXPECT_EQ(result.out, c.expected) << c.what;
         if (c.warning.empty()) {
@@ -136,19 +141,19 @@ TEST_F(CliTest, AutoDecidesOnTheWholeFileAndOnAWindowOfAPipe) {
     text += "\x82\x4f\n";
     const std::string file = Write("mixed.txt", text);
 
-    const Result whole = Run("@CLI@ " + file);  // a file is read to its end before deciding: code page 932
+    const Result whole = Run({file});  // a file is read to its end before deciding: code page 932
     ASSERT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.out.substr(0, 8), "\t\xEF\xBE\x83\xEF\xBD\xA9\n");  // "ﾃｩ"
     EXPECT_TRUE(whole.out.ends_with("\t\xEF\xBC\x90\n"));  // "０"
 
-    const Result piped = Run("cat " + file + " | @CLI@");  // a pipe decides on a window: UTF-8, later U+FFFD
+    const Result piped = Run({}, Piped(Read(file)));  // a pipe decides on a window: UTF-8, later U+FFFD
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out.substr(0, 4), "\t\xC3\xA9\n");
     EXPECT_TRUE(piped.out.ends_with("\t\xEF\xBF\xBD\x4f\n"));
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenFails) {
-    const Result result = Run("echo 0901 | @CLI@ > /dev/full");
+    const Result result = Run({}, Piped("0901\n"), "/dev/full");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
 }
@@ -157,7 +162,7 @@ TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     std::string longLine = "0901001";
     for (int i = 0; i < 1'500'000; ++i) longLine += "\xE3\x81\x82";  // "あ", split across every buffer edge
     const std::string file = Write("long.txt", longLine + "\r\n0901\n");
-    const Result result = Run("@CLI@ --output-encoding cp932 " + file);
+    const Result result = Run({"--output-encoding", "cp932", file});
     ASSERT_EQ(result.status, 0) << result.err;
     std::string expected = "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91\t0901001";  // ﾄﾞｺﾓ四国
     for (int i = 0; i < 1'500'000; ++i) expected += "\x82\xa0";
@@ -167,7 +172,7 @@ TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow) {
     // The same line in code page 932 (the split now falls between a lead and a trail byte), to UTF-8.
     std::string cp932Line = "0901001";
     for (int i = 0; i < 1'500'000; ++i) cp932Line += "\x82\xa0";
-    const Result decoded = Run("@CLI@ --input-encoding cp932 " + Write("long932.txt", cp932Line + "\n"));
+    const Result decoded = Run({"--input-encoding", "cp932", Write("long932.txt", cp932Line + "\n")});
     ASSERT_EQ(decoded.status, 0) << decoded.err;
     EXPECT_TRUE(decoded.out == "ﾄﾞｺﾓ四国\t" + longLine + "\n") << "output of " << decoded.out.size() << " bytes differs";
 }
@@ -178,16 +183,17 @@ TEST_F(CliTest, ALastLineFillingTheReadBufferKeepsItsLineEnd) {
     const std::string a = Write("a.txt", fives);
     const std::string b = Write("b.txt", "0901\n");
     const std::string next = "\xE7\x89\xB9\xE5\xAE\x9A\xE3\x81\xA7\xE3\x81\x8D\xE3\x81\xBE\xE3\x81\x9B\xE3\x82\x93\t0901\n";
-    for (const std::string& command : {"@CLI@ " + a + " " + b, "cat " + a + " | @CLI@ - " + b}) {
-        const Result result = Run(command);
-        EXPECT_EQ(result.status, 0) << command << "\n" << result.err;
-        EXPECT_TRUE(result.out == "\t" + fives + "\n" + next) << command << ": " << result.out.size() << " bytes, ending "
+    for (const bool piped : {false, true}) {
+        const Result result = piped ? Run({"-", b}, Piped(fives)) : Run({a, b});
+        const char* const how = piped ? "a through a pipe" : "a as a file";
+        EXPECT_EQ(result.status, 0) << how << "\n" << result.err;
+        EXPECT_TRUE(result.out == "\t" + fives + "\n" + next) << how << ": " << result.out.size() << " bytes, ending "
                                                               << result.out.substr(result.out.size() - 40);
     }
 }
 
 TEST_F(CliTest, CrLfLfAndALoneCrEachEndALine) {
-    const Result result = Run("printf '090-1001-2345\\r0901\\r\\n07050012345\\n\\rabc\\r' | @CLI@");
+    const Result result = Run({}, Piped("090-1001-2345\r0901\r\n07050012345\n\rabc\r"));
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "ﾄﾞｺﾓ四国\t090-1001-2345\n特定できません\t0901\n鷹山(PHS)\t07050012345\n\t\n\tabc\n");
 }
@@ -212,7 +218,7 @@ TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText) {
     };
     for (const auto& c : cases) {
         const std::string file = Write("marked.txt", c.input);
-        const Result result = Run("@CLI@ " + c.options + " " + file);
+        const Result result = Run(Args({Words(c.options), {file}}));
         EXPECT_EQ(result.status, c.status) << c.what << "\n" << result.err;
         EXPECT_EQ(result.out, c.out) << c.what;
         EXPECT_EQ(result.err, c.message.empty() ? "" : "zarn_tel_cli: " + file + c.message + "\n") << c.what;
@@ -223,7 +229,7 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     const std::string first = Write("first.txt", "0901\n");
     const std::string last = Write("last.txt", "abc");
     const std::string missing = (dir / "missing.txt").string();
-    const Result result = Run("@CLI@ " + first + " " + missing + " " + dir.string() + " " + last);
+    const Result result = Run({first, missing, dir.string(), last});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "特定できません\t0901\n\tabc\n");
     EXPECT_NE(result.err.find(missing + ": No such file or directory"), std::string::npos) << result.err;
@@ -233,18 +239,18 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
 // File and folder names in Japanese, as arguments (on Windows they arrive through the UTF-16 command line).
 TEST_F(CliTest, JapaneseFileAndFolderNamesAreReadAndNamed) {
     const std::string file = Write("番号リスト.txt", "0901\n");
-    const Result read = Run("@CLI@ --dll-dir " + kPluginDir + " " + file);
+    const Result read = Run({"--dll-dir", kPluginDir, file});
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, "特定できません\t0901\n");
 
     const std::string missing = (dir / "無い.txt").string();
-    const Result unreadable = Run("@CLI@ " + missing + " " + file);
+    const Result unreadable = Run({missing, file});
     EXPECT_EQ(unreadable.status, 2);
     EXPECT_EQ(unreadable.out, "特定できません\t0901\n");
     EXPECT_EQ(unreadable.err, "zarn_tel_cli: cannot open " + missing + ": No such file or directory\n");
 
     fs::create_directory(dir / "辞書");
-    const Result empty = Run("@CLI@ --dll-dir " + (dir / "辞書").string() + " " + file);
+    const Result empty = Run({"--dll-dir", (dir / "辞書").string(), file});
     EXPECT_EQ(empty.status, 69);
     EXPECT_EQ(empty.err, "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + (dir / "辞書").string() + "\n");
 }
@@ -256,12 +262,12 @@ TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
     for (const fs::path& folder : {dir / "empty", dir / "foreign", dir / "missing"}) {
         const std::string expected = "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + folder.string() + "\n";
         // The input would block if it were read: the tool must stop before it.
-        const Result result = Run("@CLI@ --dll-dir " + folder.string() + " - </dev/zero");
+        const Result result = Run({"--dll-dir", folder.string(), "-"}, FromFile("/dev/zero"));
         EXPECT_EQ(result.status, 69) << folder;
         EXPECT_EQ(result.out, "") << folder;
         EXPECT_EQ(result.err, expected) << folder;
 
-        const Result info = Run("@CLI@ --info --dll-dir " + folder.string());
+        const Result info = Run({"--info", "--dll-dir", folder.string()});
         EXPECT_EQ(info.status, 69) << folder;
         EXPECT_EQ(info.err, expected) << folder;
         EXPECT_NE(info.out.find("[検索データ情報]\n" + expected.substr(14)), std::string::npos) << info.out;
@@ -269,7 +275,7 @@ TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines) {
-    const Result result = Run("@CLI@ --info");
+    const Result result = Run({"--info"});
     ASSERT_EQ(result.status, 0) << result.err;
     std::vector<std::string> lines;
     std::istringstream in(result.out);
@@ -290,13 +296,13 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[19], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
                          "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
-    const Result exported = Run("@CLI@ --info --output-encoding cp932 --crlf");
+    const Result exported = Run({"--info", "--output-encoding", "cp932", "--crlf"});
     EXPECT_EQ(exported.out.substr(0, 24), "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
 }
 
 TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
     fs::create_directory(dir / "none");
-    const Result result = Run("@CLI@ --info --dll-dir " + (dir / "none").string());
+    const Result result = Run({"--info", "--dll-dir", (dir / "none").string()});
     EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*" + kPluginSuffix + ") を「" + (dir / "none").string() +
                               "」に置いてください。\n"),
               std::string::npos)
@@ -305,19 +311,19 @@ TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
 
 TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0) {
     for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
-        const Result result = Run(std::string("@CLI@ ") + bad + " </dev/null");
+        const Result result = Run(Words(bad), FromFile("/dev/null"));
         EXPECT_EQ(result.status, 64) << bad;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
     }
     for (const char* flag : {"--help", "-h", "--dll-dir=/nonexistent -h"}) {
-        const Result help = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        const Result help = Run(Words(flag), FromFile("/dev/zero"));
         EXPECT_EQ(help.status, 0) << flag;
         EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli [OPTION]... [FILE]...\n", 0), 0u) << flag;
         EXPECT_EQ(help.err, "") << flag;
     }
     for (const char* flag : {"--version", "-V"}) {
-        const Result version = Run(std::string("@CLI@ ") + flag + " </dev/zero");
+        const Result version = Run(Words(flag), FromFile("/dev/zero"));
         EXPECT_EQ(version.status, 0) << flag;
         EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) 0.9.0.5\nCopyright (C) ", 0), 0u) << version.out;
         EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;

@@ -31,13 +31,13 @@ private slots:
         reference->form->LoadDictionaries();
         TRichEditDD& editor = *live->form->Editor();
         // Enough lines that a change of a few of them moves rows one by one instead of sorting all.
-        editor.setPlainText(QStringLiteral("090-1234-5678\n\nabc\n080-3456-7890\n070-5123-4567\n").repeated(12));
+        editor.setPlainText(QStringLiteral("090-1204-5678\n\nabc\n080-6950-7890\n070-5113-4567\n").repeated(12));
         for (int column : clicks) {
             live->form->ListView1ColumnClick(column);
         }
 
-        static const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("090-1234-5678"),
-                                         QStringLiteral("080-3456-7890"), QStringLiteral("070-5123-4567"),
+        static const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("090-1204-5678"),
+                                         QStringLiteral("080-6950-7890"), QStringLiteral("070-5113-4567"),
                                          QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("\n\n"),
                                          QStringLiteral("03\n090-1\nx"), QString()};
         QRandomGenerator random(20261215);

@@ -1,0 +1,107 @@
+#include "FormLoaderHost.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ZarnApplication.h"
+#include "ZarnTextCodec.h"
+
+namespace {
+
+QString FromCp932(std::string_view cp932)
+{
+    return QString::fromStdString(zarn::DecodeCp932(cp932));
+}
+
+}  // namespace
+
+TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText,
+                                 QStatusBar* statusBar)
+    : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)
+{
+}
+
+void TFormLoaderHost::EndLoad()
+{
+    EndAllBusy();
+    if (FInfoUpdating) {
+        EndInfoUpdate();
+    }
+    if (FProgress->isVisible()) {
+        HideProgress();
+        SetStatusText({});
+    }
+}
+
+void TFormLoaderHost::BeginInfoUpdate()
+{
+    FInfoUpdating = true;
+    FInfo->setUpdatesEnabled(false);
+}
+
+void TFormLoaderHost::ClearInfo()
+{
+    FInfo->clear();
+    FInfoFirstLine = true;
+}
+
+void TFormLoaderHost::AppendInfoLine(std::string_view cp932)
+{
+    QTextCursor cursor(FInfo->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!FInfoFirstLine) {
+        cursor.insertBlock();
+    }
+    cursor.insertText(FromCp932(cp932));
+    FInfoFirstLine = false;
+}
+
+void TFormLoaderHost::EndInfoUpdate()
+{
+    FInfoUpdating = false;
+    FInfo->setUpdatesEnabled(true);
+    FInfo->moveCursor(QTextCursor::Start);
+    FInfo->ensureCursorVisible();
+}
+
+void TFormLoaderHost::ShowProgress(int maximum)
+{
+    if (maximum < 0) {
+        throw EUiError(QStringLiteral("進行状況の最大値が負です: ") + QString::number(maximum));
+    }
+    // A range of 0..0 would turn the bar into a busy indicator; an empty plug-in shows an empty bar.
+    FProgress->setRange(0, maximum > 0 ? maximum : 1);
+    FProgress->setValue(0);
+    FProgress->show();
+}
+
+void TFormLoaderHost::StepProgress()
+{
+    // QProgressBar repaints at once, and only when the filled part visibly grows.
+    FProgress->setValue(FProgress->value() + 1);
+}
+
+void TFormLoaderHost::HideProgress()
+{
+    FProgress->hide();
+}
+
+void TFormLoaderHost::SetStatusText(std::string_view cp932)
+{
+    FStatusText->setText(FromCp932(cp932));
+    FStatusBar->repaint();
+}
+
+void TFormLoaderHost::ShowBusy(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
