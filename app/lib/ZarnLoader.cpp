@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <exception>
 #include <utility>
 
+#include "ZarnDate.h"
 #include "ZarnDynLib.h"
 #include "ZarnFileSearch.h"
 #include "ZarnTextCodec.h"
@@ -90,21 +92,15 @@ std::size_t ReplaceControlBytes(std::string& text) {
 
 // An OLE Automation date as "yyyy/mm/dd"; false for a value outside the years 1 to 9999.
 bool FormatOleDate(double ole, std::string& out) {
-    // The whole days count from 30 December 1899; for negative values the fraction is still the time of
-    // day, so the day is the value truncated toward zero.
-    if (!std::isfinite(ole) || ole < -693593.0 || ole >= 2958466.0) return false;
-    // Days since 1 March of year 0 (proleptic Gregorian), then the usual era decomposition.
-    const long long days = static_cast<long long>(std::trunc(ole)) + 693899;  // 1899-12-30 is day 693899
-    const long long era = days / 146097;
-    const long long dayOfEra = days - era * 146097;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
-    const long long day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const long long month = mp < 10 ? mp + 3 : mp - 9;
-    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04lld/%02lld/%02lld", year, month, day);
+    using namespace std::chrono;
+    static constexpr int kFirst = OleDayOf(year{1} / January / 1);
+    static constexpr int kLast = OleDayOf(year{9999} / December / 31);
+    if (!std::isfinite(ole) || ole < kFirst || ole >= kLast + 1) return false;
+    // For negative values the fraction is still the time of day, so the day is the value truncated
+    // toward zero.
+    const year_month_day date = DateOfOleDay(static_cast<int>(std::trunc(ole)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02u/%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
     out = text;
     return true;
 }
