@@ -1,11 +1,9 @@
 // Turning one typed line into the text of the result column.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "ZarnNumberKey.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
