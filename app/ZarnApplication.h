@@ -9,6 +9,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "ZarnMessages.h"
+
 // An error raised by the window layer itself, its message already in Unicode (the core's exceptions
 // carry code page 932 text instead).
 class EUiError : public std::runtime_error {
@@ -46,7 +48,7 @@ class ZarnApplication : public QApplication {
 
 public:
     // The program's title: the application name, the loader's title and the start of the caption.
-    static constexpr const char* kTitle = "ZarnNorvane";
+    static constexpr const char* kTitle = zarn::messages::kApplicationTitle;
     // The desktop entry, icon and AppStream id.
     static constexpr const char* kAppId = "org.example.zarnnorvane.ZarnTel";
 

@@ -17,6 +17,7 @@
 #include "Terminal.h"
 #include "ZarnCaution.h"
 #include "ZarnLoader.h"
+#include "ZarnMessages.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
 
@@ -46,7 +47,7 @@ int Run(const CliOptions& options) {
     TZarnTreeArrayString dict;
     CliHost host;
     try {
-        zarn::LoadDictionaries(dict, host, "ZarnNorvane", dllDir);
+        zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
     } catch (const std::exception& error) {
         // The loader's texts are code page 932; the terminal reads UTF-8.
         Complain("cannot read the dictionary plug-ins: " + zarn::DecodeCp932(error.what()));

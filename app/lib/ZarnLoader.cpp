@@ -8,9 +8,11 @@
 #include <exception>
 #include <utility>
 
+#include "ZarnCp932Literal.h"
 #include "ZarnDate.h"
 #include "ZarnDynLib.h"
 #include "ZarnFileSearch.h"
+#include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 #include "tel_abi.h"
 
@@ -21,14 +23,9 @@
 namespace zarn {
 namespace {
 
-// "[アプリケーション情報]"
-constexpr std::string_view kApplicationHeading =
-    "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d";
-// "[検索データ情報]"
-constexpr std::string_view kDataHeading = "\x5b\x8c\x9f\x8d\xf5\x83\x66\x81\x5b\x83\x5e\x8f\xee\x95\xf1\x5d";
-// ") を読み込み中..."
-constexpr std::string_view kReadingSuffix =
-    "\x29\x20\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x2e\x2e\x2e";
+constexpr std::string_view kApplicationHeading = Cp932Literal<messages::kApplicationHeading>;
+constexpr std::string_view kDataHeading = Cp932Literal<messages::kDataHeading>;
+constexpr std::string_view kReadingSuffix = Cp932Literal<messages::kReadingSuffix>;
 
 // The six exports, looked up in this order; a library lacking any one is not a plug-in.
 struct PluginExports {
@@ -103,7 +100,7 @@ bool FormatOleDate(double ole, std::string& out) {
 
 // "「" + path + "」" + what, in code page 932.
 std::string FileMessage(const std::string& pathText, std::string_view whatUtf8) {
-    return ToCp932("\u300c") + pathText + ToCp932("\u300d") + ToCp932(whatUtf8);
+    return ToCp932(messages::kPathOpen) + pathText + ToCp932(messages::kPathClose) + ToCp932(whatUtf8);
 }
 
 bool IsExistingFile(const std::filesystem::path& path) {
@@ -159,13 +156,8 @@ std::filesystem::path DefaultPluginDir() {
 }
 
 std::string NoPluginLine(const std::filesystem::path& pluginDir) {
-    // dll (プログラムの場所が分かりません / program folder unknown)
-    const std::string folder =
-        pluginDir.empty()
-            ? ToCp932("dll (\u30d7\u30ed\u30b0\u30e9\u30e0\u306e\u5834\u6240\u304c\u5206\u304b\u308a\u307e\u305b\u3093 / program folder unknown)")
-            : PathText(pluginDir);
-    // 電話番号辞書がありません (no dictionary plug-in):
-    return ToCp932("\u96fb\u8a71\u756a\u53f7\u8f9e\u66f8\u304c\u3042\u308a\u307e\u305b\u3093 (no dictionary plug-in): ") + folder;
+    const std::string folder = pluginDir.empty() ? ToCp932(messages::kProgramFolderUnknown) : PathText(pluginDir);
+    return ToCp932(messages::kNoPlugin) + folder;
 }
 
 std::string PathText(const std::filesystem::path& path) {
@@ -188,9 +180,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     const std::string pathText = PathText(path);
     // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
     // while throwing a copy of a ready error allocates nothing of its own.
-    // の読み込み中にメモリが足りなくなりました
-    const PluginLoadError outOfMemory(FileMessage(
-        pathText, "\u306e\u8aad\u307f\u8fbc\u307f\u4e2d\u306b\u30e1\u30e2\u30ea\u304c\u8db3\u308a\u306a\u304f\u306a\u308a\u307e\u3057\u305f"));
+    const PluginLoadError outOfMemory(FileMessage(pathText, messages::kOutOfMemory));
     const auto abandon = [&]() noexcept {
         lib.Close();
         Quietly([&] { host.HideProgress(); });
@@ -207,7 +197,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         replaced += ReplaceControlBytes(url);
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u65e5\u4ed8\u304c\u6b63\u3057\u304f\u3042\u308a\u307e\u305b\u3093"));  // の日付が正しくありません
+            throw PluginLoadError(FileMessage(pathText, messages::kBadDate));
         }
 
         host.AppendInfoLine(pathText);
@@ -217,15 +207,12 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
         const std::int32_t count = fn.getCount();
         if (count < 0) {
-            // の件数が負の値です:
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u4ef6\u6570\u304c\u8ca0\u306e\u5024\u3067\u3059: ") +
-                                  std::to_string(count));
+            throw PluginLoadError(FileMessage(pathText, messages::kNegativeCount) + std::to_string(count));
         }
         if (count > kMaxPluginRows) {
-            // の件数 N は多すぎます (上限 10000000 件)
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u4ef6\u6570 ") + std::to_string(count) +
-                                  ToCp932(" \u306f\u591a\u3059\u304e\u307e\u3059 (\u4e0a\u9650 ") +
-                                  std::to_string(kMaxPluginRows) + ToCp932(" \u4ef6)"));
+            const auto& parts = messages::kTooManyRows;
+            throw PluginLoadError(FileMessage(pathText, parts[0]) + std::to_string(count) + ToCp932(parts[1]) +
+                                  std::to_string(kMaxPluginRows) + ToCp932(parts[2]));
         }
         host.ShowProgress(count);
 
@@ -245,10 +232,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
             host.StepProgress();
         }
         if (replaced > 0) {
-            // 制御文字 N 個を「?」に置き換えました
-            host.AppendInfoLine("  " + ToCp932("\u5236\u5fa1\u6587\u5b57 ") + std::to_string(replaced) +
-                                ToCp932(" \u500b\u3092\u300c") + kControlReplacement +
-                                ToCp932("\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f"));
+            const auto& parts = messages::kControlsReplaced;
+            host.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(replaced) + ToCp932(parts[1]) +
+                                kControlReplacement + ToCp932(parts[2]));
         }
         host.DataSetRead(DataSetInfo{pathText, summary, date, url});
     } catch (const PluginLoadError&) {
@@ -259,9 +245,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         throw outOfMemory;
     } catch (const std::exception& error) {
         abandon();
-        // の読み込みに失敗しました:
-        throw PluginLoadError(FileMessage(pathText, "\u306e\u8aad\u307f\u8fbc\u307f\u306b\u5931\u6557\u3057\u307e\u3057\u305f: ") +
-                              error.what());
+        throw PluginLoadError(FileMessage(pathText, messages::kReadFailed) + error.what());
     } catch (...) {
         abandon();
         throw;

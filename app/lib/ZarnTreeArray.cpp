@@ -2,11 +2,13 @@
 
 #include <utility>
 
+#include "ZarnCp932Literal.h"
+#include "ZarnMessages.h"
+
 namespace {
 
-// "「" and "」が見つかりません" in code page 932.
-constexpr std::string_view kOpenQuote = "\x81\x75";
-constexpr std::string_view kNotFoundTail = "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+constexpr std::string_view kOpenQuote = zarn::Cp932Literal<zarn::messages::kOpenQuote>;
+constexpr std::string_view kNotFoundTail = zarn::Cp932Literal<zarn::messages::kNotFoundTail>;
 
 std::string NotFoundMessage(std::string_view key)
 {
