@@ -98,11 +98,6 @@ bool FormatOleDate(double ole, std::string& out) {
     return true;
 }
 
-// "「" + path + "」" + what, in code page 932.
-std::string FileMessage(const std::string& pathText, std::string_view whatUtf8) {
-    return ToCp932(messages::kPathOpen) + pathText + ToCp932(messages::kPathClose) + ToCp932(whatUtf8);
-}
-
 bool IsExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -160,14 +155,16 @@ std::string NoPluginLine(const std::filesystem::path& pluginDir) {
     return ToCp932(messages::kNoPlugin) + folder;
 }
 
-std::string PathText(const std::filesystem::path& path) {
+std::string PathUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
     const std::u8string utf8 = path.u8string();
-    return ToCp932(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 #else
-    return ToCp932(path.native());
+    return path.native();
 #endif
 }
+
+std::string PathText(const std::filesystem::path& path) { return ToCp932(PathUtf8(path)); }
 
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path) {
     if (!IsExistingFile(path)) return false;
@@ -180,7 +177,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     const std::string pathText = PathText(path);
     // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
     // while throwing a copy of a ready error allocates nothing of its own.
-    const PluginLoadError outOfMemory(FileMessage(pathText, messages::kOutOfMemory));
+    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), messages::kOutOfMemory));
     const auto abandon = [&]() noexcept {
         lib.Close();
         Quietly([&] { host.HideProgress(); });
@@ -197,7 +194,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         replaced += ReplaceControlBytes(url);
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(FileMessage(pathText, messages::kBadDate));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kBadDate));
         }
 
         host.AppendInfoLine(pathText);
@@ -207,12 +204,12 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
         const std::int32_t count = fn.getCount();
         if (count < 0) {
-            throw PluginLoadError(FileMessage(pathText, messages::kNegativeCount) + std::to_string(count));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kNegativeCount) + std::to_string(count));
         }
         if (count > kMaxPluginRows) {
             const auto& parts = messages::kTooManyRows;
-            throw PluginLoadError(FileMessage(pathText, parts[0]) + std::to_string(count) + ToCp932(parts[1]) +
-                                  std::to_string(kMaxPluginRows) + ToCp932(parts[2]));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), parts[0]) + std::to_string(count) + std::string(parts[1]) +
+                                  std::to_string(kMaxPluginRows) + std::string(parts[2]));
         }
         host.ShowProgress(count);
 
@@ -245,7 +242,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         throw outOfMemory;
     } catch (const std::exception& error) {
         abandon();
-        throw PluginLoadError(FileMessage(pathText, messages::kReadFailed) + error.what());
+        throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kReadFailed) + ErrorMessage(error));
     } catch (...) {
         abandon();
         throw;

@@ -1,7 +1,7 @@
-// Every text the core shows a user, in UTF-8, in one place. The front ends and the information page take
-// them as code page 932 bytes: the constants compared on every line, the headings and the tree's message
-// through Cp932Literal (converted while compiling), everything else through ToCp932 as it is built.
-// Fragments are joined around the values shown as the comments say.
+// Every text the core shows a user, in UTF-8, in one place. Error messages stay UTF-8 (EZarnError). Where
+// the core hands out code page 932 bytes, the constants compared on every line, the headings and the
+// missing key's message are converted while compiling (Cp932Literal); the information page's other lines
+// go through ToCp932 as they are built. Fragments are joined around the values the comments show.
 #pragma once
 
 #include <string_view>
@@ -26,7 +26,8 @@ inline constexpr std::string_view kReadingSuffix = ") を読み込み中...";  /
 // "  制御文字 " count " 個を「" replacement "」に置き換えました"
 inline constexpr std::string_view kControlsReplaced[] = {"制御文字 ", " 個を「", "」に置き換えました"};
 
-// A plug-in that could not be read: "「" path "」" and one of these.
+// The subject of a message in quotes (QuotedMessage), and what went wrong with a plug-in that could not
+// be read: "「" path "」" and one of these.
 inline constexpr std::string_view kPathOpen = "「";
 inline constexpr std::string_view kPathClose = "」";
 inline constexpr std::string_view kOutOfMemory = "の読み込み中にメモリが足りなくなりました";

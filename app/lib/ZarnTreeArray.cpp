@@ -4,17 +4,18 @@
 
 #include "ZarnCp932Literal.h"
 #include "ZarnMessages.h"
+#include "ZarnTextCodec.h"
 
 namespace {
 
-constexpr std::string_view kOpenQuote = zarn::Cp932Literal<zarn::messages::kOpenQuote>;
-constexpr std::string_view kNotFoundTail = zarn::Cp932Literal<zarn::messages::kNotFoundTail>;
-
+// The key's own bytes between the quotes: a key that is no code page 932 text stays as given.
 std::string NotFoundMessage(std::string_view key)
 {
+    constexpr std::string_view open = zarn::Cp932Literal<zarn::messages::kOpenQuote>;
+    constexpr std::string_view tail = zarn::Cp932Literal<zarn::messages::kNotFoundTail>;
     std::string message;
-    message.reserve(kOpenQuote.size() + key.size() + kNotFoundTail.size());
-    message.append(kOpenQuote).append(key).append(kNotFoundTail);
+    message.reserve(open.size() + key.size() + tail.size());
+    message.append(open).append(key).append(tail);
     return message;
 }
 
@@ -22,7 +23,12 @@ constexpr char kRootChar = '.';
 
 }  // namespace
 
-EKeyNotFound::EKeyNotFound(std::string_view key) : std::runtime_error(NotFoundMessage(key)) {}
+EKeyNotFound::EKeyNotFound(std::string_view key) : zarn::EZarnError(NotFoundMessage(key)) {}
+
+std::string EKeyNotFound::Utf8Message() const
+{
+    return zarn::DecodeCp932(what());
+}
 
 TZarnTreeArrayNode::~TZarnTreeArrayNode()
 {
