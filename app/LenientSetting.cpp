@@ -2,13 +2,15 @@
 
 #include <QSettings>
 
+#include "ZarnMessages.h"
+
 namespace {
 
 constexpr const char* kKey = "Reading/Lenient";
 
 QSettings UserSettings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(zarn::messages::kApplicationTitle),
                      QStringLiteral("zarn_tel"));
 }
 

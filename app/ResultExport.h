@@ -63,10 +63,3 @@ inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 // while writing. Throws EResultSaveError (the cause in Japanese) when the file cannot be created or
 // written. Returns true when the file was saved.
 bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent);
-
-// The same functions under the system's namespace, for callers that spell them so.
-namespace zarn {
-using ::ProposedTsvFileName;
-using ::ResultsClipboardText;
-using ::SaveResultsTsv;
-}  // namespace zarn

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ZarnError.h"
+#include "ZarnMessages.h"
 
 // An error raised by the window layer itself.
 class EUiError : public zarn::EZarnError {
@@ -51,7 +52,7 @@ class ZarnApplication : public QApplication {
 
 public:
     // The program's title: the application name, the loader's title and the start of the caption.
-    static constexpr const char* kTitle = "ZarnNorvane";
+    static constexpr const char* kTitle = zarn::messages::kApplicationTitle;
     // The desktop entry, icon and AppStream id.
     static constexpr const char* kAppId = "org.example.zarnnorvane.ZarnTel";
 

@@ -1,5 +1,7 @@
 #include "CliOptions.h"
 
+#include <getopt.h>
+
 #include <string_view>
 
 namespace zarn::cli {
@@ -51,80 +53,100 @@ std::optional<Encoding> ParseEncoding(std::string_view value, bool allowAuto) {
     return std::nullopt;
 }
 
+// Codes of the long options that have no short form.
+enum : int { kDllDir = 256, kInputEncoding, kOutputEncoding, kCrlf, kLenient, kSummary, kInfo };
+
+constexpr option kLongOptions[] = {
+    {"dll-dir", required_argument, nullptr, kDllDir},
+    {"info", no_argument, nullptr, kInfo},
+    {"input-encoding", required_argument, nullptr, kInputEncoding},
+    {"output-encoding", required_argument, nullptr, kOutputEncoding},
+    {"crlf", no_argument, nullptr, kCrlf},
+    {"lenient", no_argument, nullptr, kLenient},
+    {"summary", no_argument, nullptr, kSummary},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// "-": every FILE comes back in place (code 1), so the files keep their order and POSIXLY_CORRECT
+// does not end the options at the first FILE; ":": a missing value is told apart from an unknown option.
+constexpr char kShortOptions[] = "-:hV";
+
+// The long option an element names in full ("--name" or "--name=VALUE"), if any. getopt_long also takes
+// any unambiguous prefix; the tool takes only full names, so that a script written against it keeps
+// working when an option is added.
+const option* NamedInFull(std::string_view element) {
+    if (!element.starts_with("--")) return nullptr;
+    const std::string_view name = element.substr(2, element.find('=') - 2);
+    for (const option& candidate : kLongOptions)
+        if (candidate.name && name == candidate.name) return &candidate;
+    return nullptr;
+}
+
+// Why an element getopt_long refused is wrong. Told from the element itself: getopt_long implementations
+// differ in which code (':' or '?') they return for a value given to an option that takes none.
+std::string UsageError(std::string_view element, int shortOption) {
+    if (!element.starts_with("--")) return "unknown option '-" + std::string(1, char(shortOption)) + "'";
+    const option* named = NamedInFull(element);
+    if (!named) return "unknown option '" + std::string(element) + "'";
+    const std::string name = "--" + std::string(named->name);
+    return "option '" + name + (named->has_arg == no_argument ? "' takes no value" : "' needs a value");
+}
+
 }  // namespace
 
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error) {
     CliOptions options;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (!optionsEnded && (arg == "-h" || arg == "-V")) {
-            (arg == "-h" ? options.help : options.version) = true;
-            continue;
-        }
-        if (optionsEnded || arg == "-" || !arg.starts_with("--")) {
-            if (!optionsEnded && arg.size() > 1 && arg.front() == '-') {
-                error = "unknown option '" + std::string(arg) + "'";
-                return std::nullopt;
-            }
-            options.files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        // --name VALUE or --name=VALUE
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        const bool takesValue = name == "--dll-dir" || name == "--input-encoding" || name == "--output-encoding";
-        if (takesValue && !value) {
-            if (i + 1 >= argc) {
-                error = "option '" + std::string(name) + "' needs a value";
-                return std::nullopt;
-            }
-            value = argv[++i];
-        } else if (!takesValue && value) {
-            error = "option '" + std::string(name) + "' takes no value";
+    opterr = 0;  // the messages below name the option the way the rest of the tool does
+    optind = 0;  // start afresh, even when called again
+    for (;;) {
+        // No options are bundled with a long one and none is permuted, so a long option or a FILE is
+        // always the element optind names before the call.
+        const int next = optind == 0 ? 1 : optind;
+        const std::string_view element = next < argc ? argv[next] : "";
+        int index = -1;
+        const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, &index);
+        if (code == -1) break;
+        if (index >= 0 && NamedInFull(element) != &kLongOptions[index]) {
+            error = "unknown option '" + std::string(element) + "'";
             return std::nullopt;
         }
-
-        if (name == "--dll-dir") {
-            if (value->empty()) {
-                error = "option '--dll-dir' needs a folder";
-                return std::nullopt;
+        switch (code) {
+            case 1:
+                options.files.emplace_back(optarg);
+                break;
+            case kDllDir:
+                if (*optarg == '\0') {
+                    error = "option '--dll-dir' needs a folder";
+                    return std::nullopt;
+                }
+                options.dllDir = std::string(optarg);
+                break;
+            case kInputEncoding:
+            case kOutputEncoding: {
+                const bool input = code == kInputEncoding;
+                const auto encoding = ParseEncoding(optarg, input);
+                if (!encoding) {
+                    error = std::string("unknown encoding '") + optarg + "' for '--" + kLongOptions[index].name + "' (" +
+                            (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
+                    return std::nullopt;
+                }
+                (input ? options.input : options.output) = *encoding;
+                break;
             }
-            options.dllDir = std::string(*value);
-        } else if (name == "--input-encoding" || name == "--output-encoding") {
-            const bool input = name == "--input-encoding";
-            const auto encoding = ParseEncoding(*value, input);
-            if (!encoding) {
-                error = "unknown encoding '" + std::string(*value) + "' for '" + std::string(name) + "' (" +
-                        (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
+            case kCrlf: options.crlf = true; break;
+            case kLenient: options.lenient = true; break;
+            case kSummary: options.summary = true; break;
+            case kInfo: options.info = true; break;
+            case 'h': options.help = true; break;
+            case 'V': options.version = true; break;
+            default:  // ':' or '?'
+                error = UsageError(element, optopt);
                 return std::nullopt;
-            }
-            (input ? options.input : options.output) = *encoding;
-        } else if (name == "--crlf") {
-            options.crlf = true;
-        } else if (name == "--lenient") {
-            options.lenient = true;
-        } else if (name == "--summary") {
-            options.summary = true;
-        } else if (name == "--info") {
-            options.info = true;
-        } else if (name == "--help") {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else {
-            error = "unknown option '" + std::string(arg) + "'";
-            return std::nullopt;
         }
     }
+    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);  // after "--"
     return options;
 }
 

@@ -16,6 +16,7 @@
 #include "ZarnCaution.h"
 #include "ZarnDynLib.h"
 #include "ZarnLoader.h"
+#include "ZarnMessages.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
 
@@ -51,7 +52,7 @@ int Run(const CliOptions& options) {
     TZarnTreeArrayString dict;
     CliHost host;
     try {
-        zarn::LoadDictionaries(dict, host, "ZarnNorvane", dllDir);
+        zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
     } catch (const std::exception& error) {
         Complain("cannot read the dictionary plug-ins: " + zarn::ErrorMessage(error));
         return kExitFailure;

@@ -2,6 +2,7 @@
 // a line of it ("t.tsv:N: error: "); and a table it accepts gives only what a plug-in may carry: the
 // announced number of rows, keys of digits in ascending order each once, and texts of at most 255 code
 // page 932 bytes without control bytes or a trailing space.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "../plugin/tools/tel_table.h"
+#include "ZarnDate.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(i == 0 || table.rows[i - 1].key < row.key);
         Check(IsPluginText(row.carrier));
     }
-    Check(table.year >= 1900 && table.month >= 1 && table.month <= 12 && table.day >= 1 && table.day <= 31);
+    using namespace std::chrono;
+    Check(table.oleDay >= zarn::OleDayOf(year{1900} / 1 / 1) && zarn::DateOfOleDay(table.oleDay).year() <= year{9999});
     return 0;
 }

@@ -19,9 +19,7 @@ typedef struct TelTable {
     int32_t count;
     const unsigned char* summary;
     const unsigned char* url;
-    int year; /* the date of the data */
-    int month;
-    int day;
+    int32_t date; /* the date of the data as getDate hands it out: whole days since 30 December 1899 */
 } TelTable;
 
 extern const TelTable tel_table;

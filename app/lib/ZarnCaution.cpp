@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZarnLoader.h"
+#include "ZarnMessages.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -19,14 +20,13 @@ std::string Grouped(std::size_t n) {
 
 std::string BuildCaution(const std::vector<std::string>& dates, const std::filesystem::path& pluginDir) {
     if (dates.empty()) {
-        return ToCp932("電話番号辞書が読み込まれていません。辞書プラグイン (") + std::string(PluginMask()) +
-               ToCp932(") を「") + PathText(pluginDir) + ToCp932("」に置いてください。");
+        const auto& parts = messages::kNoDictionary;
+        return ToCp932(parts[0]) + std::string(PluginMask()) + ToCp932(parts[1]) + PathText(pluginDir) +
+               ToCp932(parts[2]);
     }
     const auto [first, last] = std::minmax_element(dates.begin(), dates.end());
-    const std::string when = *first == *last ? *first : *first + ToCp932("～") + *last;
-    return ToCp932("結果は ") + when +
-           ToCp932(" 時点で番号帯が割り当てられていた事業者です。その後、番号ポータビリティなどで"
-                   "ほかの事業者に移った番号もあります。");
+    const std::string when = *first == *last ? *first : *first + ToCp932(messages::kDateRangeSeparator) + *last;
+    return ToCp932(messages::kResultsAsOf[0]) + when + ToCp932(messages::kResultsAsOf[1]);
 }
 
 void ResultTally::Add(std::string_view result) {
@@ -41,9 +41,9 @@ void ResultTally::Add(std::string_view result) {
 }
 
 std::string TallyText(const ResultTally& tally) {
-    return ToCp932("全 ") + Grouped(tally.rows) + ToCp932(" 行: 特定 ") + Grouped(tally.resolved) +
-           ToCp932(" / 特定できません ") + Grouped(tally.unidentified) + ToCp932(" / 結果なし ") +
-           Grouped(tally.empty);
+    const auto& parts = messages::kTally;
+    return ToCp932(parts[0]) + Grouped(tally.rows) + ToCp932(parts[1]) + Grouped(tally.resolved) + ToCp932(parts[2]) +
+           Grouped(tally.unidentified) + ToCp932(parts[3]) + Grouped(tally.empty);
 }
 
 }  // namespace zarn

@@ -1,13 +1,14 @@
 #include "ZarnError.h"
 
+#include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn {
 
 std::string QuotedMessage(std::string_view subject, std::string_view reason)
 {
-    std::string message = "「";
-    message.append(subject).append("」").append(reason);
+    std::string message(messages::kPathOpen);
+    message.append(subject).append(messages::kPathClose).append(reason);
     return message;
 }
 

@@ -1,25 +1,24 @@
 #include "ZarnFileSearch.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <memory>
-#include <string_view>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 
+#include <memory>
+#include <string_view>
+
 #include "ZarnTextCodec.h"
 #else
-#include <dirent.h>
 #include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace {
 
-bool IsDotOrDotDot(std::string_view name) { return name == "." || name == ".."; }
+namespace fs = std::filesystem;
 
 // What one folder holds for the walk: the files whose names match the mask, and the subfolders that
 // may be entered; both as names in byte order, so the walk never depends on the file system's order.
@@ -33,14 +32,15 @@ struct FolderEntries {
 constexpr char kSeparator = '\\';
 
 // Paths are UTF-8 here and go through the system's wide API, so a folder named in any script is found
-// whatever the system's ANSI code page.
+// whatever the system's ANSI code page. std::filesystem would see the same names, but not the hidden and
+// system attributes, nor (in MinGW-w64's library) links and junctions, and it matches no masks: the walk
+// keeps the system's own enumeration, which also matches the mask by the system's rules.
 std::string CurrentDirectory() {
-    const DWORD size = GetCurrentDirectoryW(0, nullptr);
-    std::wstring buffer(size, L'\0');
-    const DWORD written = GetCurrentDirectoryW(size, buffer.data());
-    buffer.resize(written < size ? written : 0);
-    return zarn::NarrowToUtf8(buffer);
+    std::error_code error;
+    return zarn::NarrowToUtf8(fs::current_path(error).native());
 }
+
+bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
 
 struct FindCloser {
     void operator()(HANDLE handle) const { FindClose(handle); }
@@ -54,8 +54,7 @@ void Enumerate(const std::string& pattern, F&& f) {
     if (first == INVALID_HANDLE_VALUE) return;
     std::unique_ptr<void, FindCloser> handle(first);
     do {
-        const std::string name = zarn::NarrowToUtf8(data.cFileName);
-        if (!IsDotOrDotDot(name)) f(data.dwFileAttributes, name);
+        if (!IsDotOrDotDot(data.cFileName)) f(data.dwFileAttributes, zarn::NarrowToUtf8(data.cFileName));
     } while (FindNextFileW(handle.get(), &data));
 }
 
@@ -93,20 +92,9 @@ constexpr char kSeparator = '/';
 
 std::string WithSeparator(const std::string& dir) { return dir.back() == kSeparator ? dir : dir + kSeparator; }
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 std::string CurrentDirectory() {
-    std::string buffer(256, '\0');
-    for (;;) {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr) {
-            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-            return buffer;
-        }
-        if (errno != ERANGE) return {};
-        buffer.resize(buffer.size() * 2);
-    }
+    std::error_code error;
+    return fs::current_path(error).native();  // empty when the current folder is gone
 }
 
 bool Matches(const std::string& mask, const std::string& name) {
@@ -118,29 +106,25 @@ bool Matches(const std::string& mask, const std::string& name) {
 // like a match cannot block a reader. Hidden folders and links to folders are not entered.
 FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
     FolderEntries entries;
-    // Read the whole folder first: no handle stays open while OnFind runs.
+    // Read the whole folder first: no handle stays open while OnFind runs. A folder that cannot be read
+    // (or stops being readable half-way) gives what was read so far.
     std::vector<std::string> names;
-    {
-        std::unique_ptr<DIR, DirCloser> handle(opendir(dir.c_str()));
-        if (!handle) return entries;
-        while (const dirent* entry = readdir(handle.get())) {
-            if (!IsDotOrDotDot(entry->d_name)) names.emplace_back(entry->d_name);
-        }
-    }
+    std::error_code error;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().native());
     // std::string compares through char_traits<char>, which orders bytes as unsigned: byte order.
     std::sort(names.begin(), names.end());
 
     for (const std::string& name : names) {
-        const std::string path = dir + name;
-        struct stat target {};
-        const bool resolved = stat(path.c_str(), &target) == 0;
-        if (resolved && S_ISREG(target.st_mode)) {
+        const fs::path path = dir + name;
+        const fs::file_status target = fs::status(path, error);  // follows links; not_found when dangling
+        if (fs::is_regular_file(target)) {
             if (Matches(mask, name)) entries.files.push_back(name);
             continue;
         }
-        if (!wantSubfolders || !resolved || !S_ISDIR(target.st_mode) || name.front() == '.') continue;
-        struct stat link {};
-        if (lstat(path.c_str(), &link) == 0 && S_ISDIR(link.st_mode)) entries.subfolders.push_back(name);
+        if (wantSubfolders && fs::is_directory(target) && name.front() != '.' &&
+            !fs::is_symlink(fs::symlink_status(path, error)) && !error)
+            entries.subfolders.push_back(name);
     }
     return entries;
 }

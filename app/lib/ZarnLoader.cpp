@@ -1,7 +1,6 @@
 #include "ZarnLoader.h"
 
-#include <sys/stat.h>
-
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,28 +8,24 @@
 #include <exception>
 #include <utility>
 
+#include "ZarnCp932Literal.h"
+#include "ZarnDate.h"
 #include "ZarnDynLib.h"
 #include "ZarnFileSearch.h"
+#include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 #include "tel_abi.h"
 
 #ifdef _WIN32
 #include <windows.h>
-#else
-#include <unistd.h>
 #endif
 
 namespace zarn {
 namespace {
 
-// "[アプリケーション情報]"
-constexpr std::string_view kApplicationHeading =
-    "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d";
-// "[検索データ情報]"
-constexpr std::string_view kDataHeading = "\x5b\x8c\x9f\x8d\xf5\x83\x66\x81\x5b\x83\x5e\x8f\xee\x95\xf1\x5d";
-// ") を読み込み中..."
-constexpr std::string_view kReadingSuffix =
-    "\x29\x20\x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86\x2e\x2e\x2e";
+constexpr std::string_view kApplicationHeading = Cp932Literal<messages::kApplicationHeading>;
+constexpr std::string_view kDataHeading = Cp932Literal<messages::kDataHeading>;
+constexpr std::string_view kReadingSuffix = Cp932Literal<messages::kReadingSuffix>;
 
 // The six exports, looked up in this order; a library lacking any one is not a plug-in.
 struct PluginExports {
@@ -90,21 +85,15 @@ std::size_t ReplaceControlBytes(std::string& text) {
 
 // An OLE Automation date as "yyyy/mm/dd"; false for a value outside the years 1 to 9999.
 bool FormatOleDate(double ole, std::string& out) {
-    // The whole days count from 30 December 1899; for negative values the fraction is still the time of
-    // day, so the day is the value truncated toward zero.
-    if (!std::isfinite(ole) || ole < -693593.0 || ole >= 2958466.0) return false;
-    // Days since 1 March of year 0 (proleptic Gregorian), then the usual era decomposition.
-    const long long days = static_cast<long long>(std::trunc(ole)) + 693899;  // 1899-12-30 is day 693899
-    const long long era = days / 146097;
-    const long long dayOfEra = days - era * 146097;
-    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const long long mp = (5 * dayOfYear + 2) / 153;
-    const long long day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    const long long month = mp < 10 ? mp + 3 : mp - 9;
-    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04lld/%02lld/%02lld", year, month, day);
+    using namespace std::chrono;
+    static constexpr int kFirst = OleDayOf(year{1} / January / 1);
+    static constexpr int kLast = OleDayOf(year{9999} / December / 31);
+    if (!std::isfinite(ole) || ole < kFirst || ole >= kLast + 1) return false;
+    // For negative values the fraction is still the time of day, so the day is the value truncated
+    // toward zero.
+    const year_month_day date = DateOfOleDay(static_cast<int>(std::trunc(ole)));
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02u/%02u", int(date.year()), unsigned(date.month()), unsigned(date.day()));
     out = text;
     return true;
 }
@@ -162,13 +151,8 @@ std::filesystem::path DefaultPluginDir() {
 }
 
 std::string NoPluginLine(const std::filesystem::path& pluginDir) {
-    // dll (プログラムの場所が分かりません / program folder unknown)
-    const std::string folder =
-        pluginDir.empty()
-            ? ToCp932("dll (\u30d7\u30ed\u30b0\u30e9\u30e0\u306e\u5834\u6240\u304c\u5206\u304b\u308a\u307e\u305b\u3093 / program folder unknown)")
-            : PathText(pluginDir);
-    // 電話番号辞書がありません (no dictionary plug-in):
-    return ToCp932("\u96fb\u8a71\u756a\u53f7\u8f9e\u66f8\u304c\u3042\u308a\u307e\u305b\u3093 (no dictionary plug-in): ") + folder;
+    const std::string folder = pluginDir.empty() ? ToCp932(messages::kProgramFolderUnknown) : PathText(pluginDir);
+    return ToCp932(messages::kNoPlugin) + folder;
 }
 
 std::string PathUtf8(const std::filesystem::path& path) {
@@ -193,7 +177,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     const std::string pathText = PathText(path);
     // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
     // while throwing a copy of a ready error allocates nothing of its own.
-    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), "の読み込み中にメモリが足りなくなりました"));
+    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), messages::kOutOfMemory));
     const auto abandon = [&]() noexcept {
         lib.Close();
         Quietly([&] { host.HideProgress(); });
@@ -210,7 +194,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         replaced += ReplaceControlBytes(url);
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の日付が正しくありません"));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kBadDate));
         }
 
         host.AppendInfoLine(pathText);
@@ -220,11 +204,12 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
         const std::int32_t count = fn.getCount();
         if (count < 0) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数が負の値です: ") + std::to_string(count));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kNegativeCount) + std::to_string(count));
         }
         if (count > kMaxPluginRows) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数 ") + std::to_string(count) + " は多すぎます (上限 " +
-                                  std::to_string(kMaxPluginRows) + " 件)");
+            const auto& parts = messages::kTooManyRows;
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), parts[0]) + std::to_string(count) + std::string(parts[1]) +
+                                  std::to_string(kMaxPluginRows) + std::string(parts[2]));
         }
         host.ShowProgress(count);
 
@@ -244,10 +229,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
             host.StepProgress();
         }
         if (replaced > 0) {
-            // 制御文字 N 個を「?」に置き換えました
-            host.AppendInfoLine("  " + ToCp932("\u5236\u5fa1\u6587\u5b57 ") + std::to_string(replaced) +
-                                ToCp932(" \u500b\u3092\u300c") + kControlReplacement +
-                                ToCp932("\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f"));
+            const auto& parts = messages::kControlsReplaced;
+            host.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(replaced) + ToCp932(parts[1]) +
+                                kControlReplacement + ToCp932(parts[2]));
         }
         host.DataSetRead(DataSetInfo{pathText, summary, date, url});
     } catch (const PluginLoadError&) {
@@ -258,7 +242,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         throw outOfMemory;
     } catch (const std::exception& error) {
         abandon();
-        throw PluginLoadError(QuotedMessage(PathUtf8(path), "の読み込みに失敗しました: ") + ErrorMessage(error));
+        throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kReadFailed) + ErrorMessage(error));
     } catch (...) {
         abandon();
         throw;

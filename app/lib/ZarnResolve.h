@@ -1,17 +1,17 @@
 // Turning one typed line into the text of the result column.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "ZarnNumberKey.h"
+#include "ZarnCp932Literal.h"
+#include "ZarnMessages.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
 
-// "特定できません" in code page 932: the whole number only begins stored keys.
-inline constexpr std::string_view kUnidentified = "\x93\xc1\x92\xe8\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1";
+// The result when the whole number only begins stored keys, in code page 932.
+inline constexpr std::string_view kUnidentified = Cp932Literal<messages::kUnidentified>;
 
 // The lookup key of a line (code page 932 bytes): its first 15 bytes, trimmed of bytes <= 32 at both
 // ends, with every '-' and ' ' removed and full-width digits turned into ASCII digits.

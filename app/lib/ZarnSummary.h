@@ -8,12 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ZarnCp932Literal.h"
+#include "ZarnMessages.h"
 #include "ZarnResultRows.h"
 
 namespace zarn {
 
-// "結果なし" in code page 932: the label of the rows whose result is empty.
-inline constexpr std::string_view kNoResult = "\x8c\x8b\x89\xca\x82\xc8\x82\xb5";
+// The label of the rows whose result is empty, in code page 932.
+inline constexpr std::string_view kNoResult = Cp932Literal<messages::kNoResult>;
 
 struct SummaryRow {
     std::string label;  // code page 932: a carrier's text, kUnidentified or kNoResult

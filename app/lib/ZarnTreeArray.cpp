@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ZarnCp932Literal.h"
+#include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 
 namespace {
@@ -9,7 +11,12 @@ namespace {
 // The key's own bytes between the quotes: a key that is no code page 932 text stays as given.
 std::string NotFoundMessage(std::string_view key)
 {
-    return zarn::ToCp932("「") + std::string(key) + zarn::ToCp932("」が見つかりません");
+    constexpr std::string_view open = zarn::Cp932Literal<zarn::messages::kOpenQuote>;
+    constexpr std::string_view tail = zarn::Cp932Literal<zarn::messages::kNotFoundTail>;
+    std::string message;
+    message.reserve(open.size() + key.size() + tail.size());
+    message.append(open).append(key).append(tail);
+    return message;
 }
 
 constexpr char kRootChar = '.';

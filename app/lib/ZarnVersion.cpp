@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ZarnLoader.h"
+#include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 #include "ZarnVersionData.h"
 
@@ -23,7 +24,7 @@ std::string GetVersionValue(std::string_view name) {
 }
 
 std::string VersionBanner(std::string_view program) {
-    return std::string(program) + " (ZarnNorvane) " + std::string(version::kFileVersion) + "\n" +
+    return std::string(program) + " (" + messages::kApplicationTitle + ") " + std::string(version::kFileVersion) + "\n" +
            std::string(version::kLegalCopyright) + "\n" +
            "License MIT: <https://opensource.org/licenses/MIT>.\n"
            "This is free software: you are free to change and redistribute it.\n"

@@ -82,7 +82,7 @@ std::string Generate(const Table& table, const std::string& tableName)
       << "    " << table.rows.size() << ",\n"
       << "    " << ShortTextLiteral(table.summary932) << ",\n"
       << "    " << ShortTextLiteral(table.url932) << ",\n"
-      << "    " << table.year << ", " << table.month << ", " << table.day << ",\n"
+      << "    " << table.oleDay << ", /* " << table.date.value << " */\n"
       << "};\n";
     return c.str();
 }

@@ -1,10 +1,12 @@
 #include "tel_table.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <optional>
 
+#include "ZarnDate.h"
 #include "ZarnTextCodec.h"
 
 namespace tel {
@@ -81,21 +83,19 @@ bool AllDigits(std::string_view s)
     return !s.empty();
 }
 
-bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-bool ParseDate(std::string_view s, int& year, int& month, int& day)
+// A date yyyy-mm-dd from 1900-01-01 on as the day number a plug-in hands out.
+std::optional<int> ParseDate(std::string_view s)
 {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !AllDigits(s.substr(0, 4)) ||
         !AllDigits(s.substr(5, 2)) || !AllDigits(s.substr(8, 2)))
-        return false;
-    year = std::stoi(std::string(s.substr(0, 4)));
-    month = std::stoi(std::string(s.substr(5, 2)));
-    day = std::stoi(std::string(s.substr(8, 2)));
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1900 || month < 1 || month > 12 || day < 1)
-        return false;
-    const int last = kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-    return day <= last;
+        return std::nullopt;
+    using namespace std::chrono;
+    const year_month_day date{year{std::stoi(std::string(s.substr(0, 4)))},
+                              month{unsigned(std::stoi(std::string(s.substr(5, 2))))},
+                              day{unsigned(std::stoi(std::string(s.substr(8, 2))))}};
+    if (!date.ok() || date.year() < year{1900})
+        return std::nullopt;
+    return zarn::OleDayOf(date);
 }
 
 Header* FindHeader(Table& table, std::string_view name)
@@ -200,9 +200,13 @@ void CheckHeaders(Table& table, int lastLine, Diagnostics& diag)
     if (table.url.line && !table.url.refused)
         if (auto s = ShortText932(table.url.value, "url", table.url.line, diag))
             table.url932 = std::move(*s);
-    if (table.date.line && !table.date.refused && !ParseDate(table.date.value, table.year, table.month, table.day))
-        diag.Error(table.date.line, "bad date '" + table.date.value +
-                                        "': expected a calendar date yyyy-mm-dd from 1900-01-01 on");
+    if (table.date.line && !table.date.refused) {
+        if (const auto day = ParseDate(table.date.value))
+            table.oleDay = *day;
+        else
+            diag.Error(table.date.line, "bad date '" + table.date.value +
+                                            "': expected a calendar date yyyy-mm-dd from 1900-01-01 on");
+    }
     if (table.count.line && !table.count.refused) {
         const std::string& v = table.count.value;
         if (!AllDigits(v) || v.size() > 9)

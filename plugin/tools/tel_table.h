@@ -27,7 +27,7 @@ struct Header {
 struct Table {
     Header summary, date, url, count;
     std::string summary932, url932;
-    int year = 0, month = 0, day = 0;
+    int oleDay = 0;  // the date as the plug-in hands it out: whole days since 1899-12-30
     std::vector<Row> rows;
     std::size_t rowLines = 0;  // every row line, kept or refused, so one bad row is not also a count mismatch
 };

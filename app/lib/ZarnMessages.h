@@ -1,0 +1,55 @@
+// Every text the core shows a user, in UTF-8, in one place. Error messages stay UTF-8 (EZarnError). Where
+// the core hands out code page 932 bytes, the constants compared on every line, the headings and the
+// missing key's message are converted while compiling (Cp932Literal); the information page's other lines
+// go through ToCp932 as they are built. Fragments are joined around the values the comments show.
+#pragma once
+
+#include <string_view>
+
+namespace zarn::messages {
+
+// The program's name: the window's title, the loader's heading line and the tool's --version.
+inline constexpr char kApplicationTitle[] = "ZarnNorvane";
+
+// Results that are not a carrier's text.
+inline constexpr std::string_view kUnidentified = "特定できません";
+inline constexpr std::string_view kNoResult = "結果なし";
+
+// "「" key "」が見つかりません": a key the dictionary does not hold.
+inline constexpr std::string_view kOpenQuote = "「";
+inline constexpr std::string_view kNotFoundTail = "」が見つかりません";
+
+// The information page and the status text while loading.
+inline constexpr std::string_view kApplicationHeading = "[アプリケーション情報]";
+inline constexpr std::string_view kDataHeading = "[検索データ情報]";
+inline constexpr std::string_view kReadingSuffix = ") を読み込み中...";  // "  " file " (" summary kReadingSuffix
+// "  制御文字 " count " 個を「" replacement "」に置き換えました"
+inline constexpr std::string_view kControlsReplaced[] = {"制御文字 ", " 個を「", "」に置き換えました"};
+
+// The subject of a message in quotes (QuotedMessage), and what went wrong with a plug-in that could not
+// be read: "「" path "」" and one of these.
+inline constexpr std::string_view kPathOpen = "「";
+inline constexpr std::string_view kPathClose = "」";
+inline constexpr std::string_view kOutOfMemory = "の読み込み中にメモリが足りなくなりました";
+inline constexpr std::string_view kBadDate = "の日付が正しくありません";
+inline constexpr std::string_view kNegativeCount = "の件数が負の値です: ";  // then the count
+// "の件数 " count " は多すぎます (上限 " limit " 件)"
+inline constexpr std::string_view kTooManyRows[] = {"の件数 ", " は多すぎます (上限 ", " 件)"};
+inline constexpr std::string_view kReadFailed = "の読み込みに失敗しました: ";  // then the reason
+
+// No plug-in in the folder: kNoPlugin folder, the folder being kProgramFolderUnknown when not known.
+inline constexpr std::string_view kNoPlugin = "電話番号辞書がありません (no dictionary plug-in): ";
+inline constexpr std::string_view kProgramFolderUnknown = "dll (プログラムの場所が分かりません / program folder unknown)";
+
+// The caution under the results. No data set read: "電話番号辞書が…辞書プラグイン (" mask ") を「" folder "」に…".
+inline constexpr std::string_view kNoDictionary[] = {"電話番号辞書が読み込まれていません。辞書プラグイン (", ") を「",
+                                                     "」に置いてください。"};
+// Data sets read: "結果は " date (or first "～" last) " 時点で…".
+inline constexpr std::string_view kDateRangeSeparator = "～";
+inline constexpr std::string_view kResultsAsOf[] = {"結果は ", " 時点で番号帯が割り当てられていた事業者です。その後、"
+                                                               "番号ポータビリティなどでほかの事業者に移った番号もあります。"};
+
+// The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
+inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
+
+}  // namespace zarn::messages
