@@ -47,6 +47,11 @@ public:
         return FBuffer.get() + FLength;
     }
     void Commit(std::size_t n) { FLength += n; }
+    // For writing many small pieces in a row without a call per piece: where the next byte goes and the
+    // end of the room, then SetCursor to what was written (or Flush, which starts over at an empty buffer).
+    char* Cursor() { return FBuffer.get() + FLength; }
+    const char* Limit() const { return FBuffer.get() + FCapacity; }
+    void SetCursor(const char* at) { FLength = static_cast<std::size_t>(at - FBuffer.get()); }
 
     // Writes out everything buffered; throws OutputError.
     void Flush();

@@ -1,5 +1,6 @@
 #include "ZarnFlatTree.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ZarnResolve.h"
@@ -132,6 +133,58 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
                 FRoot = known->second;
             }
         });
+    BuildDigitTable();
+}
+
+std::uint32_t TZarnFlatTree::FollowDigits(std::uint32_t row, std::uint32_t number) const
+{
+    const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+    const char digits[3] = {static_cast<char>('0' + number / 100), static_cast<char>('0' + number / 10 % 10),
+                            static_cast<char>('0' + number % 10)};
+    for (const char digit : digits) {
+        const std::uint32_t next = Load(rows + FSlotOf[static_cast<unsigned char>(digit)] + row);
+        if (next == 0) {
+            return kDigitAnswer | Load(rows + row + FGoesOnSlot);
+        }
+        row = next;
+    }
+    return row;
+}
+
+void TZarnFlatTree::BuildDigitTable()
+{
+    // A block per distinct row three digits down; a dictionary with more of them than this walks every
+    // line instead (the table would no longer stay in the cache, and building it would cost more than it
+    // saves on a short input).
+    constexpr std::size_t kMaxBlocks = 256;
+    FDigitTop.assign(kDigitBlock, 0);
+    FDigitBlocks.clear();
+    std::map<std::uint32_t, std::uint32_t> blockOf;  // row -> offset of its block
+    for (std::uint32_t high = 0; high < kDigitBlock; ++high) {
+        const std::uint32_t row = FollowDigits(FRoot, high);
+        if ((row & kDigitAnswer) != 0) {
+            FDigitTop[high] = row;
+            continue;
+        }
+        const auto [known, added] = blockOf.try_emplace(row, static_cast<std::uint32_t>(FDigitBlocks.size()));
+        if (added) {
+            if (blockOf.size() > kMaxBlocks) {
+                FDigitTop.clear();
+                FDigitBlocks.clear();
+                return;
+            }
+            for (std::uint32_t low = 0; low < kDigitBlock; ++low) {
+                FDigitBlocks.push_back(FollowDigits(row, low));
+            }
+        }
+        FDigitTop[high] = known->second;
+    }
+    if (FDigitBlocks.empty() && std::all_of(FDigitTop.begin(), FDigitTop.end(), [](std::uint32_t top) {
+            return top == (kDigitAnswer | kAnswerEmpty);
+        })) {
+        // No key begins with a digit: the walk stops at the first byte anyway.
+        FDigitTop.clear();
+    }
 }
 
 std::uint32_t TZarnFlatTree::ResolveAnyLine(std::string_view line) const
