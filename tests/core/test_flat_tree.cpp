@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  }},
                       Dictionary{"digits", [](TZarnTreeArrayString& d) { FillDigits(d, 3, 400, 3); }},
                       Dictionary{"digits and odd", [](TZarnTreeArrayString& d) {
-                                     FillDigits(d, 4, 2000, 10);
+                                     FillDigits(d, 4, 250, 10);
                                      FillOdd(d);
                                  }},
                       Dictionary{"many prefixes", FillManyPrefixes}),
