@@ -78,11 +78,11 @@ private:
             if ((top & kDigitAnswer) != 0) {
                 return top & ~kDigitAnswer;
             }
-            const std::uint32_t below = FDigitBlocks[top + low];
+            const std::uint32_t below = FDigitBlocks[top * kDigitBlock + low];
             if ((below & kDigitAnswer) != 0) {
                 return below & ~kDigitAnswer;
             }
-            row = below;  // p is past the sixth digit
+            row = below * FRowBytes;  // p is past the sixth digit
         }
         for (; p != end; ++p) {
             if (!KnownAscii && *p >= 0x80) {
@@ -97,7 +97,7 @@ private:
         return Load(rows + row + FEndsSlot);
     }
 
-    static constexpr std::uint32_t kDigitAnswer = 0x80000000u;  // a table entry that is an answer
+    static constexpr std::uint32_t kDigitAnswer = 0x8000u;  // a table entry that is an answer
     static constexpr std::size_t kDigitBlock = 1000;
 
     // Three digits at s (which has three bytes) as a number, or false.
@@ -145,8 +145,8 @@ private:
     }
 
     // Where the walk from row stands after the three digits of number (000-999): a row, or the answer
-    // tagged with kDigitAnswer when it ended on the way.
-    std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number) const;
+    // with `ended` set when it ended on the way.
+    std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const;
     void BuildDigitTable();
 
     // The walk over the key as ForEachKeyByte hands it out, for every line.
@@ -170,11 +170,13 @@ private:
     std::uint32_t FGoesOnSlot = 8;
     std::uint32_t FRoot = 0;
     std::vector<std::string> FAnswers;
-    // The digit table: for the first three digits, kDigitAnswer | answer, or the offset in FDigitBlocks of
-    // the block for the row they lead to; a block holds, for the next three, kDigitAnswer | answer or the
-    // row. Empty when the dictionary would need too many blocks.
-    std::vector<std::uint32_t> FDigitTop;
-    std::vector<std::uint32_t> FDigitBlocks;
+    // The digit table, in 16-bit entries so that it takes little of the nearest cache: for the first three
+    // digits, kDigitAnswer | answer, or the number of the block for the row they lead to; a block holds,
+    // for the next three, kDigitAnswer | answer or the number of the row. Empty when the dictionary would
+    // need too many blocks, or has more rows or answers than the entries can name.
+    std::vector<std::uint16_t> FDigitTop;
+    std::vector<std::uint16_t> FDigitBlocks;
+    std::uint32_t FRowBytes = 0;  // the size of a row in bytes
 };
 
 // The result column's text for one line, as zarn::ResolveCarrier gives it over the tree the copy was made
