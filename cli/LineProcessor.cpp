@@ -28,6 +28,10 @@ constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
+// A file is read this much at a time: each fill moves the unfinished line to the front of the buffer,
+// so the lines being worked on stay in a small stretch of it that stays in the cache alongside the
+// output buffer. The whole buffer is still there for a line longer than this.
+constexpr std::size_t kFileReadSize = 128 * 1024;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -489,9 +493,11 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             Tick(produced);
             return;
         }
+        // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
+        const std::size_t want = seekable ? std::min(capacity - end, kFileReadSize) : capacity - end;
         ssize_t got;
         do {
-            got = read(fd, buf + end, capacity - end);
+            got = read(fd, buf + end, want);
         } while (got < 0 && errno == EINTR);
         if (got == 0) {
             eof = true;

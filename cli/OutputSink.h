@@ -1,4 +1,5 @@
-// Buffered writing to a file descriptor: rows go out in blocks of a mebibyte, not a write per row.
+// Buffered writing to a file descriptor: rows go out in blocks of 128 KiB, not a write per row (small
+// enough to stay in the cache while it is filled).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class OutputSink {
 public:
     static constexpr std::size_t kSmall = 64;  // pieces up to this size are copied inline
 
-    explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 20);
+    explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 17);
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
