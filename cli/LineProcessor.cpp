@@ -168,21 +168,24 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
     char* out = Count ? nullptr : FSink.Cursor();
     const char* limit = Count ? nullptr : FSink.Limit();
     std::uint64_t lines = 0;
+    const bool lenient = FReading == zarn::Reading::Lenient;
     while (pos < end) {
         const unsigned char* p = buf + pos;
         const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
-        if (n == end - pos || p[n] >= 0x80) break;
+        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock)) break;
+        // The exact reading's walk inline: it is most of the work of a row.
+        const std::uint32_t answer =
+            lenient ? AsciiAnswer(p, n) : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
         if constexpr (Count) {
-            CountAnswer(AsciiAnswer(p, n));
+            CountAnswer(answer);
         } else {
-            if (n > kBlock) break;
             if (static_cast<std::size_t>(limit - out) < kRowRoom) {
                 FSink.SetCursor(out);
                 FSink.Flush();
                 out = FSink.Cursor();
             }
             std::size_t written = 0;
-            if (!answers->PutShort(out, written, AsciiAnswer(p, n))) break;
+            if (!answers->PutShort(out, written, answer)) break;
             std::memcpy(out + written, p, kBlock);
             written += n;
             std::memcpy(out + written, lineEnd, 2);
