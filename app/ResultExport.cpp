@@ -13,13 +13,14 @@
 #include <cerrno>
 
 #include "BusyCursor.h"
+#include "QuotedMessage.h"
 #include "ZarnTextCodec.h"
 
 namespace {
 
 [[noreturn]] void ThrowSaveError(const QString& path, const QString& reason)
 {
-    throw EResultSaveError(QStringLiteral("「") + path + QStringLiteral("」に結果を保存できません。") + reason);
+    throw EResultSaveError(QuotedMessage(path, QStringLiteral("に結果を保存できません。")) + reason);
 }
 
 // A save step failed: the cause from the system error it left (read at once, before anything else can
@@ -52,9 +53,11 @@ bool UserChoosesUtf8(QWidget* parent)
 
 }  // namespace
 
-EResultSaveError::EResultSaveError(const QString& text)
-    : std::runtime_error(zarn::ToCp932(text.toStdString())), FText(text)
+EResultSaveError::EResultSaveError(const QString& text) : zarn::EZarnError(text.toStdString()) {}
+
+QString EResultSaveError::Text() const
 {
+    return QString::fromUtf8(what());
 }
 
 QString SaveTargetProblem(const QString& path)
@@ -63,18 +66,19 @@ QString SaveTargetProblem(const QString& path)
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     const QByteArray nativeFolder = QFile::encodeName(file.absolutePath());
     if (!QFileInfo(file.absolutePath()).isDir()) {
-        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」がありません。");
+        return QStringLiteral("保存先のフォルダ") + QuotedMessage(folder, QStringLiteral("がありません。"));
     }
     if (OnReadOnlyFileSystem(nativeFolder)) {
-        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」は読み取り専用のファイルシステムにあります。");
+        return QStringLiteral("保存先のフォルダ") +
+               QuotedMessage(folder, QStringLiteral("は読み取り専用のファイルシステムにあります。"));
     }
     // The file is written beside its target and renamed over it, so the folder must take new files.
     if (access(nativeFolder.constData(), W_OK | X_OK) != 0) {
-        return QStringLiteral("保存先のフォルダ「") + folder + QStringLiteral("」に書き込む権限がありません。");
+        return QStringLiteral("保存先のフォルダ") + QuotedMessage(folder, QStringLiteral("に書き込む権限がありません。"));
     }
     if (file.exists() && access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0) {
-        return QStringLiteral("「") + QDir::toNativeSeparators(file.absoluteFilePath()) +
-               QStringLiteral("」に書き込む権限がありません。");
+        return QuotedMessage(QDir::toNativeSeparators(file.absoluteFilePath()),
+                             QStringLiteral("に書き込む権限がありません。"));
     }
     return {};
 }

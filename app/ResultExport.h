@@ -6,23 +6,19 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
+#include "ZarnError.h"
 #include "ZarnResultRows.h"
 
 class QWidget;
 
-// A result file that could not be written. what() is code page 932 text, like every message of the
-// system: "「" + path + "」に結果を保存できません。" + the system's reason. Text() holds the same message
-// as Unicode, so a path with characters outside code page 932 shows whole.
-class EResultSaveError : public std::runtime_error {
+// A result file that could not be written: "「" + path + "」に結果を保存できません。" + the system's
+// reason. Text() is the message as Qt's text (what() holds it as UTF-8).
+class EResultSaveError : public zarn::EZarnError {
 public:
     explicit EResultSaveError(const QString& text);
-    const QString& Text() const { return FText; }
-
-private:
-    QString FText;
+    QString Text() const;
 };
 
 // Why a result file cannot be saved at path, known before anything is written: its folder does not

@@ -186,7 +186,7 @@ zarn::Summary TResultModel::CarrierSummary() const
     return tally.Result();
 }
 
-const std::vector<zarn::ResultRow>& TResultModel::Rows() const
+const std::vector<zarn::ResultRow>& TResultModel::Rows()
 {
     if (!FShownCurrent) {
         FShown.clear();
@@ -337,21 +337,24 @@ bool TResultModel::ReplaceLines(std::size_t first, std::size_t removed, std::vec
     return true;
 }
 
-void TResultModel::SortRows(const zarn::SortState& s)
+void TResultModel::sort(int column, Qt::SortOrder order)
 {
-    if (s.column < 0 || FRows.empty()) {
+    if (column < 0 || column > 1 || FRows.empty()) {
         return;
     }
     Changed();
-    std::vector<std::size_t> order = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s, FOrder);
+    zarn::SortState s;
+    s.column = column;
+    s.ascending[column] = order == Qt::AscendingOrder ? 1 : 0;
+    std::vector<std::size_t> sorted = zarn::SortOrderBy(FRows.size(), ColumnTexts(), s, FOrder);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
 
     // Persistent indexes (selection, current row) move with their rows.
     const QModelIndexList before = persistentIndexList();
     if (!before.isEmpty()) {
-        std::vector<int> newPlace(order.size());  // by index into FRows
-        for (std::size_t i = 0; i < order.size(); ++i) {
-            newPlace[order[i]] = static_cast<int>(i);
+        std::vector<int> newPlace(sorted.size());  // by index into FRows
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            newPlace[sorted[i]] = static_cast<int>(i);
         }
         QModelIndexList after;
         after.reserve(before.size());
@@ -366,6 +369,6 @@ void TResultModel::SortRows(const zarn::SortState& s)
 
     // Equal rows keep the order they were shown in, which is line order only if that was.
     FTiesByLine = FTiesByLine && FOrder.empty();
-    FOrder = std::move(order);
+    FOrder = std::move(sorted);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

@@ -1,7 +1,7 @@
 // The result list's model: the rows of ListView1, two columns ("結果", "電話番号"). The rows stay code
 // page 932 bytes; a cell is decoded only when the view asks for it, so a million rows cost no more
-// than the ones on screen. Sorting is the window's: it calls SortRows with its own sort state, and
-// QAbstractItemModel::sort (the view's own header sorting) is left doing nothing.
+// than the ones on screen. The window sorts through sort() with its own sort state (the view's header
+// sorting stays off).
 //
 // The rows are kept in input line order, compact: the line itself, and small numbers for the result
 // (one copy of each distinct result text) and for the rare typed form of a line. The shown order is a
@@ -49,15 +49,15 @@ public:
     // search. Returns false, changing nothing, when there are fewer rows than that.
     bool ReplaceLines(std::size_t first, std::size_t removed, std::vector<zarn::ResultRow> rows,
                       const zarn::SortState& s);
-    // Reorders the rows by s (nothing happens when s.column < 0); rows that compare equal keep the
-    // order they are shown in. Selection and current row follow their rows.
-    void SortRows(const zarn::SortState& s);
+    // Reorders the rows by one column (nothing happens for a column other than 0 or 1); rows that
+    // compare equal keep the order they are shown in. Selection and current row follow their rows.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // The counts of the rows by their kind of result.
     zarn::ResultTally Tally() const;
     // The carrier summary of the rows, from the counts the model keeps (no walk over the rows).
     zarn::Summary CarrierSummary() const;
     // The rows in the order shown, made when asked for (and kept until the rows change).
-    const std::vector<zarn::ResultRow>& Rows() const;
+    const std::vector<zarn::ResultRow>& Rows();
 
 private:
     // 40 bytes a row (a ResultRow takes 96): the line (short lines need no memory of their own), the
@@ -84,6 +84,6 @@ private:
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the
     // rows were shown in).
     bool FTiesByLine = true;
-    mutable std::vector<zarn::ResultRow> FShown;  // Rows(), until the rows change
-    mutable bool FShownCurrent = false;
+    std::vector<zarn::ResultRow> FShown;  // Rows(), until the rows change
+    bool FShownCurrent = false;
 };

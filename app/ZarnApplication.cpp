@@ -12,7 +12,6 @@
 #include <new>
 #include <string>
 
-#include "ResultExport.h"
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
@@ -48,20 +47,21 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
     return true;
 }
 
-EUiError::EUiError(const QString& message) : std::runtime_error(message.toStdString()), FMessage(message) {}
+EUiError::EUiError(const QString& message) : zarn::EZarnError(message.toStdString()) {}
+
+QString EUiError::Message() const
+{
+    return QString::fromUtf8(what());
+}
 
 QString CurrentExceptionMessage()
 {
     try {
         throw;
-    } catch (const EUiError& e) {
-        return e.Message();
-    } catch (const EResultSaveError& e) {
-        return e.Text();
     } catch (const std::bad_alloc&) {
         return QStringLiteral("メモリが足りません。");
     } catch (const std::exception& e) {
-        return QString::fromStdString(zarn::DecodeCp932(e.what()));
+        return QString::fromStdString(zarn::ErrorMessage(e));
     } catch (...) {
         return QStringLiteral("不明なエラーが発生しました。");
     }

@@ -7,21 +7,20 @@
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
-// An error raised by the window layer itself, its message already in Unicode (the core's exceptions
-// carry code page 932 text instead).
-class EUiError : public std::runtime_error {
+#include "ZarnError.h"
+
+// An error raised by the window layer itself.
+class EUiError : public zarn::EZarnError {
 public:
     explicit EUiError(const QString& message);
-    const QString& Message() const { return FMessage; }
-
-private:
-    QString FMessage;
+    QString Message() const;
 };
 
-// The text to show for an exception in flight (call inside a catch block only): an EUiError's message,
-// a core exception's code page 932 message decoded, or a general text for anything else.
+// The text to show for an exception in flight (call inside a catch block only): the message of any of
+// the program's errors (zarn::ErrorMessage), or a general text for a lack of memory and for anything else.
 QString CurrentExceptionMessage();
 
 class ZarnApplication;
@@ -40,6 +39,12 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder);
 // and the guards it keeps on the stack would be skipped (and leak). notify() stays the last resort.
 template <class Handler>
 void RunGuarded(Handler&& handler);
+
+// Connects signal to receiver's member function handler (or to a callable), run through RunGuarded; the
+// handler takes as many of the signal's arguments as it declares. The connection ends with receiver.
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection);
 
 class ZarnApplication : public QApplication {
     Q_OBJECT
@@ -68,4 +73,25 @@ void RunGuarded(Handler&& handler)
     } catch (...) {
         ZarnApplication::ShowError(CurrentExceptionMessage());
     }
+}
+
+template <class Sender, class Signal, class Receiver, class Handler>
+QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* receiver, Handler handler,
+                                       Qt::ConnectionType type)
+{
+    constexpr bool kMember = std::is_member_function_pointer_v<Handler>;
+    // Callable only with the arguments the handler takes, so Qt passes that many of the signal's.
+    auto guarded = [receiver, handler](auto... args)
+        requires(kMember ? std::is_invocable_v<Handler, Receiver*, decltype(args)...>
+                         : std::is_invocable_v<Handler, decltype(args)...>)
+    {
+        RunGuarded([&] {
+            if constexpr (kMember) {
+                std::invoke(handler, receiver, args...);
+            } else {
+                std::invoke(handler, args...);
+            }
+        });
+    };
+    return QObject::connect(sender, signal, receiver, std::move(guarded), type);
 }

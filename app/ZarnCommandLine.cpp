@@ -59,8 +59,7 @@ TWindowCommandLine ParseWindowCommandLine(const QStringList& arguments)
 
 void OpenWhenLoaded(TForm1& form, const QString& path)
 {
-    QObject::connect(
-        &form, &TForm1::DictionariesLoaded, &form,
-        [&form, path] { RunGuarded([&] { form.RichEditDD1Drop(QStringList{path}); }); },
+    ConnectGuarded(
+        &form, &TForm1::DictionariesLoaded, &form, [&form, path] { form.RichEditDD1Drop(QStringList{path}); },
         Qt::SingleShotConnection);
 }

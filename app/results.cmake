@@ -1,7 +1,5 @@
 # The result list's model and the export, as a library of their own so the window and the widget tests
-# link the same code. Included from app/CMakeLists.txt (and by the widget tests when the program is not
-# part of the build).
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+# link the same code. Included from app/CMakeLists.txt.
 
 add_library(zarn_results STATIC
   "${CMAKE_CURRENT_LIST_DIR}/ResultModel.cpp"

@@ -38,6 +38,7 @@
 #include "LenientSetting.h"
 #include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
+#include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -51,6 +52,13 @@ namespace {
 // The list's sort state (SortColumn and the SortAscending flags): one for the unit, reset when a window
 // is created, kept across every rebuild.
 zarn::SortState Sorting;
+
+// The direction the sort state gives its column.
+Qt::SortOrder SortingOrder()
+{
+    return Sorting.column >= 0 && Sorting.ascending[Sorting.column] != 0 ? Qt::AscendingOrder
+                                                                          : Qt::DescendingOrder;
+}
 
 QString FromCp932(std::string_view cp932)
 {
@@ -230,7 +238,7 @@ void TForm1::FormCreate()
     contextMenuKey->setObjectName(QStringLiteral("ContextMenuKey"));
     contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     addAction(contextMenuKey);
-    connect(contextMenuKey, &QAction::triggered, this, [] { RunGuarded([] { OpenFocusedPopup(); }); });
+    ConnectGuarded(contextMenuKey, &QAction::triggered, this, &OpenFocusedPopup);
 
     ShowTally();
     // Typing and pasting go to the editor from the start.
@@ -279,24 +287,22 @@ void TForm1::CreateActions()
 
     N14 = NewItem("N14", QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
 
-    connect(N7, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
-    connect(N3, &QAction::triggered, this, [this] { RunGuarded([this] { N3Click(); }); });
-    connect(N5, &QAction::triggered, this, [this] { RunGuarded([this] { CopyResults(); }); });
-    connect(S1, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
-    connect(N1, &QAction::triggered, this, [this] { RunGuarded([this] { N1Click(); }); });
-    connect(N4, &QAction::triggered, this, [this] { RunGuarded([this] { CopyResults(); }); });
-    connect(S2, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
-    connect(N8, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->cut(); }); });
-    connect(N9, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->copy(); }); });
-    connect(P1, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            FPlaceholder->BeforePaste();
-            FEditor->paste();
-        });
+    ConnectGuarded(N7, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
+    ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
+    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
+    ConnectGuarded(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
+    ConnectGuarded(P1, &QAction::triggered, this, [this] {
+        FPlaceholder->BeforePaste();
+        FEditor->paste();
     });
-    connect(N11, &QAction::triggered, this, [this] { RunGuarded([this] { FEditor->selectAll(); }); });
-    connect(O1, &QAction::triggered, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
-    connect(N14, &QAction::triggered, this, [this] { RunGuarded([this] { N14Click(); }); });
+    ConnectGuarded(N11, &QAction::triggered, this, [this] { FEditor->selectAll(); });
+    ConnectGuarded(O1, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N14, &QAction::triggered, this, &TForm1::N14Click);
 }
 
 void TForm1::CreateMenus()
@@ -308,7 +314,7 @@ void TForm1::CreateMenus()
     N2 = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addActions({N3, N13, N5, S1});
-    connect(N2, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { N2Click(); }); });
+    ConnectGuarded(N2, &QMenu::aboutToShow, this, &TForm1::N2Click);
 
     // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts
     // serves their keys while their control has the focus.
@@ -319,12 +325,12 @@ void TForm1::CreateMenus()
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
-    connect(PopupMenu2, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { PopupMenu2Popup(); }); });
+    ConnectGuarded(PopupMenu2, &QMenu::aboutToShow, this, &TForm1::PopupMenu2Popup);
 
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     PopupMenu3->addAction(N14);
-    connect(PopupMenu3, &QMenu::aboutToShow, this, [this] { RunGuarded([this] { PopupMenu3Popup(); }); });
+    ConnectGuarded(PopupMenu3, &QMenu::aboutToShow, this, &TForm1::PopupMenu3Popup);
 }
 
 void TForm1::CreateToolBar()
@@ -349,8 +355,8 @@ void TForm1::CreateToolBar()
     };
     ToolButton1 = makeButton("ToolButton1", QStringLiteral("電話番号ﾘｽﾄを読み込む"), 7);
     ToolButton2 = makeButton("ToolButton2", QStringLiteral("結果をﾌｧｲﾙに保存する"), 8);
-    connect(ToolButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton1Click(); }); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { RunGuarded([this] { ToolButton2Click(); }); });
+    ConnectGuarded(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
 }
 
 void TForm1::CreatePages()
@@ -382,8 +388,7 @@ void TForm1::CreatePages()
     PageControl1->setCurrentIndex(0);
     // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
     // the opened menu, as if N2Click ran before each of them.
-    connect(PageControl1, &QTabWidget::currentChanged, this,
-            [this] { RunGuarded([this] { N2Click(); }); });
+    ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &TForm1::N2Click);
 
     FModel = new TResultModel(this);
     ListView1 = new TResultView(TabSheet1);
@@ -409,8 +414,7 @@ void TForm1::CreatePages()
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
-    connect(header, &QHeaderView::sectionClicked, this,
-            [this](int column) { RunGuarded([this, column] { ListView1ColumnClick(column); }); });
+    ConnectGuarded(header, &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
     {
         // The selection stays visible when the list loses the focus.
         QPalette palette = ListView1->palette();
@@ -494,9 +498,7 @@ void TForm1::CreateEditor()
     // Installed after the popup's shortcuts, so it sees Ctrl+V before they paste.
     FPlaceholder = new TPlaceholderSelection(FEditor, FEditor->viewport(), [this] { FEditor->selectAll(); });
     connect(FEditor, &TRichEditDD::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
-    connect(FEditor, &TRichEditDD::linesChanged, this, [this](int first, int removed, int added) {
-        RunGuarded([=, this] { RichEdit1LinesChange(first, removed, added); });
-    });
+    ConnectGuarded(FEditor, &TRichEditDD::linesChanged, this, &TForm1::RichEdit1LinesChange);
 }
 
 void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
@@ -599,9 +601,7 @@ void TForm1::ShowCaution()
 
 void TForm1::ShowSortArrow()
 {
-    const int column = Sorting.column;
-    ListView1->horizontalHeader()->setSortIndicator(
-        column, column >= 0 && Sorting.ascending[column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ListView1->horizontalHeader()->setSortIndicator(Sorting.column, SortingOrder());
 }
 
 std::string_view TForm1::ResolveCarrier(std::string_view cp932line)
@@ -686,7 +686,7 @@ void TForm1::ListView1ColumnClick(int column)
     TBusyCursor busy;
     Sorting.column = column;
     Sorting.ascending[column] = Sorting.ascending[column] != 0 ? 0 : 1;
-    FModel->SortRows(Sorting);
+    FModel->sort(Sorting.column, SortingOrder());
     ShowSortArrow();
 }
 
@@ -735,13 +735,13 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     }
     const QString path = filelist.first();
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。"));
+        ShowMessage(QuotedMessage(path, QStringLiteral("はﾌｧｲﾙではありません。")));
         return;
     }
     TBusyCursor busy;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+        throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
     }
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
@@ -749,7 +749,7 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     {
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            throw EUiError(QStringLiteral("「") + path + QStringLiteral("」を読み込めません。") + file.errorString());
+            throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
         }
         // Undecodable bytes do not stop the load: they arrive as replacement characters.
         std::string utf8 =
@@ -800,7 +800,7 @@ void TForm1::CreateLenientItem()
     FReading = LoadLenientSetting() ? zarn::Reading::Lenient : zarn::Reading::Exact;
     N15->setChecked(FReading == zarn::Reading::Lenient);
     ShowReadingInStatusBar();
-    connect(N15, &QAction::triggered, this, [this] { RunGuarded([this] { N15Click(); }); });
+    ConnectGuarded(N15, &QAction::triggered, this, &TForm1::N15Click);
 }
 
 void TForm1::ShowReadingInStatusBar()
@@ -854,7 +854,7 @@ void TForm1::CreateSummaryPage()
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
     N17 = NewItem("N17", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     PopupMenu4->addAction(N17);
-    connect(N17, &QAction::triggered, this, [this] { RunGuarded([this] { CopySummary(); }); });
+    ConnectGuarded(N17, &QAction::triggered, this, &TForm1::CopySummary);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ListView2, &QWidget::customContextMenuRequested, this,
             [this](QPoint pos) { ShowPopup(ListView2, PopupMenu4, pos); });

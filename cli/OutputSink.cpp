@@ -7,7 +7,7 @@
 
 namespace zarn::cli {
 
-OutputError::OutputError(int code_) : std::runtime_error(std::strerror(code_)), code(code_) {}
+OutputError::OutputError(int code_) : zarn::EZarnError(std::strerror(code_)), code(code_) {}
 
 OutputSink::OutputSink(int fd, std::size_t capacity)
     : FFd(fd), FCapacity(capacity), FBuffer(new char[capacity]) {}

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <stdexcept>
+
+#include "ZarnError.h"
 
 namespace zarn::cli {
 
 // The output could not be written; code is the errno.
-class OutputError : public std::runtime_error {
+class OutputError : public zarn::EZarnError {
 public:
     explicit OutputError(int code);
     int code;

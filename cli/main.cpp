@@ -48,8 +48,7 @@ int Run(const CliOptions& options) {
     try {
         zarn::LoadDictionaries(dict, host, "ZarnNorvane", dllDir);
     } catch (const std::exception& error) {
-        // The loader's texts are code page 932; the terminal reads UTF-8.
-        Complain("cannot read the dictionary plug-ins: " + zarn::DecodeCp932(error.what()));
+        Complain("cannot read the dictionary plug-ins: " + zarn::ErrorMessage(error));
         return kExitFailure;
     }
     // Without a single plug-in every result would be empty: a script must not take that for success.

@@ -24,6 +24,8 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "zarn-tel")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION "utils")
+# Qt loads its SVG icon engine at run time, so the library scan does not see it; the menu pictures need it.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libqt6svg6")
 # A Debian description: a synopsis line, then the long text; " ." stands for an empty line.
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
 "carrier of Japanese telephone numbers / 電話番号のキャリア判定

@@ -1,5 +1,5 @@
 #!/bin/sh
-# The fuzz targets, in their own clang build folder (build-fuzz).
+# The fuzz targets, in their own clang build folder (build-fuzz, the `fuzz` preset).
 #   scripts/fuzz.sh regress         build, then replay every seed corpus once (what `make test` runs)
 #   scripts/fuzz.sh run [SECONDS]   build, then fuzz each target for SECONDS (default 60)
 # New inputs that a run finds go to build-fuzz/corpus/<target>/, never into the source tree; copy the
@@ -15,16 +15,16 @@ if ! command -v clang++ >/dev/null 2>&1; then
   exit 0
 fi
 
-CC=clang CXX=clang++ scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON \
-  -DZARN_BUILD_GUI=OFF -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_BENCHMARKS=OFF
+cmake --preset fuzz
+cmake --build --preset fuzz --parallel "$(nproc 2>/dev/null || echo 2)"
 
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 case "$mode" in
   regress)
-    ctest --test-dir "$dir" -L fuzz --output-on-failure --no-tests=error
+    ctest --preset fuzz
     ;;
   run)
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     status=0
     for corpus in fuzz/corpus/*/; do
       name=$(basename "$corpus")

@@ -6,7 +6,7 @@
 set -eu
 
 purpose=${1:-test}
-common="cmake g++ make ninja-build pkg-config qt6-base-dev libgl-dev qt6-translations-l10n"
+common="cmake g++ make ninja-build pkg-config qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev libqt6svg6"
 case "$purpose" in
   run)  wanted="$common fonts-noto-cjk" ;;
   test) wanted="$common googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip time fonts-noto-cjk clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev mingw-w64 wine64" ;;

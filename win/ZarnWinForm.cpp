@@ -492,7 +492,7 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     } catch (const UiError& error) {
         self->ReportError(error.Text());
     } catch (const std::exception& error) {
-        self->ReportError(Cp932ToWide(error.what()));
+        self->ReportError(Utf8ToWide(zarn::ErrorMessage(error)));
     } catch (...) {
         self->ReportError(L"unknown error");
     }
@@ -600,7 +600,7 @@ LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         } catch (const UiError& error) {
             self->ReportError(error.Text());
         } catch (const std::exception& error) {
-            self->ReportError(Cp932ToWide(error.what()));
+            self->ReportError(Utf8ToWide(zarn::ErrorMessage(error)));
         }
         return 0;
     }

@@ -33,7 +33,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         }
         return static_cast<int>(msg.wParam);
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, zarn::win::Cp932ToWide(error.what()).c_str(), L"ZarnNorvane", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, zarn::win::Utf8ToWide(zarn::ErrorMessage(error)).c_str(), L"ZarnNorvane", MB_OK | MB_ICONERROR);
         return 1;
     }
 }

@@ -109,11 +109,6 @@ bool FormatOleDate(double ole, std::string& out) {
     return true;
 }
 
-// "「" + path + "」" + what, in code page 932.
-std::string FileMessage(const std::string& pathText, std::string_view whatUtf8) {
-    return ToCp932("\u300c") + pathText + ToCp932("\u300d") + ToCp932(whatUtf8);
-}
-
 bool IsExistingFile(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -176,14 +171,16 @@ std::string NoPluginLine(const std::filesystem::path& pluginDir) {
     return ToCp932("\u96fb\u8a71\u756a\u53f7\u8f9e\u66f8\u304c\u3042\u308a\u307e\u305b\u3093 (no dictionary plug-in): ") + folder;
 }
 
-std::string PathText(const std::filesystem::path& path) {
+std::string PathUtf8(const std::filesystem::path& path) {
 #ifdef _WIN32
     const std::u8string utf8 = path.u8string();
-    return ToCp932(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
 #else
-    return ToCp932(path.native());
+    return path.native();
 #endif
 }
+
+std::string PathText(const std::filesystem::path& path) { return ToCp932(PathUtf8(path)); }
 
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path) {
     if (!IsExistingFile(path)) return false;
@@ -196,9 +193,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     const std::string pathText = PathText(path);
     // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
     // while throwing a copy of a ready error allocates nothing of its own.
-    // の読み込み中にメモリが足りなくなりました
-    const PluginLoadError outOfMemory(FileMessage(
-        pathText, "\u306e\u8aad\u307f\u8fbc\u307f\u4e2d\u306b\u30e1\u30e2\u30ea\u304c\u8db3\u308a\u306a\u304f\u306a\u308a\u307e\u3057\u305f"));
+    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), "の読み込み中にメモリが足りなくなりました"));
     const auto abandon = [&]() noexcept {
         lib.Close();
         Quietly([&] { host.HideProgress(); });
@@ -215,7 +210,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         replaced += ReplaceControlBytes(url);
         std::string date;
         if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u65e5\u4ed8\u304c\u6b63\u3057\u304f\u3042\u308a\u307e\u305b\u3093"));  // の日付が正しくありません
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の日付が正しくありません"));
         }
 
         host.AppendInfoLine(pathText);
@@ -225,15 +220,11 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 
         const std::int32_t count = fn.getCount();
         if (count < 0) {
-            // の件数が負の値です:
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u4ef6\u6570\u304c\u8ca0\u306e\u5024\u3067\u3059: ") +
-                                  std::to_string(count));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数が負の値です: ") + std::to_string(count));
         }
         if (count > kMaxPluginRows) {
-            // の件数 N は多すぎます (上限 10000000 件)
-            throw PluginLoadError(FileMessage(pathText, "\u306e\u4ef6\u6570 ") + std::to_string(count) +
-                                  ToCp932(" \u306f\u591a\u3059\u304e\u307e\u3059 (\u4e0a\u9650 ") +
-                                  std::to_string(kMaxPluginRows) + ToCp932(" \u4ef6)"));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), "の件数 ") + std::to_string(count) + " は多すぎます (上限 " +
+                                  std::to_string(kMaxPluginRows) + " 件)");
         }
         host.ShowProgress(count);
 
@@ -267,9 +258,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         throw outOfMemory;
     } catch (const std::exception& error) {
         abandon();
-        // の読み込みに失敗しました:
-        throw PluginLoadError(FileMessage(pathText, "\u306e\u8aad\u307f\u8fbc\u307f\u306b\u5931\u6557\u3057\u307e\u3057\u305f: ") +
-                              error.what());
+        throw PluginLoadError(QuotedMessage(PathUtf8(path), "の読み込みに失敗しました: ") + ErrorMessage(error));
     } catch (...) {
         abandon();
         throw;

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ZarnError.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
@@ -51,11 +52,11 @@ public:
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read (a negative
-// or too large row count, memory running out, an exception from the dictionary). The message (code page
-// 932) names the file.
-class PluginLoadError : public std::runtime_error {
+// or too large row count, memory running out, an exception from the dictionary). The message (UTF-8)
+// names the file.
+class PluginLoadError : public EZarnError {
 public:
-    using std::runtime_error::runtime_error;
+    using EZarnError::EZarnError;
 };
 
 // The most rows a plug-in may announce. Far above any number plan (six-digit blocks number at most a
@@ -71,7 +72,9 @@ std::string_view PluginMask();
 std::filesystem::path ExecutableDir();
 std::filesystem::path DefaultPluginDir();
 
-// A path as the information page shows it: the native bytes (UTF-8 here) in code page 932.
+// A path as UTF-8 text (on POSIX its native bytes, taken to be UTF-8).
+std::string PathUtf8(const std::filesystem::path& path);
+// A path as the information page shows it: PathUtf8 in code page 932.
 std::string PathText(const std::filesystem::path& path);
 
 // The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.

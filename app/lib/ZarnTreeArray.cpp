@@ -2,25 +2,26 @@
 
 #include <utility>
 
+#include "ZarnTextCodec.h"
+
 namespace {
 
-// "「" and "」が見つかりません" in code page 932.
-constexpr std::string_view kOpenQuote = "\x81\x75";
-constexpr std::string_view kNotFoundTail = "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
-
+// The key's own bytes between the quotes: a key that is no code page 932 text stays as given.
 std::string NotFoundMessage(std::string_view key)
 {
-    std::string message;
-    message.reserve(kOpenQuote.size() + key.size() + kNotFoundTail.size());
-    message.append(kOpenQuote).append(key).append(kNotFoundTail);
-    return message;
+    return zarn::ToCp932("「") + std::string(key) + zarn::ToCp932("」が見つかりません");
 }
 
 constexpr char kRootChar = '.';
 
 }  // namespace
 
-EKeyNotFound::EKeyNotFound(std::string_view key) : std::runtime_error(NotFoundMessage(key)) {}
+EKeyNotFound::EKeyNotFound(std::string_view key) : zarn::EZarnError(NotFoundMessage(key)) {}
+
+std::string EKeyNotFound::Utf8Message() const
+{
+    return zarn::DecodeCp932(what());
+}
 
 TZarnTreeArrayNode::~TZarnTreeArrayNode()
 {

@@ -10,10 +10,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "ZarnError.h"
 
 // Base of every value the tree holds. The tree owns its values.
 class TZarnData {
@@ -38,11 +39,12 @@ enum TKeyState : std::uint8_t {
     ksPrefix = 2,  // no value, but the key begins longer stored keys
 };
 
-// Raised by Get/GetString for a key that holds no value. The message is code page 932 text:
-// "「" + key + "」が見つかりません".
-class EKeyNotFound : public std::runtime_error {
+// Raised by Get/GetString for a key that holds no value. what() is code page 932 text:
+// "「" + key + "」が見つかりません", the key's bytes as the caller passed them.
+class EKeyNotFound : public zarn::EZarnError {
 public:
     explicit EKeyNotFound(std::string_view key);
+    std::string Utf8Message() const override;
 };
 
 class TZarnTreeArrayNode {

@@ -4,6 +4,7 @@
 
 #include "ZarnLenient.h"
 #include "ZarnTextCodec.h"
+#include "case_name.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ struct FormCase {
     std::string exact;    // the result of the exact reading (the default, unchanged)
     std::string lenient;  // the result of the lenient reading
 };
+
+// A failing case is shown by what it checks, not as raw bytes.
+void PrintTo(const FormCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class InputForms : public ::testing::TestWithParam<FormCase> {};
 
@@ -96,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"a full-width digit, then ASCII digits", "\x82\x4f" "90123", "090123", kDocomo, kDocomo},
         FormCase{"a double-byte character whose trail byte is 0x7C is no hyphen", "090\x83\x7c" "1234", "090", "",
                  kUnknown}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NameFromWhat());
 
 TEST(Lenient, ReadingTheCanonicalFormAgreesWithTheExactReading)
 {

@@ -4,6 +4,7 @@
 
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+#include "case_name.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ struct ResolveCase {
     std::string expected;
 };
 
+// A failing case is shown by what it checks, not as raw bytes.
+void PrintTo(const ResolveCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ResolveWithOneKey : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolveWithOneKey, GivesTheExpectedResult)
@@ -86,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"NUL bytes", std::string("090\0" "123", 7), ""},
         ResolveCase{"a lone lead byte", "\x82", ""},
         ResolveCase{"trailing spaces and a line feed", "090123\n  ", kDocomo}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NameFromWhat());
 
 TEST(Resolve, ShorteningStopsAtTheFirstInnerNodeWithKeysOfDifferentLengths)
 {

@@ -4,6 +4,7 @@
 
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
+#include "case_name.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ struct RoundTrip {
     std::string utf8;
     std::string cp932;
 };
+
+// A failing case is shown by what it checks, not as raw bytes.
+void PrintTo(const RoundTrip& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class CodecRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 
@@ -43,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"backslash stays a backslash", "a\\b", "a\\b"},
         RoundTrip{"line breaks", "a\r\nb\n", "a\r\nb\n"},
         RoundTrip{"empty", "", ""}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    NameFromWhat());
 
 TEST(Codec, MinusSignEncodesAsTheFullWidthHyphen)
 {

@@ -122,7 +122,7 @@ private slots:
         } catch (const EResultSaveError& e) {
             QVERIFY2(e.Text().startsWith(QStringLiteral("「") + path + QStringLiteral("」")), qPrintable(e.Text()));
             QVERIFY2(e.Text().size() > path.size() + 20, "the reason is missing");
-            QCOMPARE(std::string(e.what()), zarn::ToCp932(e.Text().toStdString()));
+            QCOMPARE(std::string(e.what()), e.Text().toStdString());
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }

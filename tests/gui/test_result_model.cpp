@@ -20,6 +20,12 @@ QStringList Column(const TResultModel& model, int column)
     return out;
 }
 
+// The model sorted as the window sorts it: the state's column in that column's direction.
+void Sort(TResultModel& model, const zarn::SortState& s)
+{
+    model.sort(s.column, s.column >= 0 && s.ascending[s.column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
 }  // namespace
 
 class TestResultModel : public QObject {
@@ -54,18 +60,18 @@ private slots:
         selection.setCurrentIndex(model.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
         zarn::SortState s;
-        model.SortRows(s);
+        Sort(model, s);
         QCOMPARE(Column(model, 1), (QStringList{"2", "3", "1"}));
 
         s.column = 0;
         s.ascending[0] = 1;
-        model.SortRows(s);
+        Sort(model, s);
         QCOMPARE(Column(model, 0), (QStringList{"", "A", "b"}));
         QCOMPARE(selection.currentIndex().row(), 2);
         QCOMPARE(selection.selectedRows(), (QModelIndexList{model.index(2, 0)}));
 
         s.column = 1;  // its flag is 0: descending
-        model.SortRows(s);
+        Sort(model, s);
         QCOMPARE(Column(model, 1), (QStringList{"3", "2", "1"}));
         QCOMPARE(selection.currentIndex().data().toString(), QStringLiteral("b"));
         QCOMPARE(model.Rows().front().line, "3");
@@ -94,7 +100,7 @@ private slots:
                 s.ascending[sort.column] = sort.ascending;
             }
             zarn::SortRows(expected, s);
-            model.SortRows(s);
+            Sort(model, s);
             QStringList shown;
             for (const zarn::ResultRow& row : expected) {
                 shown << QString::fromStdString(row.result + "/" + row.line);

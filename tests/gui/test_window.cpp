@@ -229,18 +229,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("results");
-        const QString docomo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
+        const QString tuka = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
         QTest::addRow("three lines with a blank one")
-            << "090-1234-5678\n\nabc" << QStringList{"090-1234-5678", "", "abc"} << QStringList{docomo, "", ""};
+            << "090-1204-5678\n\nabc" << QStringList{"090-1204-5678", "", "abc"} << QStringList{tuka, "", ""};
         QTest::addRow("final line break adds no row")
-            << "090-1234-5678\nabc\n" << QStringList{"090-1234-5678", "abc"} << QStringList{docomo, ""};
+            << "090-1204-5678\nabc\n" << QStringList{"090-1204-5678", "abc"} << QStringList{tuka, ""};
         QTest::addRow("blank lines at the end stay rows")
             << "abc\n\n\n" << QStringList{"abc", "", ""} << QStringList{"", "", ""};
         QTest::addRow("line kept uncut and untrimmed, resolved by its first 15 bytes")
-            << "  090 1234 5678  xyz" << QStringList{"  090 1234 5678  xyz"} << QStringList{docomo};
+            << "  090 1204 5678  xyz" << QStringList{"  090 1204 5678  xyz"} << QStringList{tuka};
         QTest::addRow("prefix only") << "09012" << QStringList{"09012"} << QStringList{"特定できません"};
-        QTest::addRow("full-width digits") << "０９０１２３４５６７８" << QStringList{"０９０１２３４５６７８"}
-                                         << QStringList{docomo};
+        QTest::addRow("full-width digits") << "０９０１２０４５６７８" << QStringList{"０９０１２０４５６７８"}
+                                         << QStringList{tuka};
         QTest::addRow("empty text") << "" << QStringList{} << QStringList{};
     }
 
@@ -267,7 +267,7 @@ private slots:
         TForm1& f = *w->form;
         f.LoadDictionaries();
         f.PageControl1->setCurrentWidget(f.TabSheet2);
-        QCOMPARE(QString::fromStdString(zarn::DecodeCp932(f.ResolveCarrier("090-1234-5678"))),
+        QCOMPARE(QString::fromStdString(zarn::DecodeCp932(f.ResolveCarrier("090-1204-5678"))),
                  QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京"));
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
         QCOMPARE(QString::fromStdString(zarn::DecodeCp932(f.ResolveCarrier("0"))), QStringLiteral("特定できません"));
@@ -286,23 +286,23 @@ private slots:
         auto w = MakeWindow();
         TForm1& f = *w->form;
         f.LoadDictionaries();
-        f.Editor()->setPlainText(QStringLiteral("b\n080-3456-7890\nA\n\n090-1234-5678\n070-5123-4567"));
+        f.Editor()->setPlainText(QStringLiteral("b\n080-6950-7890\nA\n\n090-1204-5678\n070-5113-4567"));
         const TResultModel& model = *f.ResultModel();
         QHeaderView* header = f.ListView1->horizontalHeader();
         auto click = [&](int column) { emit header->sectionClicked(column); };
 
         click(0);  // carrier ascending
-        QCOMPARE(Column(model, 0), (QStringList{"", "", "", "ﾂｰｶｰｾﾙﾗｰ東京", "ﾄﾞｺﾓ東北(PHS)", "ﾎﾞｰﾀﾞﾌｫﾝ"}));
+        QCOMPARE(Column(model, 0), (QStringList{"", "", "", "KDDI", "ﾂｰｶｰｾﾙﾗｰ東京", "ﾄﾞｺﾓ北海道(PHS)"}));
         click(0);  // carrier descending
-        QCOMPARE(Column(model, 0).mid(0, 3), (QStringList{"ﾎﾞｰﾀﾞﾌｫﾝ", "ﾄﾞｺﾓ東北(PHS)", "ﾂｰｶｰｾﾙﾗｰ東京"}));
+        QCOMPARE(Column(model, 0).mid(0, 3), (QStringList{"ﾄﾞｺﾓ北海道(PHS)", "ﾂｰｶｰｾﾙﾗｰ東京", "KDDI"}));
         click(1);  // its flag was still 0: number ascending, the empty text first, A before b
         QCOMPARE(Column(model, 1),
-                 (QStringList{"", "070-5123-4567", "080-3456-7890", "090-1234-5678", "A", "b"}));
+                 (QStringList{"", "070-5113-4567", "080-6950-7890", "090-1204-5678", "A", "b"}));
         QCOMPARE(f.CurrentSort().column, 1);
 
         // A change of the input is sorted the same way, without flipping the direction.
         f.Editor()->appendPlainText(QStringLiteral("0"));
-        QCOMPARE(Column(model, 1).mid(0, 3), (QStringList{"", "0", "070-5123-4567"}));
+        QCOMPARE(Column(model, 1).mid(0, 3), (QStringList{"", "0", "070-5113-4567"}));
         click(1);
         QCOMPARE(Column(model, 1).first(), QStringLiteral("b"));
 
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(Column(model, 1).first(), QStringLiteral("b"));
         QCOMPARE(Column(model, 1).last(), QStringLiteral("0"));
         f.Editor()->appendPlainText(QStringLiteral("1"));
-        QCOMPARE(Column(model, 1).mid(0, 2), (QStringList{"b", "080-3456-7890"}));
+        QCOMPARE(Column(model, 1).mid(0, 2), (QStringList{"b", "080-6950-7890"}));
         QCOMPARE(f.CurrentSort().column, -1);
         QCOMPARE(f.CurrentSort().ascending[0], std::uint8_t{0});
         QCOMPARE(f.CurrentSort().ascending[1], std::uint8_t{0});
@@ -369,7 +369,7 @@ private slots:
         f.LoadDictionaries();
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         QClipboard* clipboard = QGuiApplication::clipboard();
 
         // Editor: Ctrl+O is its popup's open item; Ctrl+C copies the editor's selection.
@@ -378,7 +378,7 @@ private slots:
         QCOMPARE(w->dialogs, std::vector<QString>{QStringLiteral("OpenDialog1")});
         f.Editor()->selectAll();
         QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), QStringLiteral("090-1234-5678"));
+        QCOMPARE(clipboard->text(), QStringLiteral("090-1204-5678"));
         // The popup's enabling rule is applied before its key is served: with no selection, copy and
         // cut are disabled and do nothing, whatever state the items were left in.
         f.Editor()->moveCursor(QTextCursor::End);
@@ -388,20 +388,20 @@ private slots:
         QTest::keyClick(f.Editor(), Qt::Key_C, Qt::ControlModifier);
         QTest::keyClick(f.Editor(), Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QString());
-        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1234-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
         QVERIFY(!f.N9->isEnabled());
         // ... and a selection made after the popup last closed is copied.
         f.Editor()->selectAll();
         QTest::keyClick(f.Editor(), Qt::Key_X, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), QStringLiteral("090-1234-5678"));
+        QCOMPARE(clipboard->text(), QStringLiteral("090-1204-5678"));
         QCOMPARE(f.Editor()->toPlainText(), QString());
         QTest::keyClick(f.Editor(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1234-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
 
         // Result list: Ctrl+C copies the results, Ctrl+S saves them.
         f.ListView1->setFocus();
         QTest::keyClick(f.ListView1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n"));
         QTest::keyClick(f.ListView1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
 
@@ -420,7 +420,7 @@ private slots:
         f.PageControl1->setFocus();
         clipboard->clear();
         QTest::keyClick(f.PageControl1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n"));
         QTest::keyClick(f.PageControl1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
         QTest::keyClick(f.PageControl1, Qt::Key_O, Qt::ControlModifier);
@@ -438,7 +438,7 @@ private slots:
         for (int i = 0; i < 20000; ++i) {
             text += QStringLiteral("090-0000-%1\n").arg(i, 4, 10, QLatin1Char('0'));
         }
-        text += QStringLiteral("a line much longer than the editor is wide: 090-1234-5678 090-1234-5678 090-1234-5678");
+        text += QStringLiteral("a line much longer than the editor is wide: 090-1204-5678 090-1204-5678 090-1204-5678");
         f.Editor()->setPlainText(text);
         const int before = f.Editor()->viewport()->width();
         f.Splitter1->setSizes({f.Panel2->width() + 60, f.PageControl1->width() - 60});
@@ -459,14 +459,14 @@ private slots:
         QTest::addRow("code page 932 with CR LF")
             << QByteArray("\x82\x4f\x82\x58\x82\x4f\r\nabc\r\n") << QStringLiteral("０９０\nabc\n");
         QTest::addRow("UTF-8 with byte-order mark")
-            << QByteArray("\xEF\xBB\xBF" "090-1234-5678\n電話\n") << QStringLiteral("090-1234-5678\n電話\n");
+            << QByteArray("\xEF\xBB\xBF" "090-1204-5678\n電話\n") << QStringLiteral("090-1204-5678\n電話\n");
         QTest::addRow("undecodable bytes do not stop the load")
             << QByteArray("090\n\x82\nabc") << QStringLiteral("090\n\uFFFD\nabc");
         QTest::addRow("empty file") << QByteArray() << QString();
         // Lines end where the command-line tool ends them: CR LF, LF and a lone CR alike.
         QTest::addRow("lone CR, CR LF and LF")
-            << QByteArray("090-1234-5678\r0801234567\r\n07050012345\n\rabc\r")
-            << QStringLiteral("090-1234-5678\n0801234567\n07050012345\n\nabc\n");
+            << QByteArray("090-1204-5678\r0801234567\r\n07050012345\n\rabc\r")
+            << QStringLiteral("090-1204-5678\n0801234567\n07050012345\n\nabc\n");
         QTest::addRow("UTF-8 byte-order mark before Shift-JIS") << QByteArray("\xEF\xBB\xBF\x82\x4F\r\n\xB1")
                                                               << QStringLiteral("０\nｱ");
         QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE" "0\0" "9\0" "\r\0" "\n\0" "\x10\xFF", 12)
@@ -496,10 +496,10 @@ private slots:
         auto w = MakeWindow();
         TForm1& f = *w->form;
         f.Editor()->clear();
-        QGuiApplication::clipboard()->setText(QStringLiteral("090-1234-5678\r0801234567\r\n\rabc\r"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\r0801234567\r\n\rabc\r"));
         f.P1->trigger();
         QCOMPARE(Column(*f.ResultModel(), 1),
-                 (QStringList{QStringLiteral("090-1234-5678"), QStringLiteral("0801234567"), QString(), QStringLiteral("abc")}));
+                 (QStringList{QStringLiteral("090-1204-5678"), QStringLiteral("0801234567"), QString(), QStringLiteral("abc")}));
     }
 
     void dropOfSomethingElseLeavesTheEditor_data()
@@ -570,14 +570,14 @@ private slots:
         f.N4->trigger();
         QCOMPARE(clipboard->text(), QString());
 
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\nabc"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\nabc"));
         f.N5->trigger();
-        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n"));
+        QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n\tabc\r\n"));
 
         f.ListView1ColumnClick(1);
         f.ListView1ColumnClick(1);  // number descending
         f.CopyResults();
-        QCOMPARE(clipboard->text(), QStringLiteral("\tabc\r\nﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n"));
+        QCOMPARE(clipboard->text(), QStringLiteral("\tabc\r\nﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n"));
     }
 
     void saveCommandProposesTodaysFileAndWritesIt()
@@ -666,7 +666,7 @@ private slots:
         QVERIFY(f.StatusPanel1->text().startsWith(QStringLiteral("  全 ")));
         QVERIFY(f.RichEdit1->updatesEnabled());
         // What was read before the failure is usable.
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
 #endif
     }

@@ -98,14 +98,14 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.Editor()->setFocus();
         f.Editor()->selectAll();
-        QTest::keyClicks(f.Editor(), QStringLiteral("090-1234-5678"));
+        QTest::keyClicks(f.Editor(), QStringLiteral("090-1204-5678"));
         QTest::keyClick(f.Editor(), Qt::Key_Return);
-        QTest::keyClicks(f.Editor(), QStringLiteral("080-3456-7890"));
+        QTest::keyClicks(f.Editor(), QStringLiteral("080-6950-7890"));
         QTest::keyClick(f.Editor(), Qt::Key_Return);
-        QTest::keyClicks(f.Editor(), QStringLiteral("070-5123-4567"));
+        QTest::keyClicks(f.Editor(), QStringLiteral("070-5113-4567"));
         const TResultModel& model = *f.ResultModel();
-        QCOMPARE(Column(model, 1), (QStringList{"090-1234-5678", "080-3456-7890", "070-5123-4567"}));
-        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "", "ﾄﾞｺﾓ東北(PHS)"}));
+        QCOMPARE(Column(model, 1), (QStringList{"090-1204-5678", "080-6950-7890", "070-5113-4567"}));
+        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "", "ﾄﾞｺﾓ北海道(PHS)"}));
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
 
         // A plug-in added to the folder shows after "電話番号辞書を再読込", and the input resolves again.
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(lines.size(), 6 + 3 * 4);
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_080.so")));
         QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(080)"));
-        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "ﾎﾞｰﾀﾞﾌｫﾝ", "ﾄﾞｺﾓ東北(PHS)"}));
+        QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "KDDI", "ﾄﾞｺﾓ北海道(PHS)"}));
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
 
         // Reloading again gives the same page.
@@ -136,7 +136,7 @@ private slots:
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines[5], QStringLiteral("[検索データ情報]"));
         QCOMPARE(lines[6], QStringLiteral("電話番号辞書がありません (no dictionary plug-in): ") + folder);
-        w->form->Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+        w->form->Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         QCOMPARE(Column(*w->form->ResultModel(), 0), QStringList{QString()});
     }
 

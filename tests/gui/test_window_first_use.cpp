@@ -151,8 +151,8 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        QTest::addRow("page tabs") << "tabs" << "090-1234-5678";
-        QTest::addRow("result list with rows") << "list" << "090-1234-5678\nabc";
+        QTest::addRow("page tabs") << "tabs" << "090-1204-5678";
+        QTest::addRow("result list with rows") << "list" << "090-1204-5678\nabc";
         QTest::addRow("empty result list") << "list" << "";
         QTest::addRow("information page") << "info" << "";
     }
@@ -197,7 +197,7 @@ private slots:
         auto w = ActiveWindow();
         TForm1& f = *w->form;
         if (control == QLatin1String("list")) {
-            f.Editor()->setPlainText(QStringLiteral("090-1234-5678"));
+            f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         }
         if (control == QLatin1String("info")) {
             f.PageControl1->setCurrentWidget(f.TabSheet2);
@@ -233,7 +233,7 @@ private slots:
         auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.ListView1->setFocus();
-        QGuiApplication::clipboard()->setText(QStringLiteral("090-1234-5678\n080-3456-7890"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\n090-9990-7890"));
         // The usual first move: a click into the middle of the text, then paste.
         QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
         QVERIFY(f.Editor()->hasFocus());
@@ -245,7 +245,7 @@ private slots:
         } else {
             QTest::keyClick(f.Editor(), Qt::Key_V, Qt::ControlModifier);
         }
-        QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{"090-1234-5678", "080-3456-7890"}));
+        QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{"090-1204-5678", "090-9990-7890"}));
         QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "ﾎﾞｰﾀﾞﾌｫﾝ"}));
     }
 
@@ -269,9 +269,9 @@ private slots:
         QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
         QVERIFY(!f.Editor()->textCursor().hasSelection());
         QTest::keyClick(f.Editor(), Qt::Key_End);
-        QGuiApplication::clipboard()->setText(QStringLiteral("\n090-1234-5678"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("\n090-1204-5678"));
         QTest::keyClick(f.Editor(), Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{kPlaceholder, "090-1234-5678"}));
+        QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{kPlaceholder, "090-1204-5678"}));
     }
 
     void sortArrowShowsColumnAndDirection()
@@ -279,7 +279,7 @@ private slots:
         auto w = ActiveWindow();
         TForm1& f = *w->form;
         QHeaderView* header = f.ListView1->horizontalHeader();
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\nabc"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\nabc"));
         QCOMPARE(header->sortIndicatorSection(), -1);
         auto clickHeader = [&](int column) {
             QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -319,7 +319,7 @@ private slots:
         TForm1& f = *w->form;
         // No load running, nothing evaluated yet.
         QCOMPARE(f.StatusPanel1->text(), QStringLiteral("  全 0 行: 特定 0 / 特定できません 0 / 結果なし 0"));
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\n09012\nabc\n\n080-3456-7890\n"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\n09012\nabc\n\n090-9990-7890\n"));
         QCOMPARE(f.StatusPanel1->text(), QStringLiteral("  全 5 行: 特定 2 / 特定できません 1 / 結果なし 2"));
         f.ListView1ColumnClick(0);
         QCOMPARE(f.StatusPanel1->text(), QStringLiteral("  全 5 行: 特定 2 / 特定できません 1 / 結果なし 2"));
@@ -367,7 +367,7 @@ private slots:
     {
         auto w = ActiveWindow();
         TForm1& f = *w->form;
-        f.Editor()->setPlainText(QStringLiteral("abc\n09012\n090-1234-5678"));
+        f.Editor()->setPlainText(QStringLiteral("abc\n09012\n090-1204-5678"));
         const TResultModel& model = *f.ResultModel();
         const QString empty = model.index(0, 0).data(Qt::ToolTipRole).toString();
         const QString unidentified = model.index(1, 0).data(Qt::ToolTipRole).toString();
@@ -407,7 +407,7 @@ private slots:
         auto w = MakeWindow();
         TForm1& f = *w->form;
         // U+20BB7 has no code page 932 form: saving these rows asks whether to use UTF-8.
-        f.Editor()->setPlainText(QStringLiteral("\U00020BB7 090-1234-5678"));
+        f.Editor()->setPlainText(QStringLiteral("\U00020BB7 090-1204-5678"));
         const QString target = dir.filePath(QStringLiteral("gone/out.tsv"));
         w->dialogAnswer = {target};
         QStringList shown;

@@ -21,8 +21,8 @@ namespace {
 const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
 
 // Lines the exact reading cannot read and the lenient one can, between two it reads either way.
-const QString kForms = QStringLiteral("090-1234-5678\n090－1234－5678\n+81 90-1234-5678\n(090)1234-5678\n"
-                                      "tel:090.1234.5678\n03-1234-5678\n09012\n090-1234-5678（携帯）");
+const QString kForms = QStringLiteral("090-1204-5678\n090－1204－5678\n+81 90-1204-5678\n(090)1204-5678\n"
+                                      "tel:090.1204.5678\n03-1204-5678\n09012\n090-1204-5678（携帯）");
 
 void FailOnUnexpectedError(const QString& message)
 {
@@ -143,7 +143,7 @@ private slots:
         auto w = MakeWindow();
         TForm1& f = *w->form;
         f.LoadDictionaries();
-        f.Editor()->setPlainText(QStringLiteral("090-1234-5678\n090-1234-0000\nabc"));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\n090-1204-0000\nabc"));
         QGuiApplication::clipboard()->clear();
         QCOMPARE(f.N17->text(), QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"));
         QVERIFY(f.PopupMenu4->actions().contains(f.N17));

@@ -54,11 +54,11 @@ private slots:
         // Active at once, also on an X server with no window manager to activate it.
         QVERIFY(QTest::qWaitForWindowActive(&f));
 
-        QGuiApplication::clipboard()->setText(QStringLiteral("090-1234-5678\n080-3456-7890\n"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\n090-9990-7890\n"));
         QVERIFY(PressKeys(QStringLiteral("ctrl+v")));
-        QTRY_COMPARE(Column(*f.ResultModel(), 1), (QStringList{"090-1234-5678", "080-3456-7890"}));
+        QTRY_COMPARE(Column(*f.ResultModel(), 1), (QStringList{"090-1204-5678", "090-9990-7890"}));
         QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "ﾎﾞｰﾀﾞﾌｫﾝ"}));
-        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1234-5678\n080-3456-7890\n"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n090-9990-7890\n"));
 
         // The popup runs an event loop of its own: whatever opens is written down and closed.
         QStringList opened;

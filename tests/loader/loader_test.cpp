@@ -297,8 +297,7 @@ TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile) {
     }
 }
 
-// の読み込み中にメモリが足りなくなりました
-const std::string kOutOfMemory = zarn::ToCp932("\u306e\u8aad\u307f\u8fbc\u307f\u4e2d\u306b\u30e1\u30e2\u30ea\u304c\u8db3\u308a\u306a\u304f\u306a\u308a\u307e\u3057\u305f");
+const std::string kOutOfMemory = "の読み込み中にメモリが足りなくなりました";
 
 class BadAllocHost : public RecordingHost {
 public:
@@ -313,7 +312,7 @@ TEST(Loader, RunningOutOfMemoryNamesTheFile) {
         zarn::LoadDictionaryFile(dict, host, plugin);
         FAIL() << "the failure was swallowed";
     } catch (const zarn::PluginLoadError& error) {
-        EXPECT_EQ(std::string(error.what()), "\x81\x75" + plugin.string() + "\x81\x76" + kOutOfMemory);
+        EXPECT_EQ(std::string(error.what()), "「" + plugin.string() + "」" + kOutOfMemory);
     }
     EXPECT_FALSE(StillLoaded(plugin));
 }
@@ -365,7 +364,7 @@ TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child died: " << report;
     EXPECT_EQ(WEXITSTATUS(status), 0) << report;
-    EXPECT_EQ(report, "\x81\x75" + plugin.string() + "\x81\x76" + kOutOfMemory);
+    EXPECT_EQ(report, "「" + plugin.string() + "」" + kOutOfMemory);
 #endif
 }
 

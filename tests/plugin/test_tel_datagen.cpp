@@ -2,37 +2,25 @@
 // unit behind, so the build stops instead of shipping a plug-in from a bad or stale table.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;  // exit status, or -1 when the program did not exit normally
-    std::string output;
-};
+using RunResult = zarn_test::ProgramResult;
 
+// The generator's messages and its exit status; its standard error is read together with its output.
 RunResult RunDatagen(const fs::path& table, const fs::path& out)
 {
-    const std::string command =
-        std::string("'") + TEL_DATAGEN_PATH + "' '" + table.string() + "' '" + out.string() + "' 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-        result.output.append(buf, n);
-    const int raw = pclose(pipe);
-    if (raw != -1 && WIFEXITED(raw))
-        result.status = WEXITSTATUS(raw);
-    return result;
+    zarn_test::ProgramRun run;
+    run.argv = {TEL_DATAGEN_PATH, table.string(), out.string()};
+    run.stderrToStdout = true;
+    return zarn_test::RunProgram(run);
 }
 
 fs::path Scratch(const std::string& name)
@@ -59,16 +47,16 @@ TEST_P(BrokenTables, FailWithFileLineAndReasonAndLeaveNoOutput)
     std::ofstream(out) << "/* generated from an earlier, good table */\n";
 
     const RunResult run = RunDatagen(table, out);
-    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.status, 1) << run.out;
     const std::string where = table.string() + ":" + std::to_string(c.line) + ": error: ";
-    EXPECT_NE(run.output.find(where), std::string::npos) << "expected '" << where << "' in:\n" << run.output;
-    EXPECT_NE(run.output.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in:\n"
-                                                              << run.output;
+    EXPECT_NE(run.out.find(where), std::string::npos) << "expected '" << where << "' in:\n" << run.out;
+    EXPECT_NE(run.out.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in:\n"
+                                                              << run.out;
     // Each table has one fault: a second error would be a consequence of the first, reported twice.
     std::size_t errors = 0;
-    for (std::size_t at = 0; (at = run.output.find(": error: ", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = run.out.find(": error: ", at)) != std::string::npos; ++at)
         ++errors;
-    EXPECT_EQ(errors, 1u) << run.output;
+    EXPECT_EQ(errors, 1u) << run.out;
     EXPECT_FALSE(fs::exists(out)) << "a stale generated unit would let the build go on";
 }
 
@@ -105,7 +93,7 @@ TEST(Generator, AcceptsByteOrderMarkAndCrLfLines)
            "@url\thttps://example.invalid/\r\n@count\t1\r\n\r\n090100\tKDDI\r\n";
     const fs::path out = Scratch("bom_crlf.c");
     const RunResult run = RunDatagen(table, out);
-    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.status, 0) << run.out;
     std::ifstream in(out);
     const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The carrier is exactly "KDDI": the CR is not part of it.
@@ -117,8 +105,8 @@ TEST(Generator, UnreadableTableIsNamed)
     const fs::path out = Scratch("missing.c");
     const RunResult run = RunDatagen(fs::path(TEL_BROKEN_TABLE_DIR) / "no_such_table.tsv", out);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.output.find("no_such_table.tsv: error: cannot read the table"), std::string::npos)
-        << run.output;
+    EXPECT_NE(run.out.find("no_such_table.tsv: error: cannot read the table"), std::string::npos)
+        << run.out;
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "ZarnError.h"
+
+#include "ZarnTextCodec.h"
+
+namespace zarn {
+
+std::string QuotedMessage(std::string_view subject, std::string_view reason)
+{
+    std::string message = "「";
+    message.append(subject).append("」").append(reason);
+    return message;
+}
+
+std::string ErrorMessage(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const EZarnError*>(&error)) {
+        return own->Utf8Message();
+    }
+    return DecodeCp932(error.what());
+}
+
+}  // namespace zarn
