@@ -1,9 +1,5 @@
 #include "LineProcessor.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -13,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "InputFile.h"
 #include "ZarnLines.h"
 #include "LenientLine.h"
 #include "ZarnResolve.h"
@@ -406,8 +403,7 @@ LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fi
         constexpr std::size_t kBlock = 256 * 1024;
         const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
         for (;;) {
-            const ssize_t got = pread(fd, block.get(), kBlock, static_cast<off_t>(fileOffset));
-            if (got < 0 && errno == EINTR) continue;
+            const long long got = ReadInputAt(fd, block.get(), kBlock, fileOffset);
             if (got < 0) break;  // fall back to what is in memory
             if (got == 0) return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
             if (!validator.Feed(block.get(), static_cast<std::size_t>(got))) return Mode::Cp932;
@@ -440,15 +436,12 @@ public:
         if (FRaw.size() < maxIn && !FInputEnded) {
             const std::size_t have = FRaw.size();
             FRaw.resize(maxIn);
-            ssize_t got;
-            do {
-                got = read(fd, FRaw.data() + have, maxIn - have);
-            } while (got < 0 && errno == EINTR);
+            const long long got = ReadInput(fd, FRaw.data() + have, maxIn - have);
             if (got <= 0) {
                 FInputEnded = true;
                 if (got < 0) error = errno;
             }
-            FRaw.resize(have + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+            FRaw.resize(have + static_cast<std::size_t>(std::max<long long>(got, 0)));
         }
         const std::size_t take = std::min(FRaw.size(), maxIn);
         FText.clear();
@@ -474,12 +467,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     FLine = 0;
     Mode mode = FInput == Encoding::Auto ? Mode::Undecided : FInput == Encoding::Utf8 ? Mode::Utf8 : Mode::Cp932;
 
-    struct stat info {};
-    std::int64_t base = -1;  // file offset of FBuffer[0], for a regular file
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        base = lseek(fd, 0, SEEK_CUR);
-        if (base >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
+    std::int64_t base = RegularFileOffset(fd);  // file offset of FBuffer[0], for a regular file
     const bool seekable = base >= 0;
 
     unsigned char* const buf = FBuffer.get();
@@ -512,10 +500,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
         // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
         const std::size_t want = seekable ? std::min(capacity - end, kFileReadSize) : capacity - end;
-        ssize_t got;
-        do {
-            got = read(fd, buf + end, want);
-        } while (got < 0 && errno == EINTR);
+        const long long got = ReadInput(fd, buf + end, want);
         if (got == 0) {
             eof = true;
         } else if (got < 0) {

@@ -1,8 +1,5 @@
 // zarn_tel_cli: the carrier of every number of a list, from the same plug-ins and the same resolution as
 // the desktop program, for scripts and for lists too large for a window.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -12,13 +9,21 @@
 #include <vector>
 
 #include "CliOptions.h"
+#include "InputFile.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
 #include "Terminal.h"
 #include "ZarnCaution.h"
+#include "ZarnDynLib.h"
 #include "ZarnLoader.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -39,10 +44,10 @@ public:
     void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
-void Complain(const std::string& message) { std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str()); }
+void Complain(const std::string& message) { WriteText(stderr, std::string(kProgram) + ": " + message + "\n"); }
 
 int Run(const CliOptions& options) {
-    const std::filesystem::path dllDir = options.dllDir ? std::filesystem::path(*options.dllDir) : zarn::DefaultPluginDir();
+    const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
     CliHost host;
     try {
@@ -55,7 +60,7 @@ int Run(const CliOptions& options) {
     const bool noPlugins = host.plugins == 0;
     if (noPlugins) Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
-    OutputSink sink(STDOUT_FILENO);
+    OutputSink sink(1);
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
     if (options.info) {
         try {
@@ -80,7 +85,7 @@ int Run(const CliOptions& options) {
     if (inputs.empty()) inputs.emplace_back("-");
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
-    processor.ShowProgress(ProgressFitsOn(STDOUT_FILENO, STDERR_FILENO));
+    processor.ShowProgress(ProgressFitsOn(1, 2));
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
     zarn::CarrierTally tally;
     if (options.summary) processor.CountInto(&tally);
@@ -89,7 +94,7 @@ int Run(const CliOptions& options) {
         for (const std::string& input : inputs) {
             const bool standardInput = input == "-";
             const std::string name = standardInput ? "standard input" : input;
-            const int fd = standardInput ? STDIN_FILENO : open(input.c_str(), O_RDONLY | O_CLOEXEC);
+            const int fd = standardInput ? 0 : OpenInputFile(input);
             if (fd < 0) {
                 const int error = errno;
                 processor.EndProgress();
@@ -98,7 +103,7 @@ int Run(const CliOptions& options) {
                 continue;
             }
             const int error = processor.Process(fd, name);
-            if (!standardInput) close(fd);
+            if (!standardInput) CloseInputFile(fd);
             if (error != 0) {
                 processor.EndProgress();
                 Complain(error == kUtf16WithNamedEncoding
@@ -132,19 +137,17 @@ int Run(const CliOptions& options) {
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     std::string error;
     const auto options = ParseCommandLine(argc, argv, error);
     if (!options) {
         Complain(error);
-        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        WriteText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
         return kExitUsage;
     }
     if (options->help || options->version) {
-        std::fputs(options->help ? kUsage : zarn::VersionBanner(kProgram).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+        const bool written = WriteText(stdout, options->help ? kUsage : zarn::VersionBanner(kProgram));
+        return written && std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {
         return Run(*options);
@@ -153,3 +156,30 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands a program its arguments in the ANSI code page unless it asks for the UTF-16 form:
+// taken as UTF-16 and turned into UTF-8, every file name works, whatever code page 932 or UTF-8 the
+// console uses. DLLs come only from the system and the program's folders, never from the current one.
+int main() {
+    zarn::RestrictDllSearch();
+    UseBinaryStandardStreams();
+    int argc = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (wide == nullptr) {
+        Complain("cannot read the command line");
+        return kExitUsage;
+    }
+    std::vector<std::string> texts;
+    for (int i = 0; i < argc; ++i) texts.push_back(zarn::NarrowToUtf8(wide[i]));
+    LocalFree(wide);
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    return Main(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return Main(argc, argv); }
+#endif

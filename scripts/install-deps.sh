@@ -13,13 +13,21 @@ case "$purpose" in
   *) echo "usage: $0 run|test" >&2; exit 64 ;;
 esac
 
+# 32-bit Wine, for the 32-bit (stdcall) Windows build, where the machine can have it: it needs the i386
+# architecture. Its absence only leaves the 32-bit build untried.
+wine32=""
+if [ "$purpose" = test ] && [ "$(dpkg --print-architecture)" = amd64 ] &&
+   ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
+  wine32=yes
+fi
+
 missing=""
 for pkg in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $pkg"
   fi
 done
-[ -z "$missing" ] && exit 0
+[ -z "$missing" ] && [ -z "$wine32" ] && exit 0
 
 echo "Installing missing packages:$missing"
 sudo=""
@@ -30,4 +38,9 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -q
 # shellcheck disable=SC2086
-$sudo apt-get install -y -q --no-install-recommends $missing
+[ -z "$missing" ] || $sudo apt-get install -y -q --no-install-recommends $missing
+if [ -n "$wine32" ]; then
+  { dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386; } &&
+    $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends wine32:i386 ||
+    echo "32-bit Wine (wine32:i386) could not be installed: the 32-bit Windows build is compiled but not run"
+fi

@@ -35,6 +35,12 @@ if [ ! -f "$WINEPREFIX/zarn-fonts-mapped" ]; then
   done
   touch "$WINEPREFIX/zarn-fonts-mapped"
 fi
+if [ ! -f "$WINEPREFIX/zarn-no-crash-dialog" ]; then
+  # A program that crashes ends with its report on standard error instead of waiting in a dialog that
+  # nobody closes on a headless display.
+  "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+  touch "$WINEPREFIX/zarn-no-crash-dialog"
+fi
 wineserver=/usr/lib/wine/wineserver64
 [ -x "$wineserver" ] || wineserver=wineserver
 if [ -n "$wait_only" ]; then

@@ -17,6 +17,7 @@
 
 #include "WinText.h"
 #include "ZarnCaution.h"
+#include "ZarnLenient.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -514,7 +515,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_COMMAND:
         if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
-            RichEdit1Change();
+            RichEdit1LinesChange();
             return 0;
         }
         if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
@@ -675,13 +676,11 @@ LRESULT TForm1::Notify(const NMHDR& header)
     if (header.hwndFrom == ListView1 && header.code == LVN_GETDISPINFOW) {
         auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
         if ((info.item.mask & LVIF_TEXT) != 0 && info.item.iItem >= 0 &&
-            static_cast<std::size_t>(info.item.iItem) < FRows.size()) {
-            const zarn::ResultRow& row = FRows[static_cast<std::size_t>(info.item.iItem)];
-            if (info.item.iSubItem == 0) {
-                FCellText = Cp932ToWide(row.result);
-            } else {
-                FCellText = row.original.empty() ? Cp932ToWide(row.line) : Utf8ToWide(row.original);
-            }
+            static_cast<std::size_t>(info.item.iItem) < FTable.RowCount()) {
+            bool utf8 = false;
+            const std::string_view cell =
+                FTable.Cell(static_cast<std::size_t>(info.item.iItem), info.item.iSubItem == 0 ? 0 : 1, utf8);
+            FCellText = utf8 ? Utf8ToWide(cell) : Cp932ToWide(cell);
             // Tabs and line ends would show as boxes; the list shows the line as one cell.
             info.item.pszText = FCellText.data();
         }
@@ -744,9 +743,11 @@ void TForm1::LoadDictionaries()
     try {
         zarn::LoadDictionaries(FDict, *this, "ZarnNorvane", dir);
     } catch (...) {
+        FFlatDict.Rebuild(FDict);  // resolution follows whatever the tree holds, also after a failed load
         SetWindowTextW(FCaution, CautionText().c_str());
         throw;
     }
+    FFlatDict.Rebuild(FDict);
     SetWindowTextW(FCaution, CautionText().c_str());
 }
 
@@ -758,29 +759,67 @@ std::wstring TForm1::CautionText() const
 
 std::wstring TForm1::CountsText() const
 {
-    zarn::ResultTally tally;
-    for (const zarn::ResultRow& row : FRows) tally.Add(row.result);
-    return Cp932ToWide(zarn::TallyText(tally));
+    return Cp932ToWide(zarn::TallyText(FTable.Tally()));
 }
 
 void TForm1::DataSetRead(const zarn::DataSetInfo& info) { FDataSetDates.push_back(info.date); }
 
+std::vector<zarn::ResultRow> TForm1::BuildRows(std::string_view text)
+{
+    std::vector<zarn::ResultRow> rows = zarn::BuildResultRows(
+        text, [this](std::string_view line) { return zarn::ResolveLine(FFlatDict, line, zarn::Reading::Exact); });
+    // Resolving any line brings the results page to the front.
+    if (!rows.empty()) ShowPage(0);
+    return rows;
+}
+
 void TForm1::RichEdit1Change()
 {
     BeginBusy();
+    // The old rows go first, so a million of them are never held twice.
+    FRowsCurrent = false;
+    FTable.BeginLineRows();
+    ListView_SetItemCountEx(ListView1, 0, 0);
     try {
-        FRows.clear();
-        ListView_SetItemCountEx(ListView1, 0, 0);
-        std::vector<zarn::ResultRow> rows = zarn::BuildResultRows(
-            EditorTextToUtf8(WindowText(FEditor)), [this](std::string_view line) { return zarn::ResolveCarrier(FDict, line); });
-        // Resolving any line brings the results page to the front.
-        if (!rows.empty()) ShowPage(0);
-        zarn::SortRows(rows, FSorting);
-        FRows = std::move(rows);
+        FEditorText = EditorTextToUtf8(WindowText(FEditor));
+        FTable.AddLineRows(BuildRows(FEditorText));
+        FRowsCurrent = true;
+    } catch (...) {
+        FTable.EndLineRows(FSorting);
+        RefreshList();
+        EndBusy();
+        throw;
+    }
+    FTable.EndLineRows(FSorting);
+    RefreshList();
+    EndBusy();
+}
+
+void TForm1::RichEdit1LinesChange()
+{
+    if (!FRowsCurrent) {
+        RichEdit1Change();
+        return;
+    }
+    BeginBusy();
+    try {
+        std::string text = EditorTextToUtf8(WindowText(FEditor));
+        const zarn::LineChange change = zarn::ChangedLines(FEditorText, text);
+        FRowsCurrent = false;  // until the rows follow the new text
+        std::vector<zarn::ResultRow> rows = BuildRows(std::string_view(text).substr(change.from, change.to - change.from));
+        FEditorText = std::move(text);
+        if (FTable.ReplaceLines(change.first, change.removed, std::move(rows), FSorting)) {
+            FRowsCurrent = true;
+        }
     } catch (...) {
         RefreshList();
         EndBusy();
         throw;
+    }
+    if (!FRowsCurrent) {
+        EndBusy();
+        RichEdit1Change();
+        return;
     }
     RefreshList();
     EndBusy();
@@ -790,7 +829,7 @@ void TForm1::RefreshList()
 {
     // The counts stand in status panel 0 while the progress bar is hidden there.
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
-    ListView_SetItemCountEx(ListView1, static_cast<int>(FRows.size()), LVSICF_NOSCROLL);
+    ListView_SetItemCountEx(ListView1, static_cast<int>(FTable.RowCount()), LVSICF_NOSCROLL);
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();
 }
@@ -814,7 +853,7 @@ void TForm1::ListView1ColumnClick(int column)
     BeginBusy();
     FSorting.column = column;
     FSorting.ascending[column] = FSorting.ascending[column] != 0 ? 0 : 1;
-    zarn::SortRows(FRows, FSorting);
+    FTable.SortRows(FSorting);
     RefreshList();
     EndBusy();
 }
@@ -925,14 +964,15 @@ void TForm1::SaveResults(const std::wstring& path)
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
     // offered as UTF-8 instead, so nothing the user typed is lost.
     std::string bytes;
-    if (zarn::AnyUnmappable(FRows)) {
+    const std::vector<zarn::ResultRow>& rows = FTable.Rows();
+    if (zarn::AnyUnmappable(rows)) {
         const int answer = MessageBoxW(FHandle,
                                        L"結果にShift-JISで保存できない文字があります。UTF-8で保存しますか？",
                                        kApplicationTitle, MB_YESNO | MB_ICONQUESTION);
         if (answer != IDYES) return;
-        bytes = zarn::FormatRowsTsvUtf8(FRows);
+        bytes = zarn::FormatRowsTsvUtf8(rows);
     } else {
-        bytes = zarn::FormatRowsTsv(FRows);
+        bytes = zarn::FormatRowsTsv(rows);
     }
     BeginBusy();
     try {
@@ -948,7 +988,7 @@ void TForm1::CopyResults()
 {
     BeginBusy();
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
-    const std::wstring text = Utf8ToWide(zarn::FormatRowsTsvUtf8(FRows));
+    const std::wstring text = Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows()));
     bool copied = false;
     if (OpenClipboard(FHandle)) {
         EmptyClipboard();

@@ -15,8 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "ZarnFlatTree.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
+#include "ZarnRowTable.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn::win {
@@ -72,12 +74,17 @@ public:
     HMENU ResultPopup() const { return PopupMenu1; }
     HMENU EditorPopup() const { return PopupMenu2; }
     HMENU InfoPopup() const { return PopupMenu3; }
-    const std::vector<zarn::ResultRow>& Rows() const { return FRows; }
+    // The rows in the order shown (made when asked for).
+    const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
+    std::size_t RowCount() const { return FTable.RowCount(); }
     const TZarnTreeArrayString& Dict() const { return FDict; }
 
     // The handlers the window's events and commands run; each can be called directly.
     void LoadDictionaries();
+    // The whole list again from the editor's text.
     void RichEdit1Change();
+    // The editor's text changed (EN_CHANGE): only the rows of the lines that changed are made again.
+    void RichEdit1LinesChange();
     void ListView1ColumnClick(int column);
     void N1Click();
     void N2Click();
@@ -128,6 +135,7 @@ private:
     LRESULT Notify(const NMHDR& header);
     void ContextMenu(HWND control, POINT at);
     void ShowPage(int index);
+    std::vector<zarn::ResultRow> BuildRows(std::string_view text);
     void RefreshList();
     void UpdateSortArrows();
     void ReportError(const std::wstring& text);
@@ -154,7 +162,10 @@ private:
     bool FSplitting = false;
 
     TZarnTreeArrayString FDict;
-    std::vector<zarn::ResultRow> FRows;
+    zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
+    zarn::RowTable FTable;
+    std::string FEditorText;   // the editor's text the rows were made from (UTF-8, '\n' line ends)
+    bool FRowsCurrent = false;  // the rows are those of FEditorText
     zarn::SortState FSorting;
     std::vector<std::string> FDataSetDates;  // the dates of the data sets the last load read
     std::wstring FInfoText;  // the information page while a bulk update runs

@@ -780,7 +780,9 @@ bool TRichEditDD::event(QEvent* event)
             QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
         const bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
                                      [key](QKeySequence::StandardKey k) { return key->matches(k); });
-        if (own || IsTypedText(*key)) {
+        // Alt with a letter (without Ctrl: AltGr) is the menu bar's mnemonic, such as Alt+T for ﾂｰﾙ(&T).
+        const bool mnemonic = (key->modifiers() & Qt::AltModifier) && !(key->modifiers() & Qt::ControlModifier);
+        if (own || (IsTypedText(*key) && !mnemonic)) {
             event->accept();
             return true;
         }

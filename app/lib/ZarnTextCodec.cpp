@@ -109,9 +109,23 @@ char32_t Cp932Equivalent(char32_t cp)
     }
 }
 
+// Single bytes the code-page API turns into U+0080 and private-use characters (0x80, 0xA0, 0xFD-0xFF)
+// although code page 932 gives them no character: like iconv's CP932, both platforms take them for
+// bytes that form none, and refuse to write those characters.
+bool NoCharacterByte(unsigned char b)
+{
+    return b == 0x80 || b == 0xA0 || b >= 0xFD;
+}
+
+bool NoCharacterStandIn(char32_t cp)
+{
+    return cp == 0x0080 || (cp >= 0xF8F0 && cp <= 0xF8F3);
+}
+
 // The character of one or two code page 932 bytes, or 0 when they form none.
 char32_t DecodeOne(const char* bytes, int length)
 {
+    if (length == 1 && NoCharacterByte(static_cast<unsigned char>(bytes[0]))) return 0;
     wchar_t wide[2];
     const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes, length, wide, 2);
     return n == 1 ? static_cast<char32_t>(wide[0]) : 0;
@@ -164,7 +178,7 @@ Cp932Encoding EncodeText(std::string_view utf8)
         }
         char bytes[4];
         BOOL usedDefault = FALSE;
-        const int n = codePoint == 0xFFFD && length == 1
+        const int n = (codePoint == 0xFFFD && length == 1) || NoCharacterStandIn(codePoint)
                           ? 0
                           : WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, units, bytes,
                                                 sizeof bytes, nullptr, &usedDefault);

@@ -76,7 +76,7 @@ int wmain(int argc, wchar_t** argv)
     zarn::win::TForm1 form(zarn::win::TForm1Options{argv[1]});
     form.Show(SW_SHOWNORMAL);
     Pump(form);  // runs the posted first load
-    Report("start-up until the dictionaries are loaded", MsSince(start), form.Rows().size());
+    Report("start-up until the dictionaries are loaded", MsSince(start), form.RowCount());
 
     const int maxLines = argc > 3 ? _wtoi(argv[3]) : 1000000;
     const bool open = argc <= 4 || std::wstring(argv[4]) != L"no-open";
@@ -91,12 +91,12 @@ int wmain(int argc, wchar_t** argv)
         SendMessageW(form.Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
         Pump(form);
         std::snprintf(what, sizeof what, "paste %d lines, list current", count);
-        Report(what, MsSince(timer), form.Rows().size());
+        Report(what, MsSince(timer), form.RowCount());
 
         timer = Clock::now();
         form.RichEdit1Change();
         std::snprintf(what, sizeof what, "  of which the list's rebuild alone (%d rows)", count);
-        Report(what, MsSince(timer), form.Rows().size());
+        Report(what, MsSince(timer), form.RowCount());
 
         // One character typed at the end.
         SetFocus(form.Editor());
@@ -105,7 +105,7 @@ int wmain(int argc, wchar_t** argv)
         SendMessageW(form.Editor(), WM_CHAR, L'5', 0);
         Pump(form);
         std::snprintf(what, sizeof what, "one typed character in %d lines, list current", count);
-        Report(what, MsSince(timer), form.Rows().size());
+        Report(what, MsSince(timer), form.RowCount());
 
         if (!open) continue;
         // Open: the same lines from a file, through the open command's path.
@@ -115,7 +115,7 @@ int wmain(int argc, wchar_t** argv)
         form.RichEditDD1Drop({file});
         Pump(form);
         std::snprintf(what, sizeof what, "open %d lines, list current", count);
-        Report(what, MsSince(timer), form.Rows().size());
+        Report(what, MsSince(timer), form.RowCount());
     }
     return 0;
 }

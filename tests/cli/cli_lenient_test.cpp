@@ -25,13 +25,14 @@ protected:
     // Runs the tool with the real plug-ins and the given arguments (a shell word list).
     Result RunTool(const std::string& arguments) { return Run("@CLI@ --dll-dir '" + kPluginDir + "' " + arguments); }
 
-    // The dictionary the tool reads, for computing what it should print.
+    // The dictionary the tool reads, for computing what it should print: this build's own plug-ins,
+    // which hold the same tables when the tool under test is another build's (the Windows one).
     static const TZarnTreeArrayString& Dict()
     {
         static const auto dict = [] {
             auto d = std::make_unique<TZarnTreeArrayString>();
             zarn::LoaderHost host;
-            zarn::LoadDictionaries(*d, host, "ZarnNorvane", kPluginDir);
+            zarn::LoadDictionaries(*d, host, "ZarnNorvane", ZARN_REAL_PLUGIN_DIR);
             return d;
         }();
         return *dict;

@@ -5,8 +5,13 @@
 #pragma once
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "InputFile.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
 #include "ZarnLines.h"
@@ -24,6 +30,27 @@
 #include "ZarnTreeArray.h"
 
 namespace zarn::cli::model {
+
+// A scratch file that goes away when closed: in memory where the system has such files.
+inline int MakeScratchFile(const char* name) {
+#ifdef _WIN32
+    (void)name;
+    wchar_t folder[MAX_PATH + 1];
+    wchar_t path[MAX_PATH + 1];
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"zrn", 0, path) == 0) return -1;
+    return _wopen(path, _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_TRUNC);
+#else
+    return memfd_create(name, MFD_CLOEXEC);
+#endif
+}
+
+inline bool MakePipe(int ends[2]) {
+#ifdef _WIN32
+    return _pipe(ends, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0;
+#else
+    return pipe2(ends, O_CLOEXEC) == 0;
+#endif
+}
 
 struct Settings {
     Encoding input = Encoding::Auto;
@@ -103,7 +130,7 @@ class Input {
 public:
     Input(std::string_view bytes, bool pipe) {
         if (!pipe) {
-            FFd = memfd_create("zarn-input", MFD_CLOEXEC);
+            FFd = MakeScratchFile("zarn-input");
             if (FFd < 0 || write(FFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
                 lseek(FFd, 0, SEEK_SET) != 0) {
                 throw std::runtime_error("cannot make an input file");
@@ -111,7 +138,7 @@ public:
             return;
         }
         int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+        if (!MakePipe(ends)) throw std::runtime_error("cannot make a pipe");
         FFd = ends[0];
         FWriter = std::thread([fd = ends[1], data = std::string(bytes)] {
             for (std::size_t done = 0; done < data.size();) {
@@ -139,7 +166,7 @@ private:
 // What the tool writes for the inputs, one after the other, through one LineProcessor.
 inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::string>& inputs, const Settings& s,
                    std::size_t bufferSize, bool pipe) {
-    const int outFd = memfd_create("zarn-output", MFD_CLOEXEC);
+    const int outFd = MakeScratchFile("zarn-output");
     if (outFd < 0) throw std::runtime_error("cannot make an output file");
     Outcome outcome;
     {
@@ -153,9 +180,9 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
         outcome.rowCount = processor.Rows();
         outcome.replaced = processor.Replaced().count;
     }
-    const off_t size = lseek(outFd, 0, SEEK_END);
+    const auto size = lseek(outFd, 0, SEEK_END);
     outcome.rows.resize(static_cast<std::size_t>(size));
-    if (pread(outFd, outcome.rows.data(), outcome.rows.size(), 0) != size) throw std::runtime_error("cannot read");
+    if (ReadInputAt(outFd, outcome.rows.data(), outcome.rows.size(), 0) != size) throw std::runtime_error("cannot read");
     close(outFd);
     return outcome;
 }

@@ -16,8 +16,17 @@ namespace cli_run {
 
 namespace fs = std::filesystem;
 
-inline const std::string kCli = ZARN_CLI;
-inline const std::string kPluginDir = ZARN_REAL_PLUGIN_DIR;
+// The tool and its plug-ins; the environment may name others (the Windows build's tool under Wine runs
+// the same cases: ZARN_TEST_CLI, ZARN_TEST_PLUGIN_DIR, ZARN_TEST_PLUGIN_SUFFIX, ZARN_TEST_PLUGIN_DIR_SHOWN).
+inline std::string FromEnvironment(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+}
+inline const std::string kCli = FromEnvironment("ZARN_TEST_CLI", ZARN_CLI);
+inline const std::string kPluginDir = FromEnvironment("ZARN_TEST_PLUGIN_DIR", ZARN_REAL_PLUGIN_DIR);
+inline const std::string kPluginSuffix = FromEnvironment("ZARN_TEST_PLUGIN_SUFFIX", ".so");
+// How the information page names a file of that folder: the folder, then the file's name.
+inline const std::string kPluginDirShown = FromEnvironment("ZARN_TEST_PLUGIN_DIR_SHOWN", (kPluginDir + "/").c_str());
 
 struct Result {
     int status = -1;

@@ -21,6 +21,8 @@ namespace {
 using cli_run::CliTest;
 using cli_run::kCli;
 using cli_run::kPluginDir;
+using cli_run::kPluginDirShown;
+using cli_run::kPluginSuffix;
 using cli_run::Result;
 
 // One input line and the row it becomes, both as UTF-8 text (the table is turned into code page 932
@@ -228,10 +230,29 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone) {
     EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
 }
 
+// File and folder names in Japanese, as arguments (on Windows they arrive through the UTF-16 command line).
+TEST_F(CliTest, JapaneseFileAndFolderNamesAreReadAndNamed) {
+    const std::string file = Write("番号リスト.txt", "0901\n");
+    const Result read = Run("@CLI@ --dll-dir " + kPluginDir + " " + file);
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "特定できません\t0901\n");
+
+    const std::string missing = (dir / "無い.txt").string();
+    const Result unreadable = Run("@CLI@ " + missing + " " + file);
+    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.out, "特定できません\t0901\n");
+    EXPECT_EQ(unreadable.err, "zarn_tel_cli: cannot open " + missing + ": No such file or directory\n");
+
+    fs::create_directory(dir / "辞書");
+    const Result empty = Run("@CLI@ --dll-dir " + (dir / "辞書").string() + " " + file);
+    EXPECT_EQ(empty.status, 69);
+    EXPECT_EQ(empty.err, "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + (dir / "辞書").string() + "\n");
+}
+
 TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing) {
     fs::create_directory(dir / "empty");
     fs::create_directory(dir / "foreign");
-    Write("foreign/notlib.so", "not a library");
+    Write("foreign/notlib" + kPluginSuffix, "not a library");
     for (const fs::path& folder : {dir / "empty", dir / "foreign", dir / "missing"}) {
         const std::string expected = "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + folder.string() + "\n";
         // The input would block if it were read: the tool must stop before it.
@@ -258,10 +279,10 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
     EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "[検索データ情報]");
-    EXPECT_EQ(lines[6], kPluginDir + "/tel_080.so");
+    EXPECT_EQ(lines[6], kPluginDirShown + "tel_080" + kPluginSuffix);
     EXPECT_EQ(lines[7], "  携帯電話の電話番号(080)");
     EXPECT_EQ(lines[8], "  2005/08/24");
-    EXPECT_EQ(lines[10], kPluginDir + "/tel_090.so");
+    EXPECT_EQ(lines[10], kPluginDirShown + "tel_090" + kPluginSuffix);
     EXPECT_EQ(lines[12], "  2005/09/03");
     EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
     // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
@@ -276,7 +297,7 @@ TEST_F(CliTest, InfoPrintsThePageLines) {
 TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo) {
     fs::create_directory(dir / "none");
     const Result result = Run("@CLI@ --info --dll-dir " + (dir / "none").string());
-    EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「" + (dir / "none").string() +
+    EXPECT_NE(result.out.find("\n電話番号辞書が読み込まれていません。辞書プラグイン (*" + kPluginSuffix + ") を「" + (dir / "none").string() +
                               "」に置いてください。\n"),
               std::string::npos)
         << result.out;

@@ -111,6 +111,7 @@ TEST_F(LineProcessorTest, ByteOrderMarks) {
     ExpectRows({utf16}, {}, LineProcessor::kMinBufferSize, "\t" + rows + "\n", "long UTF-16");
 }
 
+#ifndef _WIN32
 TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows) {
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
@@ -130,5 +131,17 @@ TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows) {
 
     for (const int fd : {master, terminal, sameTerminal, pipeEnds[0], pipeEnds[1]}) close(fd);
 }
+#else
+TEST(Progress, NeverIntoAFileAPipeOrTheNulDevice) {
+    // The C runtime takes NUL for a terminal; no progress line belongs there.
+    const int nul = _open("NUL", _O_WRONLY);
+    ASSERT_GE(nul, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(_pipe(pipeEnds, 4096, _O_BINARY), 0);
+    EXPECT_FALSE(ProgressFitsOn(pipeEnds[1], nul)) << "messages into NUL";
+    EXPECT_FALSE(ProgressFitsOn(nul, pipeEnds[1])) << "messages into a pipe";
+    for (const int fd : {nul, pipeEnds[0], pipeEnds[1]}) _close(fd);
+}
+#endif
 
 }  // namespace

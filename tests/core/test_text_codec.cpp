@@ -70,6 +70,8 @@ TEST(Codec, InvalidBytesBecomeReplacementCharactersAndTheRestSurvives)
         {"\x82\nnext line", "\xef\xbf\xbd\nnext line"},       // the line break is never swallowed
         {std::string("a\0b", 3), std::string("a\0b", 3)},
         {"\x85\x40" "1", "\xef\xbf\xbd@1"},                   // an unassigned double-byte code
+        // Single bytes Windows' code-page API reads as U+0080 and private-use characters: none here either.
+        {"\x80" "0\xa0" "1\xfd\xfe", "\xef\xbf\xbd" "0\xef\xbf\xbd" "1\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeCp932(c.cp932), c.utf8) << ::testing::PrintToString(c.cp932);
@@ -82,6 +84,10 @@ TEST(Codec, UnmappableCharactersAreReportedNotDropped)
     EXPECT_FALSE(encoded.lossless());
     EXPECT_EQ(encoded.bytes, "090?1?");
     EXPECT_EQ(encoded.unmappable, (std::vector<char32_t>{U'\U0001F4DE', U'\u20AC'}));
+
+    // The characters that Windows' code-page API alone writes as the single bytes 0x80, 0xA0, 0xFD.
+    const auto standIns = EncodeCp932("\xc2\x80\xef\xa3\xb0\xef\xa3\xb1");
+    EXPECT_EQ(standIns.bytes, "???");
 
     const auto invalid = EncodeCp932("a\xc3(");  // not UTF-8
     EXPECT_EQ(invalid.bytes, "a?(");

@@ -167,6 +167,19 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
     EXPECT_EQ(Cell(0, 1), L"abc");
     form->N1Click();
     EXPECT_EQ(Cell(0, 1), L"090-1234-5678");
+
+    // Edits inside the list update only their lines' rows, in either order: the same rows a rebuild gives.
+    for (const int column : {-1, 0}) {
+        if (column >= 0) form->ListView1ColumnClick(column);
+        SendMessageW(form->Editor(), EM_SETSEL, 13, 14);  // the line end after the first number: joins two lines
+        SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+        SendMessageW(form->Editor(), EM_SETSEL, 0, 0);
+        SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"0801\r"));
+        const std::string updated = zarn::FormatRowsTsvUtf8(form->Rows());
+        EXPECT_EQ(ListView_GetItemCount(form->ListView()), static_cast<int>(form->RowCount()));
+        form->RichEdit1Change();
+        EXPECT_EQ(updated, zarn::FormatRowsTsvUtf8(form->Rows())) << "column " << column;
+    }
 }
 
 TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)

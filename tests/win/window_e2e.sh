@@ -67,12 +67,16 @@ echo "Windows window: clipboard bytes as expected"
 if [ -n "${ZARN_LINUX_WINDOW:-}" ] && [ -x "$ZARN_LINUX_WINDOW" ]; then
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   pids=""
-  QT_QPA_PLATFORM=xcb "$ZARN_LINUX_WINDOW" &
+  # Settings of its own (a remembered lenient reading would change other lines' results).
+  XDG_CONFIG_HOME="$scratch/config" QT_QPA_PLATFORM=xcb "$ZARN_LINUX_WINDOW" &
   pids="$!"
   w=$(wait_window 'ZarnNorvane Version')
   type_and_copy "$w"
-  sleep 1
-  xclip -o -selection clipboard -t UTF8_STRING >"$scratch/linux.txt" 2>/dev/null || true
+  for _ in $(seq 1 40); do
+    xclip -o -selection clipboard -t UTF8_STRING >"$scratch/linux.txt" 2>/dev/null || true
+    cmp -s "$scratch/linux.txt" "$scratch/windows.txt" && break
+    sleep 0.5
+  done
   if ! cmp -s "$scratch/linux.txt" "$scratch/windows.txt"; then
     echo "the Linux window copied other bytes than the Windows window:" >&2
     od -c "$scratch/linux.txt" | head -20 >&2

@@ -1,0 +1,320 @@
+#include "ZarnRowTable.h"
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+namespace zarn {
+
+RowTable::RowTable(RowTableListener* listener) : FListener(listener != nullptr ? *listener : FQuiet)
+{
+    Clear();
+}
+
+std::string_view RowTable::Cell(std::size_t place, int column, bool& utf8) const
+{
+    const Row& row = RowAt(place);
+    utf8 = column == 1 && row.original != 0;
+    if (utf8) {
+        return FOriginals[row.original];
+    }
+    return column == 0 ? std::string_view(FResults[row.result]) : std::string_view(row.line);
+}
+
+std::uint32_t RowTable::ResultId(std::string_view text)
+{
+    if (FLastResult < FResults.size() && FResults[FLastResult] == text) {
+        return FLastResult;
+    }
+    const auto [it, added] = FResultIds.try_emplace(std::string(text), static_cast<std::uint32_t>(FResults.size()));
+    if (added) {
+        FResults.emplace_back(text);
+        FResultCounts.push_back(0);
+    }
+    FLastResult = it->second;
+    return FLastResult;
+}
+
+RowTable::Row RowTable::Compact(ResultRow&& row)
+{
+    static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
+    Row compact{std::move(row.line), ResultId(row.result), 0};
+    ++FResultCounts[compact.result];
+    if (!row.original.empty()) {
+        compact.original = static_cast<std::uint32_t>(FOriginals.size());
+        FOriginals.push_back(std::move(row.original));
+    }
+    return compact;
+}
+
+ColumnText RowTable::ColumnTexts() const
+{
+    return [this](std::size_t index, int column) {
+        const Row& row = FRows[index];
+        return column == 0 ? std::string_view(FResults[row.result]) : std::string_view(row.line);
+    };
+}
+
+void RowTable::Changed()
+{
+    FShownCurrent = false;
+    FShown.clear();
+    FShown.shrink_to_fit();
+}
+
+ResultTally RowTable::Tally() const
+{
+    ResultTally tally;
+    for (std::size_t id = 0; id < FResults.size(); ++id) {
+        ResultTally one;
+        one.Add(FResults[id]);
+        const std::size_t count = FResultCounts[id];
+        tally.rows += count;
+        tally.resolved += one.resolved * count;
+        tally.unidentified += one.unidentified * count;
+        tally.empty += one.empty * count;
+    }
+    return tally;
+}
+
+Summary RowTable::CarrierSummary() const
+{
+    CarrierTally tally;
+    for (std::size_t id = 0; id < FResults.size(); ++id) {
+        if (FResultCounts[id] > 0) {
+            tally.Add(FResults[id], FResultCounts[id]);
+        }
+    }
+    return tally.Result();
+}
+
+const std::vector<ResultRow>& RowTable::Rows()
+{
+    if (!FShownCurrent) {
+        FShown.clear();
+        FShown.reserve(FRows.size());
+        for (std::size_t place = 0; place < FRows.size(); ++place) {
+            const Row& row = RowAt(place);
+            FShown.push_back(ResultRow{FResults[row.result], row.line,
+                                       row.original != 0 ? FOriginals[row.original] : std::string()});
+        }
+        FShownCurrent = true;
+    }
+    return FShown;
+}
+
+void RowTable::SetRows(std::vector<ResultRow> rows)
+{
+    BeginLineRows();
+    AddLineRows(std::move(rows));
+    EndLineRows({});
+}
+
+void RowTable::BeginLineRows()
+{
+    FListener.BeginReset();
+    Clear();
+}
+
+void RowTable::Clear()
+{
+    Changed();
+    FRows.clear();
+    FRows.shrink_to_fit();
+    FOrder.clear();
+    FOrder.shrink_to_fit();
+    FResults.assign(1, std::string());
+    FResultCounts.assign(1, 0);
+    FResultIds.clear();
+    FResultIds.emplace(std::string(), 0);
+    FOriginals.assign(1, std::string());
+    FLastResult = 0;
+}
+
+void RowTable::AddLineRows(std::vector<ResultRow> rows)
+{
+    if (FRows.capacity() < FRows.size() + rows.size()) {
+        // Room for more, and for lines added later (room never used costs no memory).
+        const std::size_t size = FRows.size() + rows.size();
+        FRows.reserve(std::max(size + size / 8 + 64, FRows.capacity() * 2));
+    }
+    for (ResultRow& row : rows) {
+        FRows.push_back(Compact(std::move(row)));
+    }
+}
+
+void RowTable::EndLineRows(const SortState& s)
+{
+    if (s.column >= 0) {
+        FOrder = SortOrderBy(FRows.size(), ColumnTexts(), s);
+    }
+    FTiesByLine = true;
+    FListener.EndReset();
+}
+
+bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<ResultRow> rows, const SortState& s)
+{
+    if (first + removed > FRows.size()) {
+        return false;
+    }
+    Changed();
+    for (std::size_t line = first; line < first + removed; ++line) {
+        --FResultCounts[FRows[line].result];
+    }
+    const std::size_t added = rows.size();
+    std::vector<Row> compact;
+    compact.reserve(added);
+    for (ResultRow& row : rows) {
+        compact.push_back(Compact(std::move(row)));
+    }
+    rows = {};
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    const auto splice = [&] {
+        // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
+        const std::size_t common = std::min(removed, added);
+        std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+        if (removed > common) {
+            FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                        FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
+        } else if (added > common) {
+            FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                         std::make_move_iterator(compact.begin() + static_cast<std::ptrdiff_t>(common)),
+                         std::make_move_iterator(compact.end()));
+        }
+    };
+
+    if (s.column < 0 && FOrder.empty()) {
+        const std::size_t common = std::min(removed, added);
+        if (removed > common) {
+            FListener.BeginRemoveRows(first + common, first + removed - 1);
+            splice();
+            FListener.EndRemoveRows();
+        } else if (added > common) {
+            FListener.BeginInsertRows(first + common, first + added - 1);
+            splice();
+            FListener.EndInsertRows();
+        } else {
+            splice();
+        }
+        if (common > 0) {
+            FListener.RowsChanged(first, first + common - 1);
+        }
+        return true;
+    }
+
+    // Many lines at once, or an order whose equal rows are not in line order: sorting everything again
+    // costs no more and gives the order a full rebuild gives.
+    if (!FTiesByLine || s.column < 0 || FOrder.size() != FRows.size() || (removed + added) * 8 > FRows.size()) {
+        FListener.BeginReset();
+        splice();
+        FOrder.clear();
+        if (s.column >= 0) {
+            FOrder = SortOrderBy(FRows.size(), ColumnTexts(), s);
+        }
+        FTiesByLine = true;
+        FListener.EndReset();
+        return true;
+    }
+
+    // Each old row leaves its place, then each new row enters its place, found by binary search.
+    const ColumnText texts = ColumnTexts();
+    std::vector<std::size_t> places;
+    places.reserve(removed);
+    for (std::size_t line = first; line < first + removed; ++line) {
+        places.push_back(SortedPlaceBy(texts, FOrder, line, s));
+    }
+    std::sort(places.begin(), places.end(), std::greater<>());
+    for (const std::size_t place : places) {
+        FListener.BeginRemoveRows(place, place);
+        FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(place));
+        FListener.EndRemoveRows();
+    }
+    splice();
+    for (std::size_t& line : FOrder) {
+        if (line >= first + removed) {
+            line = line + added - removed;
+        }
+    }
+    for (std::size_t line = first; line < first + added; ++line) {
+        const std::size_t place = SortedPlaceBy(texts, FOrder, line, s);
+        FListener.BeginInsertRows(place, place);
+        FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), line);
+        FListener.EndInsertRows();
+    }
+    return true;
+}
+
+std::vector<std::size_t> RowTable::SortedOrder(const SortState& s) const
+{
+    if (s.column < 0 || FRows.empty()) {
+        return {};
+    }
+    return SortOrderBy(FRows.size(), ColumnTexts(), s, FOrder);
+}
+
+void RowTable::SetOrder(std::vector<std::size_t> order)
+{
+    Changed();
+    // Equal rows keep the order they were shown in, which is line order only if that was.
+    FTiesByLine = FTiesByLine && FOrder.empty();
+    FOrder = std::move(order);
+}
+
+void RowTable::SortRows(const SortState& s)
+{
+    if (s.column < 0 || FRows.empty()) {
+        return;
+    }
+    std::vector<std::size_t> order = SortedOrder(s);
+    FListener.BeginReset();
+    SetOrder(std::move(order));
+    FListener.EndReset();
+}
+
+namespace {
+
+// Rows in a stretch of text that starts at a line start and ends at one or at the end of the text.
+std::size_t RowsIn(std::string_view text)
+{
+    const auto ends = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
+
+}  // namespace
+
+LineChange ChangedLines(std::string_view before, std::string_view after)
+{
+    if (before == after) {
+        return {};
+    }
+    const std::size_t shorter = std::min(before.size(), after.size());
+    const std::size_t prefix = static_cast<std::size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(shorter), after.begin()).first -
+        before.begin());
+    std::size_t suffix = static_cast<std::size_t>(
+        std::mismatch(before.rbegin(), before.rbegin() + static_cast<std::ptrdiff_t>(shorter - prefix), after.rbegin())
+            .first -
+        before.rbegin());
+    // The changed lines start at the start of the line the first difference is in.
+    const std::size_t lineStart = before.substr(0, prefix).rfind('\n') + 1;  // npos + 1 == 0
+    // And end where a line of the common end starts in both texts: after its next line end, or at the
+    // end of the texts.
+    std::size_t endBefore = before.size() - suffix;
+    std::size_t endAfter = after.size() - suffix;
+    const auto atLineStart = [](std::string_view text, std::size_t at) { return at == 0 || text[at - 1] == '\n'; };
+    if (!atLineStart(before, endBefore) || !atLineStart(after, endAfter)) {
+        const std::size_t lineEnd = before.find('\n', endBefore);
+        const std::size_t step = lineEnd == std::string_view::npos ? suffix : lineEnd + 1 - endBefore;
+        endBefore += step;
+        endAfter += step;
+    }
+    LineChange change;
+    change.first = RowsIn(before.substr(0, lineStart));
+    change.removed = RowsIn(before.substr(lineStart, endBefore - lineStart));
+    change.added = RowsIn(after.substr(lineStart, endAfter - lineStart));
+    change.from = lineStart;
+    change.to = endAfter;
+    return change;
+}
+
+}  // namespace zarn
