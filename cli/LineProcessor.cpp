@@ -25,6 +25,10 @@ constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
+// A file is read this much at a time: each fill moves the unfinished line to the front of the buffer,
+// so the lines being worked on stay in a small stretch of it that stays in the cache alongside the
+// output buffer. The whole buffer is still there for a line longer than this.
+constexpr std::size_t kFileReadSize = 128 * 1024;
 
 std::int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -114,31 +118,91 @@ const AnswerTexts& LineProcessor::Answers() {
     return *FAnswers;
 }
 
-bool LineProcessor::WriteAsciiRow(const unsigned char* p, std::size_t n) {
-    constexpr std::size_t kBlock = AnswerTexts::kBlock;
-    if (n > kBlock) return false;
-    const std::uint32_t answer = FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
-    char* out = FSink.Reserve(2 * kBlock + 2);
-    std::size_t written = 0;
-    if (!Answers().PutShort(out, written, answer)) return false;
-    std::memcpy(out + written, p, kBlock);  // the line and what follows it in the buffer; only n bytes count
-    written += n;
-    std::memcpy(out + written, "\r\n", 2);
-    if (!FCrlf) out[written] = '\n';
-    FSink.Commit(written + (FCrlf ? 2 : 1));
-    return true;
+namespace {
+
+// Whether the lenient reading of an ASCII line gives the number the exact reading resolves, so that the
+// reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
+// reading drops and the lenient one reads across), whose digits cannot begin with an international
+// prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the read buffer.
+bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n) {
+    if (n > kLineCut) return false;
+    unsigned plain;   // bit i: byte i is a digit, '-' or ' '
+    unsigned digits;  // bit i: byte i is a digit
+#ifdef ZARN_HAVE_SSE2
+    // Sixteen bytes in one step: digits and separators alternate unforeseeably in a list.
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+    const __m128i separator =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')), _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
+    digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+    plain = digits | static_cast<unsigned>(_mm_movemask_epi8(separator));
+#else
+    plain = digits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool digit = static_cast<unsigned>(p[i] - '0') < 10u;
+        digits |= static_cast<unsigned>(digit) << i;
+        plain |= static_cast<unsigned>(digit || p[i] == '-' || p[i] == ' ') << i;
+    }
+#endif
+    const unsigned line = (1u << n) - 1;
+    if ((plain & line) != line) return false;
+    digits &= line;
+    if (std::popcount(digits) < 2) return true;
+    const int first = std::countr_zero(digits);
+    const int second = std::countr_zero(digits & (digits - 1));
+    return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
 }
 
-// The usual rows: whole ASCII lines one after another in [pos, end), each found with one block search and
-// written with fixed-size moves, without the general step's bookkeeping. Stops before the first line
-// that is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
-std::size_t LineProcessor::WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr) {
+}  // namespace
+
+std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) const {
+    const std::string_view line(reinterpret_cast<const char*>(p), n);
+    if (FReading == zarn::Reading::Exact || ReadsTheSameBothWays(p, n)) return FDict.ResolveAsciiIndex(line);
+    return FDict.ResolveAsciiIndex(zarn::ReduceLenient(line).view());
+}
+
+// The usual lines: whole ASCII lines one after another in [pos, end), each found with one block search,
+// without the general step's bookkeeping. A row is written straight into the output buffer with
+// fixed-size moves (its answer's bytes, then the line and what follows it in the read buffer, of which
+// only the line counts); a counted line only adds to its answer's count. Stops before the first line that
+// is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
+template <bool Count>
+std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end,
+                                          bool& afterCr) {
+    constexpr std::size_t kBlock = AnswerTexts::kBlock;
+    constexpr std::size_t kRowRoom = 2 * kBlock + 2;
+    const AnswerTexts* const answers = Count ? nullptr : &Answers();
+    // Both line ends are written as two bytes; an LF row counts only the first.
+    const char lineEnd[2] = {FCrlf ? '\r' : '\n', '\n'};
+    const std::size_t lineEndLength = FCrlf ? 2 : 1;
+    char* out = Count ? nullptr : FSink.Cursor();
+    const char* limit = Count ? nullptr : FSink.Limit();
+    std::uint64_t lines = 0;
+    const bool lenient = FReading == zarn::Reading::Lenient;
     while (pos < end) {
         const unsigned char* p = buf + pos;
         const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
-        if (n == end - pos || p[n] >= 0x80 || !WriteAsciiRow(p, n)) break;
-        ++FLine;
-        ++FRows;
+        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock)) break;
+        // The exact reading's walk inline: it is most of the work of a row.
+        const std::uint32_t answer =
+            lenient ? AsciiAnswer(p, n) : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+        if constexpr (Count) {
+            CountAnswer(answer);
+        } else {
+            if (static_cast<std::size_t>(limit - out) < kRowRoom) {
+                FSink.SetCursor(out);
+                FSink.Flush();
+                out = FSink.Cursor();
+            }
+            std::size_t written = 0;
+            if (!answers->PutShort(out, written, answer)) break;
+            std::memcpy(out + written, p, kBlock);
+            written += n;
+            std::memcpy(out + written, lineEnd, 2);
+            out += written + lineEndLength;
+        }
+        ++lines;
         pos += n + 1;
         if (p[n] == '\r') {
             if (pos == end) {
@@ -148,14 +212,17 @@ std::size_t LineProcessor::WriteAsciiRows(const unsigned char* buf, std::size_t 
             if (buf[pos] == '\n') ++pos;
         }
     }
+    if constexpr (!Count) FSink.SetCursor(out);
+    FLine += lines;
+    FRows += lines;
     return pos;
 }
 
 // A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
 // its key and its text in the other encoding follow from the digits alone.
-bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode) {
+bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mode) {
     constexpr std::size_t kMaxDigits = 16;
-    unsigned char digits[kMaxDigits];
+    char digits[kMaxDigits];  // ASCII
     std::size_t count = 0;
     if (mode == Mode::Utf8) {
         if (n % 3 != 0 || n / 3 > kMaxDigits) return false;
@@ -164,7 +231,7 @@ bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mod
                 p[i + 2] > kUtf8FullWidthNineLast) {
                 return false;
             }
-            digits[count++] = static_cast<unsigned char>(p[i + 2] - kUtf8FullWidthZeroLast);
+            digits[count++] = static_cast<char>('0' + (p[i + 2] - kUtf8FullWidthZeroLast));
         }
     } else {
         if (n % 2 != 0 || n / 2 > kMaxDigits) return false;
@@ -172,29 +239,46 @@ bool LineProcessor::WriteFullWidthRow(const unsigned char* p, std::size_t n, Mod
             if (p[i] != kFullWidthDigitLead || p[i + 1] < kFullWidthZeroTrail || p[i + 1] > kFullWidthNineTrail) {
                 return false;
             }
-            digits[count++] = static_cast<unsigned char>(p[i + 1] - kFullWidthZeroTrail);
+            digits[count++] = static_cast<char>('0' + (p[i + 1] - kFullWidthZeroTrail));
         }
     }
     if (count == 0) return false;
-    char cp932[2 * kMaxDigits];
-    char utf8[3 * kMaxDigits];
-    for (std::size_t i = 0; i < count; ++i) {
-        cp932[2 * i] = static_cast<char>(kFullWidthDigitLead);
-        cp932[2 * i + 1] = static_cast<char>(kFullWidthZeroTrail + digits[i]);
-        utf8[3 * i] = static_cast<char>(kUtf8FullWidthDigit0);
-        utf8[3 * i + 1] = static_cast<char>(kUtf8FullWidthDigit1);
-        utf8[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digits[i]);
-    }
-    Answers().Put(FSink, FDict.ResolveIndex(std::string_view(cp932, 2 * count)));
-    if (FOutput == Encoding::Cp932) {
-        FSink.Append(cp932, 2 * count);
+    std::uint32_t answer;
+    if (FReading == zarn::Reading::Lenient) {
+        // Full-width digits read leniently as the same ASCII digits do.
+        answer = FDict.ResolveAsciiIndex(zarn::ReduceLenient(std::string_view(digits, count)).view());
     } else {
-        FSink.Append(utf8, 3 * count);
+        // The key of the line in code page 932: its first kLineCut bytes hold seven digits and the lead
+        // byte of the eighth, which the cut leaves alone in the key. Resolving those bytes directly gives
+        // the same key without pairing double-byte characters.
+        constexpr std::size_t kWholeDigits = kLineCut / 2;
+        char key[kWholeDigits + 1];
+        std::memcpy(key, digits, std::min(count, kWholeDigits));
+        key[kWholeDigits] = static_cast<char>(kFullWidthDigitLead);
+        answer = FDict.ResolveIndex(std::string_view(key, count > kWholeDigits ? kWholeDigits + 1 : count));
     }
-    char* out = FSink.Reserve(2);
-    std::memcpy(out, "\r\n", 2);
-    if (!FCrlf) out[0] = '\n';
-    FSink.Commit(FCrlf ? 2 : 1);
+    if (FTally != nullptr) {
+        CountAnswer(answer);
+        return true;
+    }
+    Answers().Put(FSink, answer);
+    const std::size_t width = FOutput == Encoding::Cp932 ? 2 : 3;
+    char* out = FSink.Reserve(width * kMaxDigits + 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto digit = static_cast<unsigned char>(digits[i] - '0');
+        if (width == 2) {
+            out[2 * i] = static_cast<char>(kFullWidthDigitLead);
+            out[2 * i + 1] = static_cast<char>(kFullWidthZeroTrail + digit);
+        } else {
+            out[3 * i] = static_cast<char>(kUtf8FullWidthDigit0);
+            out[3 * i + 1] = static_cast<char>(kUtf8FullWidthDigit1);
+            out[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digit);
+        }
+    }
+    std::size_t written = width * count;
+    out[written] = FCrlf ? '\r' : '\n';
+    out[written + 1] = '\n';
+    FSink.Commit(written + (FCrlf ? 2 : 1));
     return true;
 }
 
@@ -414,7 +498,9 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             Tick(produced);
             return;
         }
-        const long long got = ReadInput(fd, buf + end, capacity - end);
+        // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
+        const std::size_t want = seekable ? std::min(capacity - end, kFileReadSize) : capacity - end;
+        const long long got = ReadInput(fd, buf + end, want);
         if (got == 0) {
             eof = true;
         } else if (got < 0) {
@@ -443,9 +529,7 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         pos = zarn::TextMarkLength(mark);
     }
 
-    // Exact rows written go through the fast steps below; lenient rows and counted lines take the general
-    // step, one line at a time.
-    const bool exactRows = FReading == zarn::Reading::Exact && FTally == nullptr;
+    if (FTally != nullptr) FCounts.assign(FDict.AnswerCount(), 0);
     bool lineStart = true;
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
@@ -471,9 +555,10 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
                 continue;
             }
         }
-        if (exactRows && lineStart) {
+        if (lineStart) {
             const std::size_t from = pos;
-            pos = WriteAsciiRows(buf, pos, end, afterCr);
+            pos = FTally != nullptr ? FastAsciiLines<true>(buf, pos, end, afterCr)
+                                    : FastAsciiLines<false>(buf, pos, end, afterCr);
             if (pos != from) continue;
         }
         const unsigned char* p = buf + pos;
@@ -508,20 +593,19 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         const std::size_t taken = found ? length + 1 : length;
         if (found && p[length] == '\r') afterCr = true;
 
-        if (FTally != nullptr) {
-            // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
-            if (lineStart) FTally->Add(FDict.Answer(ResolveRow(p, length, ascii, mode, keyBuffer)));
-            lineStart = false;
-            if (complete) endRow();
-            pos += complete ? taken : length;
-            continue;
-        }
-        if (exactRows && lineStart && complete &&
-            (ascii ? WriteAsciiRow(p, length) : mode != Mode::Undecided && WriteFullWidthRow(p, length, mode))) {
-            // The usual rows: a whole ASCII line, or one of full-width digits, went out in one piece.
+        if (lineStart && complete && !ascii && FullWidthLine(p, length, mode)) {
+            // The usual non-ASCII line, one of full-width digits, went out (or was counted) in one piece.
             ++FLine;
             ++FRows;
             pos += taken;
+            continue;
+        }
+        if (FTally != nullptr) {
+            // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
+            if (lineStart) CountAnswer(ResolveRow(p, length, ascii, mode, keyBuffer));
+            lineStart = false;
+            if (complete) endRow();
+            pos += complete ? taken : length;
             continue;
         }
         if (lineStart) {
@@ -538,6 +622,12 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     }
     // A last line whose end is the end of the input, passed on in pieces: it is a row like any other.
     if (!lineStart) endRow();
+    if (FTally != nullptr) {
+        for (std::uint32_t answer = 0; answer < FCounts.size(); ++answer) {
+            if (FCounts[answer] != 0) FTally->Add(FDict.Answer(answer), FCounts[answer]);
+        }
+        FCounts.clear();
+    }
     return readError;
 }
 

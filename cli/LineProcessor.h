@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AnswerTexts.h"
 #include "CliOptions.h"
@@ -72,10 +73,15 @@ private:
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
     const AnswerTexts& Answers();
-    // A whole row for a line of the given kind, when it is one; false (nothing written) otherwise.
-    bool WriteAsciiRow(const unsigned char* p, std::size_t n);
-    std::size_t WriteAsciiRows(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
-    bool WriteFullWidthRow(const unsigned char* p, std::size_t n, Mode mode);
+    // The answer for a whole ASCII line, read as FReading says.
+    std::uint32_t AsciiAnswer(const unsigned char* p, std::size_t n) const;
+    // Whole ASCII lines one after another, as rows or counted; see the definition.
+    template <bool Count>
+    std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
+    // A whole line of full-width digits, as a row or counted, when it is one; false (nothing done) otherwise.
+    bool FullWidthLine(const unsigned char* p, std::size_t n, Mode mode);
+    // Counts one line's answer (for a tally).
+    void CountAnswer(std::uint32_t answer) { ++FCounts[answer]; }
     std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
     // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
     // FReading says.
@@ -93,6 +99,7 @@ private:
     const bool FCrlf;  // rows end in CR LF rather than LF
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
+    std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
     OutputSink& FSink;
     static Cp932CharTables* Tables();  // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing

@@ -1,4 +1,5 @@
-// Buffered writing to a file descriptor: rows go out in blocks of a mebibyte, not a write per row.
+// Buffered writing to a file descriptor: rows go out in blocks of 128 KiB, not a write per row (small
+// enough to stay in the cache while it is filled).
 #pragma once
 
 #include <cstddef>
@@ -21,7 +22,7 @@ class OutputSink {
 public:
     static constexpr std::size_t kSmall = 64;  // pieces up to this size are copied inline
 
-    explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 20);
+    explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 17);
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
@@ -48,6 +49,11 @@ public:
         return FBuffer.get() + FLength;
     }
     void Commit(std::size_t n) { FLength += n; }
+    // For writing many small pieces in a row without a call per piece: where the next byte goes and the
+    // end of the room, then SetCursor to what was written (or Flush, which starts over at an empty buffer).
+    char* Cursor() { return FBuffer.get() + FLength; }
+    const char* Limit() const { return FBuffer.get() + FCapacity; }
+    void SetCursor(const char* at) { FLength = static_cast<std::size_t>(at - FBuffer.get()); }
 
     // Writes out everything buffered; throws OutputError.
     void Flush();

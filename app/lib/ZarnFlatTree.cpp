@@ -1,5 +1,6 @@
 #include "ZarnFlatTree.h"
 
+#include <algorithm>
 #include <map>
 
 #include "ZarnResolve.h"
@@ -132,6 +133,79 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
                 FRoot = known->second;
             }
         });
+    BuildDigitTable();
+}
+
+std::uint32_t TZarnFlatTree::FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const
+{
+    const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+    const char digits[3] = {static_cast<char>('0' + number / 100), static_cast<char>('0' + number / 10 % 10),
+                            static_cast<char>('0' + number % 10)};
+    ended = false;
+    for (const char digit : digits) {
+        const std::uint32_t next = Load(rows + FSlotOf[static_cast<unsigned char>(digit)] + row);
+        if (next == 0) {
+            ended = true;
+            return Load(rows + row + FGoesOnSlot);
+        }
+        row = next;
+    }
+    return row;
+}
+
+void TZarnFlatTree::BuildDigitTable()
+{
+    // A block per distinct row three digits down; a dictionary with more of them than this walks every
+    // line instead (the table would no longer stay in the cache, and building it would cost more than it
+    // saves on a short input).
+    constexpr std::size_t kMaxBlocks = 256;
+    FRowBytes = static_cast<std::uint32_t>(RowSize() * sizeof(std::uint32_t));
+    FDigitTop.assign(kDigitBlock, 0);
+    FDigitBlocks.clear();
+    const auto giveUp = [this] {
+        FDigitTop.clear();
+        FDigitBlocks.clear();
+    };
+    // The entry for where a walk stands: false when it does not fit.
+    const auto entry = [this](std::uint32_t value, bool ended, std::uint16_t& out) {
+        const std::uint32_t number = ended ? value : value / FRowBytes;
+        if (number >= kDigitAnswer) {
+            return false;
+        }
+        out = static_cast<std::uint16_t>(ended ? kDigitAnswer | number : number);
+        return true;
+    };
+    std::map<std::uint32_t, std::uint16_t> blockOf;  // row -> its block's number
+    for (std::uint32_t high = 0; high < kDigitBlock; ++high) {
+        bool ended = false;
+        const std::uint32_t row = FollowDigits(FRoot, high, ended);
+        if (ended) {
+            if (!entry(row, true, FDigitTop[high])) {
+                return giveUp();
+            }
+            continue;
+        }
+        const auto [known, added] = blockOf.try_emplace(row, static_cast<std::uint16_t>(blockOf.size()));
+        if (added) {
+            if (blockOf.size() > kMaxBlocks) {
+                return giveUp();
+            }
+            for (std::uint32_t low = 0; low < kDigitBlock; ++low) {
+                const std::uint32_t below = FollowDigits(row, low, ended);
+                FDigitBlocks.push_back(0);
+                if (!entry(below, ended, FDigitBlocks.back())) {
+                    return giveUp();
+                }
+            }
+        }
+        FDigitTop[high] = known->second;
+    }
+    if (FDigitBlocks.empty() && std::all_of(FDigitTop.begin(), FDigitTop.end(), [](std::uint16_t top) {
+            return top == (kDigitAnswer | kAnswerEmpty);
+        })) {
+        // No key begins with a digit: the walk stops at the first byte anyway.
+        FDigitTop.clear();
+    }
 }
 
 std::uint32_t TZarnFlatTree::ResolveAnyLine(std::string_view line) const

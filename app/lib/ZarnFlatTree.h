@@ -13,6 +13,10 @@
 //   result costs no conversion and no look-up by text.
 // Nodes that would make identical rows (the many leaves holding the same carrier, for one) share a row,
 // so the shipped dictionary fits in a few kilobytes that stay in the nearest cache.
+// Most lines begin with six digits, and the six-digit block is what the dictionary is about: a table
+// worked out from the rows gives, for the first three digits and then for the next three, where the
+// walk stands after them (or the answer, when it ended on the way), so such a line costs two look-ups
+// instead of a step per byte. The walk then goes on from there as it would have.
 #pragma once
 
 #include <array>
@@ -53,6 +57,8 @@ public:
     // Size figures, for tests and benchmarks.
     std::size_t RowCount() const { return FRows.size() / RowSize(); }
     std::size_t ClassCount() const { return FClassCount; }
+    // Tables of three digits below the first three (0: no digit table, every line walks).
+    std::size_t DigitBlockCount() const { return FDigitBlocks.size() / kDigitBlock; }
 
 private:
     template <bool KnownAscii>
@@ -65,6 +71,19 @@ private:
         auto [p, end] = TrimmedCut(line);
         const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
         std::uint32_t row = FRoot;
+        std::uint32_t high = 0;
+        std::uint32_t low = 0;
+        if (!FDigitTop.empty() && LeadingSixDigits(p, end, high, low)) {
+            const std::uint32_t top = FDigitTop[high];
+            if ((top & kDigitAnswer) != 0) {
+                return top & ~kDigitAnswer;
+            }
+            const std::uint32_t below = FDigitBlocks[top * kDigitBlock + low];
+            if ((below & kDigitAnswer) != 0) {
+                return below & ~kDigitAnswer;
+            }
+            row = below * FRowBytes;  // p is past the sixth digit
+        }
         for (; p != end; ++p) {
             if (!KnownAscii && *p >= 0x80) {
                 return ResolveAnyLine(line);  // double-byte characters pair up: the general step
@@ -77,6 +96,58 @@ private:
         }
         return Load(rows + row + FEndsSlot);
     }
+
+    static constexpr std::uint32_t kDigitAnswer = 0x8000u;  // a table entry that is an answer
+    static constexpr std::size_t kDigitBlock = 1000;
+
+    // Three digits at s (which has three bytes) as a number, or false.
+    static bool ThreeDigits(const unsigned char* s, std::uint32_t& value)
+    {
+        const std::uint32_t a = static_cast<std::uint32_t>(s[0]) - '0';
+        const std::uint32_t b = static_cast<std::uint32_t>(s[1]) - '0';
+        const std::uint32_t c = static_cast<std::uint32_t>(s[2]) - '0';
+        value = a * 100 + b * 10 + c;
+        return ((a < 10) & (b < 10) & (c < 10)) != 0;
+    }
+
+    // The first six bytes of the key, when they are digits: as two three-digit numbers, with p moved past
+    // the sixth. '-' and ' ' in between are skipped, as the walk skips them. False (p unchanged) otherwise.
+    static bool LeadingSixDigits(const unsigned char*& p, const unsigned char* end, std::uint32_t& high,
+                                 std::uint32_t& low)
+    {
+        // The usual forms first, without a branch per byte: "DDDDDD..." and "DDD-DDD..." or "DDD DDD...".
+        if (end - p >= 6 && ThreeDigits(p, high)) {
+            const unsigned char* q = p + 3 + static_cast<int>((p[3] == '-') | (p[3] == ' '));
+            if (end - q >= 3 && ThreeDigits(q, low)) {
+                p = q + 3;
+                return true;
+            }
+        }
+        std::uint32_t value = 0;
+        int count = 0;
+        const unsigned char* q = p;
+        for (; count < 6; ++q) {
+            if (q == end) {
+                return false;
+            }
+            const std::uint32_t digit = static_cast<std::uint32_t>(*q) - '0';
+            if (digit < 10) {
+                value = value * 10 + digit;
+                ++count;
+            } else if (*q != '-' && *q != ' ') {
+                return false;
+            }
+        }
+        high = value / 1000;
+        low = value % 1000;
+        p = q;
+        return true;
+    }
+
+    // Where the walk from row stands after the three digits of number (000-999): a row, or the answer
+    // with `ended` set when it ended on the way.
+    std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const;
+    void BuildDigitTable();
 
     // The walk over the key as ForEachKeyByte hands it out, for every line.
     std::uint32_t ResolveAnyLine(std::string_view line) const;
@@ -99,6 +170,13 @@ private:
     std::uint32_t FGoesOnSlot = 8;
     std::uint32_t FRoot = 0;
     std::vector<std::string> FAnswers;
+    // The digit table, in 16-bit entries so that it takes little of the nearest cache: for the first three
+    // digits, kDigitAnswer | answer, or the number of the block for the row they lead to; a block holds,
+    // for the next three, kDigitAnswer | answer or the number of the row. Empty when the dictionary would
+    // need too many blocks, or has more rows or answers than the entries can name.
+    std::vector<std::uint16_t> FDigitTop;
+    std::vector<std::uint16_t> FDigitBlocks;
+    std::uint32_t FRowBytes = 0;  // the size of a row in bytes
 };
 
 // The result column's text for one line, as zarn::ResolveCarrier gives it over the tree the copy was made

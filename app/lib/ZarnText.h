@@ -4,6 +4,7 @@
 // where a call would cost more than the work.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -102,12 +103,51 @@ inline std::size_t PutUtf8(char32_t cp, char* out)
     return 4;
 }
 
+#ifdef ZARN_HAVE_SSE2
+// Sixteen bytes at a time, the usual text of a list: ASCII, and three-byte characters led by E1..EC or
+// EE..EF, which are valid whatever continuation bytes follow (no overlong form, no surrogate). s has
+// sixteen readable bytes and starts a character. Returns how many of them are such characters: 16, or
+// where a character that runs past the block begins; 0 when the block holds anything else, for the
+// byte-wise step to judge.
+inline std::size_t Utf8BlockStep(const unsigned char* s)
+{
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const auto high = static_cast<unsigned>(_mm_movemask_epi8(block));
+    if (high == 0) {
+        return 16;
+    }
+    // Signed compares: 0x80..0xBF are -128..-65, 0xE1..0xEF are -31..-17.
+    const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(-64))));
+    const __m128i inLeadRange =
+        _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-32)), _mm_cmplt_epi8(block, _mm_set1_epi8(-16)));
+    const auto leads = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED))), inLeadRange)));
+    const unsigned expected = (leads << 1) | (leads << 2);  // where each lead's two continuation bytes are
+    if ((leads | continuation) != high || continuation != (expected & 0xFFFF)) {
+        return 0;
+    }
+    if (expected > 0xFFFF) {
+        return static_cast<std::size_t>(31 - std::countl_zero(leads));  // the last lead, at 14 or 15
+    }
+    return 16;
+}
+#endif
+
 // Length of the longest start of [s, s + n) made of complete, valid UTF-8 characters (as NextUtf8 judges
 // them). ASCII runs and the three-byte characters of Japanese text are taken without the general step.
 inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
 {
     std::size_t i = 0;
     while (i < n) {
+#ifdef ZARN_HAVE_SSE2
+        if (n - i >= 16) {
+            const std::size_t step = Utf8BlockStep(s + i);
+            if (step != 0) {
+                i += step;
+                continue;
+            }
+        }
+#endif
         const unsigned char b = s[i];
         if (b < 0x80) {
             i += FindNonAscii(s + i, n - i);

@@ -82,6 +82,34 @@ void FillRandom(TZarnTreeArrayString& dict, unsigned seed)
     }
 }
 
+// Keys of digits only, one to nine long, nested around the depths the six-digit table works at (a key
+// ending three or six digits down, inner nodes without values at those depths, keys going on below six).
+void FillDigits(TZarnTreeArrayString& dict, unsigned seed, int keys, int alphabet)
+{
+    std::mt19937 rng(seed);
+    for (int i = 0; i < keys; ++i) {
+        std::string key;
+        const int length = 1 + static_cast<int>(rng() % 9);
+        for (int j = 0; j < length; ++j) {
+            key.push_back(static_cast<char>('0' + rng() % alphabet));
+        }
+        if (rng() % 5 == 0) {
+            dict.Add(key, nullptr);
+        } else {
+            dict.AddString(key, "c" + std::to_string(rng() % 4));
+        }
+    }
+}
+
+// More distinct rows three digits down than the table takes: every line walks.
+void FillManyPrefixes(TZarnTreeArrayString& dict)
+{
+    for (int prefix = 0; prefix < 1000; ++prefix) {
+        const std::string high = std::to_string(1000 + prefix).substr(1);
+        dict.AddString(high + high, "p" + std::to_string(prefix % 3));  // a different path below each
+    }
+}
+
 // Random lines made of pieces that hit the tree often.
 std::vector<std::string> RandomLines(unsigned seed, std::size_t count)
 {
@@ -111,7 +139,41 @@ void PrintTo(const Dictionary& dictionary, std::ostream* out)
     *out << dictionary.name;
 }
 
+// Lines that begin with digits the way numbers are written, with separators, full-width digits and
+// other bytes mixed in, so that the six-digit table meets every way a line can leave it.
+std::vector<std::string> DigitLines(unsigned seed, std::size_t count)
+{
+    std::mt19937 rng(seed);
+    const std::string pieces[] = {"0", "1", "2", "9", "0", "1", "-", " ", "\x82\x4f", "\x82\x50", "x", "\t", "\x82"};
+    std::vector<std::string> lines;
+    for (std::size_t n = 0; n < count; ++n) {
+        std::string line;
+        const int parts = static_cast<int>(rng() % 18);
+        for (int j = 0; j < parts; ++j) {
+            line += rng() % 4 == 0 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>('0' + rng() % 3));
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 class FlatTreeAgrees : public ::testing::TestWithParam<Dictionary> {};
+
+TEST_P(FlatTreeAgrees, WithTheTreeOnLinesOfDigits)
+{
+    TZarnTreeArrayString tree;
+    GetParam().fill(tree);
+    const zarn::TZarnFlatTree flat(tree);
+    for (const std::string& line : DigitLines(78, 60'000)) {
+        const std::string_view expected = zarn::ResolveCarrier(tree, line);
+        ASSERT_EQ(zarn::ResolveCarrier(flat, line), expected)
+            << GetParam().name << ", line bytes: " << ::testing::PrintToString(line);
+        if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            ASSERT_EQ(flat.Answer(flat.ResolveAsciiIndex(line)), expected)
+                << GetParam().name << ", ASCII line: " << ::testing::PrintToString(line);
+        }
+    }
+}
 
 TEST_P(FlatTreeAgrees, WithTheTreeOnRandomLines)
 {
@@ -134,7 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Dictionary{"shipped and odd", [](TZarnTreeArrayString& d) {
                                      FillShipped(d);
                                      FillOdd(d);
-                                 }}),
+                                 }},
+                      Dictionary{"digits", [](TZarnTreeArrayString& d) { FillDigits(d, 3, 400, 3); }},
+                      Dictionary{"digits and odd", [](TZarnTreeArrayString& d) {
+                                     FillDigits(d, 4, 250, 10);
+                                     FillOdd(d);
+                                 }},
+                      Dictionary{"many prefixes", FillManyPrefixes}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -155,6 +223,16 @@ TEST(FlatTree, AnswersAreTheFixedTextsThenEachCarrierOnce)
     EXPECT_EQ(flat.Answer(flat.ResolveIndex("090-1234-5678")), tree.GetString("090123"));
     EXPECT_EQ(flat.ResolveIndex("0"), zarn::TZarnFlatTree::kAnswerUnidentified);
     EXPECT_EQ(flat.ResolveIndex("03-1234-5678"), zarn::TZarnFlatTree::kAnswerEmpty);
+}
+
+TEST(FlatTree, DigitTableOnlyWhereItFits)
+{
+    TZarnTreeArrayString shipped;
+    FillShipped(shipped);
+    EXPECT_GT(zarn::TZarnFlatTree(shipped).DigitBlockCount(), 0u);
+    TZarnTreeArrayString many;
+    FillManyPrefixes(many);
+    EXPECT_EQ(zarn::TZarnFlatTree(many).DigitBlockCount(), 0u);
 }
 
 TEST(FlatTree, RebuildReplacesWhatItHeld)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 #include "case_name.h"
 
@@ -112,6 +115,40 @@ TEST(Codec, UnknownTextIsUtf8WhenValidOtherwiseCodePage932)
     EXPECT_TRUE(zarn::IsValidUtf8("plain"));
     EXPECT_FALSE(zarn::IsValidUtf8("\xed\xa0\x80"));  // an encoded surrogate
     EXPECT_FALSE(zarn::IsValidUtf8("\xc0\xaf"));      // an overlong form
+}
+
+// The valid start of random text made of the pieces UTF-8 validation must tell apart (ASCII, the three-byte
+// characters of Japanese text, the E0 and ED leads with their limits, two- and four-byte characters,
+// stray continuation bytes, characters cut short), at every offset and length, against one NextUtf8 step
+// after another.
+TEST(Codec, ValidUtf8RunAgreesWithCharacterSteps)
+{
+    const std::string pieces[] = {"0", "9", "\n", "abc", "\xef\xbc\x90", "\xe3\x81\x82", "\xef\xbf\xbd",
+                                  "\xe0\xa0\x80", "\xe0\x9f\xbf", "\xed\x9f\xbf", "\xed\xa0\x80", "\xc2\xa9",
+                                  "\xc0\xaf", "\xf0\x9f\x98\x80", "\x80", "\xbf", "\xef\xbc", "\xef", "\xff"};
+    std::mt19937 rng(5);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const bool mostlyValid = round % 2 == 0;
+        while (text.size() < 80) {
+            const std::size_t piece = mostlyValid && rng() % 8 != 0 ? rng() % 12 : rng() % std::size(pieces);
+            text += pieces[piece];
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t from = rng() % 8;
+        const std::size_t n = rng() % (text.size() - from + 1);
+        std::size_t expected = 0;
+        for (;;) {
+            std::size_t length = 0;
+            char32_t cp = 0;
+            if (expected >= n || zarn::NextUtf8(bytes + from + expected, n - expected, length, cp) != zarn::Utf8Step::Char) {
+                break;
+            }
+            expected += length;
+        }
+        ASSERT_EQ(zarn::ValidUtf8Run(bytes + from, n), std::min(expected, n))
+            << ::testing::PrintToString(text.substr(from, n));
+    }
 }
 
 TEST(Codec, UnknownTextHonoursItsByteOrderMark)
