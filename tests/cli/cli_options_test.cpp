@@ -68,9 +68,15 @@ TEST(CliOptionsTest, OptionsFilesAndUsageErrors) {
 
 // A FILE before an option does not end the options, even where the environment asks getopt for that.
 TEST(CliOptionsTest, PosixlyCorrectDoesNotEndOptions) {
+#ifdef _WIN32
+    _putenv_s("POSIXLY_CORRECT", "1");
+    const std::string parsed = Parse({"a", "--crlf", "b"});
+    _putenv_s("POSIXLY_CORRECT", "");
+#else
     ::setenv("POSIXLY_CORRECT", "1", 1);
     const std::string parsed = Parse({"a", "--crlf", "b"});
     ::unsetenv("POSIXLY_CORRECT");
+#endif
     EXPECT_EQ(parsed, "in=auto out=utf8 crlf [a] [b]");
 }
 
