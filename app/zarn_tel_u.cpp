@@ -464,7 +464,8 @@ void TForm1::CreateDialogs()
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
-    SaveDialog1->setNameFilters({WindowText(texts::kTsvFilesFilter) + QStringLiteral(" (*.tsv)"), WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
+    SaveDialog1->setNameFilters({WindowText(texts::kTsvFilesFilter) + QStringLiteral(" (*.tsv)"),
+                                 WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
     SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
     for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
