@@ -36,6 +36,7 @@ constexpr int kSplitterWidth = 3;
 // window needs (0 cut, 1 copy, 2 paste, 7 open, 8 save).
 constexpr int kImageCut = STD_CUT, kImageCopy = STD_COPY, kImagePaste = STD_PASTE;
 constexpr int kImageOpen = STD_FILEOPEN, kImageSave = STD_FILESAVE;
+constexpr int kNoImage = -1;
 
 // The window's failures that the user can cause; shown in a message box, the window carries on.
 class UiError : public std::runtime_error {
@@ -104,8 +105,8 @@ bool HasSelection(HWND richEdit)
     return range.cpMax > range.cpMin;
 }
 
-// A menu item with its caption and shortcut text (its image is set once the image list exists).
-void AddItem(HMENU menu, UINT id, const char* caption, const wchar_t* shortcut = nullptr)
+// A menu item with its caption and shortcut text (none when shortcut is null).
+void AddItem(HMENU menu, UINT id, const char* caption, const wchar_t* shortcut)
 {
     std::wstring text = WideText(caption);
     if (shortcut != nullptr) text += std::wstring(L"\t") + shortcut;
@@ -276,56 +277,49 @@ void TForm1::CreateWindowFont()
 
 void TForm1::CreateMenus()
 {
+    // One line an item: its menu, name, caption, shortcut and image of ImageList1 (kNoImage for none).
+    const auto item = [this](HMENU menu, UINT id, const char* caption, const wchar_t* shortcut, int image) {
+        AddItem(menu, id, caption, shortcut);
+        if (image == kNoImage || ImageList1 == nullptr) return;
+        FMenuBitmaps.push_back(MenuBitmap(ImageList1, image));
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = FMenuBitmaps.back();
+        SetMenuItemInfoW(menu, id, FALSE, &info);
+    };
+
     // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
     MainMenu1 = CreateMenu();
     HMENU fileMenu = CreatePopupMenu();
-    AddItem(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O");
+    item(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
     AddSubmenu(MainMenu1, fileMenu, texts::kFileMenu);
     FToolsMenu = CreatePopupMenu();
-    AddItem(FToolsMenu, ID_N3, texts::kReloadDictionaries);
+    item(FToolsMenu, ID_N3, texts::kReloadDictionaries, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
-    AddItem(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C");
-    AddItem(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S");
+    item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
+    item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
     AddSubmenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
     PopupMenu1 = CreatePopupMenu();
-    AddItem(PopupMenu1, ID_N1, texts::kUnsorted);
-    AddItem(PopupMenu1, ID_N4, texts::kCopyToClipboard, L"Ctrl+C");
-    AddItem(PopupMenu1, ID_S2, texts::kSaveResults, L"Ctrl+S");
+    item(PopupMenu1, ID_N1, texts::kUnsorted, nullptr, kNoImage);
+    item(PopupMenu1, ID_N4, texts::kCopyToClipboard, L"Ctrl+C", kImageCopy);
+    item(PopupMenu1, ID_S2, texts::kSaveResults, L"Ctrl+S", kImageSave);
 
     // PopupMenu2 of the editor.
     PopupMenu2 = CreatePopupMenu();
-    AddItem(PopupMenu2, ID_N8, texts::kCut, L"Ctrl+X");
-    AddItem(PopupMenu2, ID_N9, texts::kCopy, L"Ctrl+C");
-    AddItem(PopupMenu2, ID_P1, texts::kPaste, L"Ctrl+V");
+    item(PopupMenu2, ID_N8, texts::kCut, L"Ctrl+X", kImageCut);
+    item(PopupMenu2, ID_N9, texts::kCopy, L"Ctrl+C", kImageCopy);
+    item(PopupMenu2, ID_P1, texts::kPaste, L"Ctrl+V", kImagePaste);
     AddSeparator(PopupMenu2);
-    AddItem(PopupMenu2, ID_N11, texts::kSelectAll, L"Ctrl+A");
+    item(PopupMenu2, ID_N11, texts::kSelectAll, L"Ctrl+A", kNoImage);
     AddSeparator(PopupMenu2);
-    AddItem(PopupMenu2, ID_O1, texts::kOpenList, L"Ctrl+O");
+    item(PopupMenu2, ID_O1, texts::kOpenList, L"Ctrl+O", kNoImage);
 
     // PopupMenu3 of the information page.
     PopupMenu3 = CreatePopupMenu();
-    AddItem(PopupMenu3, ID_N14, texts::kCopyInformation, L"Ctrl+C");
-
-    // The images of ImageList1 beside their items.
-    if (ImageList1 != nullptr) {
-        const struct {
-            HMENU menu;
-            UINT id;
-            int image;
-        } images[] = {{fileMenu, ID_N7, kImageOpen},   {FToolsMenu, ID_N5, kImageCopy}, {FToolsMenu, ID_S1, kImageSave},
-                      {PopupMenu1, ID_N4, kImageCopy}, {PopupMenu1, ID_S2, kImageSave}, {PopupMenu2, ID_N8, kImageCut},
-                      {PopupMenu2, ID_N9, kImageCopy}, {PopupMenu2, ID_P1, kImagePaste}, {PopupMenu3, ID_N14, kImageCopy}};
-        for (const auto& item : images) {
-            FMenuBitmaps.push_back(MenuBitmap(ImageList1, item.image));
-            MENUITEMINFOW info{};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_BITMAP;
-            info.hbmpItem = FMenuBitmaps.back();
-            SetMenuItemInfoW(item.menu, item.id, FALSE, &info);
-        }
-    }
+    item(PopupMenu3, ID_N14, texts::kCopyInformation, L"Ctrl+C", kImageCopy);
     SetMenu(FHandle, MainMenu1);
 }
 
