@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "WindowText.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
 
@@ -72,7 +73,7 @@ void TFormLoaderHost::EndInfoUpdate()
 void TFormLoaderHost::ShowProgress(int maximum)
 {
     if (maximum < 0) {
-        throw EUiError(QStringLiteral("進行状況の最大値が負です: ") + QString::number(maximum));
+        throw EUiError(WindowText(zarn::window_texts::kNegativeProgressMaximum) + QString::number(maximum));
     }
     // A range of 0..0 would turn the bar into a busy indicator; an empty plug-in shows an empty bar.
     FProgress->setRange(0, maximum > 0 ? maximum : 1);

@@ -14,13 +14,16 @@
 
 #include "BusyCursor.h"
 #include "QuotedMessage.h"
+#include "WindowText.h"
 #include "ZarnTextCodec.h"
+
+namespace texts = zarn::window_texts;
 
 namespace {
 
 [[noreturn]] void ThrowSaveError(const QString& path, const QString& reason)
 {
-    throw EResultSaveError(QuotedMessage(path, QStringLiteral("に結果を保存できません。")) + reason);
+    throw EResultSaveError(QuotedMessage(path, WindowText(texts::kCannotSave)) + reason);
 }
 
 // A save step failed: the cause from the system error it left (read at once, before anything else can
@@ -39,13 +42,11 @@ bool OnReadOnlyFileSystem(const QByteArray& nativePath)
 bool UserChoosesUtf8(QWidget* parent)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QStringLiteral("結果に Shift-JIS で表せない文字が含まれています。\n"
-                                   "Shift-JIS で保存するとその文字は失われます。\n\n"
-                                   "UTF-8 で保存しますか?"),
+                    WindowText(texts::kShiftJisQuestion),
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("UTF-8 で保存"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("ｷｬﾝｾﾙ"));
+    box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
+    box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Yes;
@@ -66,19 +67,19 @@ QString SaveTargetProblem(const QString& path)
     const QString folder = QDir::toNativeSeparators(file.absolutePath());
     const QByteArray nativeFolder = QFile::encodeName(file.absolutePath());
     if (!QFileInfo(file.absolutePath()).isDir()) {
-        return QStringLiteral("保存先のフォルダ") + QuotedMessage(folder, QStringLiteral("がありません。"));
+        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kFolderMissingTail));
     }
     if (OnReadOnlyFileSystem(nativeFolder)) {
-        return QStringLiteral("保存先のフォルダ") +
-               QuotedMessage(folder, QStringLiteral("は読み取り専用のファイルシステムにあります。"));
+        return WindowText(texts::kTargetFolder) +
+               QuotedMessage(folder, WindowText(texts::kReadOnlyFileSystemTail));
     }
     // The file is written beside its target and renamed over it, so the folder must take new files.
     if (access(nativeFolder.constData(), W_OK | X_OK) != 0) {
-        return QStringLiteral("保存先のフォルダ") + QuotedMessage(folder, QStringLiteral("に書き込む権限がありません。"));
+        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kNoWritePermissionTail));
     }
     if (file.exists() && access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0) {
         return QuotedMessage(QDir::toNativeSeparators(file.absoluteFilePath()),
-                             QStringLiteral("に書き込む権限がありません。"));
+                             WindowText(texts::kNoWritePermissionTail));
     }
     return {};
 }
@@ -88,15 +89,15 @@ QString SaveFailureCause(int errnum, const QString& osText)
     switch (errnum) {
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("保存先のフォルダがありません。");
+        return WindowText(texts::kFolderMissing);
     case EACCES:
     case EPERM:
-        return QStringLiteral("書き込む権限がありません。");
+        return WindowText(texts::kNoWritePermission);
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("ディスクの空き容量が足りません。");
+        return WindowText(texts::kDiskFull);
     case EROFS:
-        return QStringLiteral("読み取り専用のファイルシステムです。");
+        return WindowText(texts::kReadOnlyFileSystem);
     default:
         return QStringLiteral("(") + osText + QStringLiteral(")");
     }

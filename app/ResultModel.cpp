@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "WindowText.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+
+namespace texts = zarn::window_texts;
 
 namespace {
 
@@ -54,15 +57,12 @@ int TResultModel::columnCount(const QModelIndex& parent) const
 QString ResultToolTip(std::string_view result)
 {
     if (result.empty()) {
-        return QStringLiteral("結果が空欄: この番号の番号帯は電話番号辞書にありません"
-                              "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。");
+        return WindowText(texts::kEmptyResultTip);
     }
     if (result == zarn::kUnidentified) {
-        return QStringLiteral("特定できません: 番号が短く、番号帯を一つに決められません"
-                              "(辞書にある番号帯の途中までしか入力されていません)。");
+        return WindowText(texts::kUnidentifiedTip);
     }
-    return QStringLiteral("辞書の日付の時点でこの番号帯が割り当てられていた事業者です。"
-                          "番号ポータビリティなどで、現在はほかの事業者の番号になっている場合があります。");
+    return WindowText(texts::kCarrierTip);
 }
 
 QVariant TResultModel::data(const QModelIndex& index, int role) const
@@ -90,9 +90,9 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
     }
     switch (section) {
     case 0:
-        return QStringLiteral("結果");
+        return WindowText(texts::kResultColumn);
     case 1:
-        return QStringLiteral("電話番号");
+        return WindowText(texts::kNumberColumn);
     default:
         return {};
     }

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include "WindowText.h"
 #include "ZarnTextCodec.h"
+
+namespace texts = zarn::window_texts;
 
 namespace {
 constexpr int kLabelColumn = 0;
@@ -54,11 +57,11 @@ QVariant TSummaryModel::headerData(int section, Qt::Orientation orientation, int
     }
     switch (section) {
     case kLabelColumn:
-        return QStringLiteral("結果");
+        return WindowText(texts::kResultColumn);
     case kCountColumn:
-        return QStringLiteral("件数");
+        return WindowText(texts::kCountColumn);
     case kShareColumn:
-        return QStringLiteral("割合");
+        return WindowText(texts::kShareColumn);
     default:
         return {};
     }

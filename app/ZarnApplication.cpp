@@ -1,3 +1,4 @@
+#include "WindowText.h"
 #include "ZarnApplication.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
 
+namespace texts = zarn::window_texts;
+
 namespace {
 
 ZarnApplication::ErrorPresenter& Presenter()
@@ -28,7 +31,7 @@ ZarnApplication::ErrorPresenter& Presenter()
 QFont ZarnWindowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("Noto Sans CJK JP"),
+    font.setFamilies({WindowText(texts::kWindowFont), QStringLiteral("Noto Sans CJK JP"),
                       QStringLiteral("IPAPGothic")});
     font.setPixelSize(12);
     return font;
@@ -59,11 +62,11 @@ QString CurrentExceptionMessage()
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("メモリが足りません。");
+        return WindowText(texts::kOutOfMemory);
     } catch (const std::exception& e) {
         return QString::fromStdString(zarn::ErrorMessage(e));
     } catch (...) {
-        return QStringLiteral("不明なエラーが発生しました。");
+        return WindowText(texts::kUnknownError);
     }
 }
 

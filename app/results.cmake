@@ -6,6 +6,7 @@ add_library(zarn_results STATIC
   "${CMAKE_CURRENT_LIST_DIR}/ResultModel.h"
   "${CMAKE_CURRENT_LIST_DIR}/ResultExport.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/ResultExport.h"
+  "${CMAKE_CURRENT_LIST_DIR}/WindowText.h"
 )
 target_include_directories(zarn_results PUBLIC "${CMAKE_CURRENT_LIST_DIR}")
 target_link_libraries(zarn_results PUBLIC zarn_core Qt6::Widgets)

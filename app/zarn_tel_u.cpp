@@ -44,9 +44,12 @@
 #include "ResultModel.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
+#include "WindowText.h"
 #include "ZarnApplication.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+
+namespace texts = zarn::window_texts;
 
 namespace {
 
@@ -153,7 +156,7 @@ void OpenFocusedPopup()
 
 QString BuildCaption(const QString& title, std::string_view fileVersionCp932)
 {
-    return title + QStringLiteral(" Version ") + FromCp932(fileVersionCp932);
+    return title + WindowText(texts::kVersion) + FromCp932(fileVersionCp932);
 }
 
 QPoint InitialWindowPos(QPoint cursor)
@@ -225,9 +228,9 @@ void TForm1::FormCreate()
     FEditor->setFocus();
 }
 
-QAction* TForm1::NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image)
+QAction* TForm1::NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image)
 {
-    auto* item = new QAction(caption, this);
+    auto* item = new QAction(WindowText(caption), this);
     item->setObjectName(QString::fromLatin1(name));
     item->setShortcut(shortcut);
     if (image >= 0) {
@@ -247,25 +250,25 @@ QAction* TForm1::NewSeparator(const char* name)
 void TForm1::CreateActions()
 {
     const QKeySequence none;
-    N7 = NewItem("N7", QStringLiteral("電話番号ﾘｽﾄを読み込む(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O), 7);
-    N3 = NewItem("N3", QStringLiteral("電話番号辞書を再読込"), none, -1);
+    N7 = NewItem("N7", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), 7);
+    N3 = NewItem("N3", texts::kReloadDictionaries, none, -1);
     N13 = NewSeparator("N13");
-    N5 = NewItem("N5", QStringLiteral("結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
-    S1 = NewItem("S1", QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
 
-    N1 = NewItem("N1", QStringLiteral("並び替えを行わない"), none, -1);
-    N4 = NewItem("N4", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
-    S2 = NewItem("S2", QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."), QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    N1 = NewItem("N1", texts::kUnsorted, none, -1);
+    N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S2 = NewItem("S2", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
 
-    N8 = NewItem("N8", QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X), 0);
-    N9 = NewItem("N9", QStringLiteral("ｺﾋﾟｰ(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
-    P1 = NewItem("P1", QStringLiteral("貼り付け(&P)"), QKeySequence(Qt::CTRL | Qt::Key_V), 2);
+    N8 = NewItem("N8", texts::kCut, QKeySequence(Qt::CTRL | Qt::Key_X), 0);
+    N9 = NewItem("N9", texts::kCopy, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    P1 = NewItem("P1", texts::kPaste, QKeySequence(Qt::CTRL | Qt::Key_V), 2);
     N10 = NewSeparator("N10");
-    N11 = NewItem("N11", QStringLiteral("全て選択"), QKeySequence(Qt::CTRL | Qt::Key_A), -1);
+    N11 = NewItem("N11", texts::kSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A), -1);
     N12 = NewSeparator("N12");
-    O1 = NewItem("O1", QStringLiteral("電話番号ﾘｽﾄを読み込む(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O), -1);
+    O1 = NewItem("O1", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), -1);
 
-    N14 = NewItem("N14", QStringLiteral("コピー"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    N14 = NewItem("N14", texts::kCopyInformation, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
 
     ConnectGuarded(N7, &QAction::triggered, this, &TForm1::ToolButton1Click);
     ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
@@ -288,10 +291,10 @@ void TForm1::CreateActions()
 void TForm1::CreateMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    N6 = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+    N6 = menuBar()->addMenu(WindowText(texts::kFileMenu));
     N6->setObjectName(QStringLiteral("N6"));
     N6->addAction(N7);
-    N2 = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+    N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addActions({N3, N13, N5, S1});
     ConnectGuarded(N2, &QMenu::aboutToShow, this, &TForm1::N2Click);
@@ -323,18 +326,18 @@ void TForm1::CreateToolBar()
     ToolBar1->toggleViewAction()->setEnabled(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto makeButton = [this](const char* name, const QString& hint, int image) {
+    auto makeButton = [this](const char* name, const char* hint, int image) {
         auto* button = new QToolButton(ToolBar1);
         button->setObjectName(QString::fromLatin1(name));
-        button->setToolTip(hint);
+        button->setToolTip(WindowText(hint));
         button->setIcon(ImageList1Icon(image));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         ToolBar1->addWidget(button);
         return button;
     };
-    ToolButton1 = makeButton("ToolButton1", QStringLiteral("電話番号ﾘｽﾄを読み込む"), 7);
-    ToolButton2 = makeButton("ToolButton2", QStringLiteral("結果をﾌｧｲﾙに保存する"), 8);
+    ToolButton1 = makeButton("ToolButton1", texts::kOpenListHint, 7);
+    ToolButton2 = makeButton("ToolButton2", texts::kSaveResultsHint, 8);
     ConnectGuarded(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
     ConnectGuarded(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
 }
@@ -364,8 +367,8 @@ void TForm1::CreatePages()
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("結果"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("ﾊﾞｰｼﾞｮﾝ"));
+    PageControl1->addTab(TabSheet1, WindowText(texts::kResultsPage));
+    PageControl1->addTab(TabSheet2, WindowText(texts::kVersionPage));
     PageControl1->setCurrentIndex(0);
     // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
     // the opened menu, as if N2Click ran before each of them.
@@ -453,7 +456,7 @@ void TForm1::CreateDialogs()
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
     // Qt reads the pattern from the last parentheses: "(*)" matches every file, also those without a
     // dot, and hiding the details shows the filter's own text.
-    OpenDialog1->setNameFilter(QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)"));
+    OpenDialog1->setNameFilter(WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)"));
     OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
 
     SaveDialog1 = new TSaveDialog(this);
@@ -461,7 +464,8 @@ void TForm1::CreateDialogs()
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
-    SaveDialog1->setNameFilters({QStringLiteral("TSVﾌｧｲﾙ(*.tsv) (*.tsv)"), QStringLiteral("全てのﾌｧｲﾙ(*.*) (*)")});
+    SaveDialog1->setNameFilters({WindowText(texts::kTsvFilesFilter) + QStringLiteral(" (*.tsv)"),
+                                 WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
     SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
     for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
@@ -513,7 +517,7 @@ void TForm1::CreateEditor()
     Panel2->layout()->addWidget(FEditor);
     FEditor->OnDrop = [this](const QStringList& filelist) { RunGuarded([&] { RichEditDD1Drop(filelist); }); };
     FEditor->clear();
-    FEditor->setPlainText(QStringLiteral("<電話番号を入力してください>"));
+    FEditor->setPlainText(WindowText(texts::kPlaceholder));
     // A list of numbers never needs a tab character: Tab moves on to the next control.
     FEditor->setTabChangesFocus(true);
     FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -752,13 +756,13 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     }
     const QString path = filelist.first();
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(QuotedMessage(path, QStringLiteral("はﾌｧｲﾙではありません。")));
+        ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
         return;
     }
     TBusyCursor busy;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
+        throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
     }
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
@@ -766,7 +770,7 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     {
         QByteArray bytes = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            throw EUiError(QuotedMessage(path, QStringLiteral("を読み込めません。")) + file.errorString());
+            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
         }
         // Undecodable bytes do not stop the load: they arrive as replacement characters.
         std::string utf8 =
@@ -807,7 +811,7 @@ void TForm1::CopyResults()
 void TForm1::CreateLenientItem()
 {
     N16 = NewSeparator("N16");
-    N15 = NewItem("N15", QStringLiteral("表記ゆれを許容する"), QKeySequence(), -1);
+    N15 = NewItem("N15", texts::kLenientReading, QKeySequence(), -1);
     N15->setCheckable(true);
     N2->addActions({N16, N15});
     StatusPanel2 = new QLabel(StatusBar1);
@@ -823,7 +827,7 @@ void TForm1::CreateLenientItem()
 void TForm1::ShowReadingInStatusBar()
 {
     const bool lenient = FReading == zarn::Reading::Lenient;
-    StatusPanel2->setText(lenient ? QStringLiteral("表記ゆれ許容") : QString());
+    StatusPanel2->setText(lenient ? WindowText(texts::kLenientStatus) : QString());
     StatusPanel2->setVisible(lenient);
 }
 
@@ -844,7 +848,7 @@ void TForm1::CreateSummaryPage()
 {
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    PageControl1->addTab(TabSheet3, QStringLiteral("集計"));
+    PageControl1->addTab(TabSheet3, WindowText(texts::kSummaryPage));
 
     FSummaryModel = new TSummaryModel(this);
     FSummaryModel->SetSummary(zarn::SummariseRows({}));
@@ -869,7 +873,7 @@ void TForm1::CreateSummaryPage()
 
     PopupMenu4 = new QMenu(this);
     PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
-    N17 = NewItem("N17", QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"), QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    N17 = NewItem("N17", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     PopupMenu4->addAction(N17);
     ConnectGuarded(N17, &QAction::triggered, this, &TForm1::CopySummary);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -122,7 +122,7 @@ private:
     void CreateContextMenuKey();
     void CreateStatusBar();
     void CreateEditor();
-    QAction* NewItem(const char* name, const QString& caption, const QKeySequence& shortcut, int image);
+    QAction* NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
     void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
     // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict, handed to

@@ -18,15 +18,17 @@
 #include "WinText.h"
 #include "ZarnCaution.h"
 #include "ZarnLenient.h"
+#include "ZarnMessages.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+#include "ZarnWindowTexts.h"
 
 namespace zarn::win {
 namespace {
 
+namespace texts = zarn::window_texts;
+
 constexpr wchar_t kWindowClass[] = L"TForm1";
-constexpr wchar_t kApplicationTitle[] = L"ZarnNorvane";
-constexpr wchar_t kPlaceholder[] = L"<電話番号を入力してください>";
 constexpr int kStatusPanel0Width = 200;
 constexpr int kSplitterWidth = 3;
 
@@ -34,6 +36,7 @@ constexpr int kSplitterWidth = 3;
 // window needs (0 cut, 1 copy, 2 paste, 7 open, 8 save).
 constexpr int kImageCut = STD_CUT, kImageCopy = STD_COPY, kImagePaste = STD_PASTE;
 constexpr int kImageOpen = STD_FILEOPEN, kImageSave = STD_FILESAVE;
+constexpr int kNoImage = -1;
 
 // The window's failures that the user can cause; shown in a message box, the window carries on.
 class UiError : public std::runtime_error {
@@ -56,7 +59,10 @@ std::wstring SystemErrorText(DWORD code)
     return text;
 }
 
-std::wstring Quoted(const std::wstring& path) { return L"「" + path + L"」"; }
+std::wstring Quoted(const std::wstring& path)
+{
+    return Utf8ToWide(zarn::messages::kPathOpen) + path + Utf8ToWide(zarn::messages::kPathClose);
+}
 
 int CALLBACK NoteFontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
 {
@@ -99,15 +105,26 @@ bool HasSelection(HWND richEdit)
     return range.cpMax > range.cpMin;
 }
 
-// A menu item with its caption, shortcut text and image (an index of ImageList1, or -1).
-void AddItem(HMENU menu, UINT id, const wchar_t* caption, const wchar_t* shortcut = nullptr)
+// A menu item with its caption and shortcut text (none when shortcut is null).
+void AddItem(HMENU menu, UINT id, const char* caption, const wchar_t* shortcut)
 {
-    std::wstring text = caption;
+    std::wstring text = WideText(caption);
     if (shortcut != nullptr) text += std::wstring(L"\t") + shortcut;
     AppendMenuW(menu, MF_STRING, id, text.c_str());
 }
 
 void AddSeparator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
+
+void AddSubmenu(HMENU menuBar, HMENU menu, const char* caption)
+{
+    AppendMenuW(menuBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), WideText(caption));
+}
+
+// One filter of a file dialog's list: its name, NUL, its pattern, NUL (the list ends with one more NUL).
+std::wstring DialogFilter(const char* name, const wchar_t* pattern)
+{
+    return WideText(name) + (L'\0' + std::wstring(pattern)) + L'\0';
+}
 
 std::wstring TodayTsvName()
 {
@@ -125,7 +142,7 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     const std::wstring temporary = path + L".zarn-tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw UiError(Quoted(path) + L"に結果を保存できません。" + SystemErrorText(GetLastError()));
+        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(GetLastError()));
     }
     std::size_t done = 0;
     DWORD error = 0;
@@ -141,7 +158,7 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     }
     if (error != 0) {
         DeleteFileW(temporary.c_str());
-        throw UiError(Quoted(path) + L"に結果を保存できません。" + SystemErrorText(error));
+        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(error));
     }
 }
 
@@ -149,7 +166,7 @@ std::string ReadWholeFile(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw UiError(Quoted(path) + L"を読み込めません。" + SystemErrorText(GetLastError()));
+        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(GetLastError()));
     }
     std::string bytes;
     char chunk[65536];
@@ -158,7 +175,7 @@ std::string ReadWholeFile(const std::wstring& path)
     while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0) bytes.append(chunk, got);
     const DWORD error = ok ? 0 : GetLastError();
     CloseHandle(file);
-    if (error != 0) throw UiError(Quoted(path) + L"を読み込めません。" + SystemErrorText(error));
+    if (error != 0) throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(error));
     return bytes;
 }
 
@@ -190,7 +207,7 @@ HBITMAP MenuBitmap(HIMAGELIST images, int index)
 TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
 {
     ShowMessage = [this](const std::wstring& text) {
-        MessageBoxW(FHandle, text.c_str(), kApplicationTitle, MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(FHandle, text.c_str(), WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONINFORMATION);
     };
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
@@ -210,8 +227,8 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     if (!registered) throw std::runtime_error("the window class could not be registered");
 
     // Caption: the application title + " Version " + the file version.
-    const std::wstring caption =
-        std::wstring(kApplicationTitle) + L" Version " + Cp932ToWide(GetVersionValue("FileVersion"));
+    const std::wstring caption = std::wstring(WideText(zarn::messages::kApplicationTitle)) + WideText(texts::kVersion) +
+                                 Cp932ToWide(GetVersionValue("FileVersion"));
     FHandle = CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               CW_USEDEFAULT, CW_USEDEFAULT, 672, 292, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (FHandle == nullptr) throw std::runtime_error("the main window could not be created");
@@ -246,8 +263,8 @@ void TForm1::FormCreate()
 void TForm1::CreateWindowFont()
 {
     // "ＭＳ Ｐゴシック" 12 pixels, Shift-JIS; where it is missing, a font that has Japanese glyphs.
-    const wchar_t* face = L"ＭＳ Ｐゴシック";
-    for (const wchar_t* candidate : {L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
+    const wchar_t* face = WideText(texts::kWindowFont);
+    for (const wchar_t* candidate : {face, L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
                                      L"Noto Sans CJK JP", L"IPAPGothic", L"VL PGothic"}) {
         if (FontInstalled(candidate)) {
             face = candidate;
@@ -260,56 +277,49 @@ void TForm1::CreateWindowFont()
 
 void TForm1::CreateMenus()
 {
+    // One line an item: its menu, name, caption, shortcut and image of ImageList1 (kNoImage for none).
+    const auto item = [this](HMENU menu, UINT id, const char* caption, const wchar_t* shortcut, int image) {
+        AddItem(menu, id, caption, shortcut);
+        if (image == kNoImage || ImageList1 == nullptr) return;
+        FMenuBitmaps.push_back(MenuBitmap(ImageList1, image));
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_BITMAP;
+        info.hbmpItem = FMenuBitmaps.back();
+        SetMenuItemInfoW(menu, id, FALSE, &info);
+    };
+
     // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
     MainMenu1 = CreateMenu();
     HMENU fileMenu = CreatePopupMenu();
-    AddItem(fileMenu, ID_N7, L"電話番号ﾘｽﾄを読み込む(&O)...", L"Ctrl+O");
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(fileMenu), L"ﾌｧｲﾙ(&F)");
+    item(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
+    AddSubmenu(MainMenu1, fileMenu, texts::kFileMenu);
     FToolsMenu = CreatePopupMenu();
-    AddItem(FToolsMenu, ID_N3, L"電話番号辞書を再読込");
+    item(FToolsMenu, ID_N3, texts::kReloadDictionaries, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
-    AddItem(FToolsMenu, ID_N5, L"結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ", L"Ctrl+C");
-    AddItem(FToolsMenu, ID_S1, L"結果をﾌｧｲﾙに保存する(&S)...", L"Ctrl+S");
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(FToolsMenu), L"ﾂｰﾙ(&T)");
+    item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
+    item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    AddSubmenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
     PopupMenu1 = CreatePopupMenu();
-    AddItem(PopupMenu1, ID_N1, L"並び替えを行わない");
-    AddItem(PopupMenu1, ID_N4, L"ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ", L"Ctrl+C");
-    AddItem(PopupMenu1, ID_S2, L"結果をﾌｧｲﾙに保存する(&S)...", L"Ctrl+S");
+    item(PopupMenu1, ID_N1, texts::kUnsorted, nullptr, kNoImage);
+    item(PopupMenu1, ID_N4, texts::kCopyToClipboard, L"Ctrl+C", kImageCopy);
+    item(PopupMenu1, ID_S2, texts::kSaveResults, L"Ctrl+S", kImageSave);
 
     // PopupMenu2 of the editor.
     PopupMenu2 = CreatePopupMenu();
-    AddItem(PopupMenu2, ID_N8, L"切り取り(&T)", L"Ctrl+X");
-    AddItem(PopupMenu2, ID_N9, L"ｺﾋﾟｰ(&C)", L"Ctrl+C");
-    AddItem(PopupMenu2, ID_P1, L"貼り付け(&P)", L"Ctrl+V");
+    item(PopupMenu2, ID_N8, texts::kCut, L"Ctrl+X", kImageCut);
+    item(PopupMenu2, ID_N9, texts::kCopy, L"Ctrl+C", kImageCopy);
+    item(PopupMenu2, ID_P1, texts::kPaste, L"Ctrl+V", kImagePaste);
     AddSeparator(PopupMenu2);
-    AddItem(PopupMenu2, ID_N11, L"全て選択", L"Ctrl+A");
+    item(PopupMenu2, ID_N11, texts::kSelectAll, L"Ctrl+A", kNoImage);
     AddSeparator(PopupMenu2);
-    AddItem(PopupMenu2, ID_O1, L"電話番号ﾘｽﾄを読み込む(&O)...", L"Ctrl+O");
+    item(PopupMenu2, ID_O1, texts::kOpenList, L"Ctrl+O", kNoImage);
 
     // PopupMenu3 of the information page.
     PopupMenu3 = CreatePopupMenu();
-    AddItem(PopupMenu3, ID_N14, L"コピー", L"Ctrl+C");
-
-    // The images of ImageList1 beside their items.
-    if (ImageList1 != nullptr) {
-        const struct {
-            HMENU menu;
-            UINT id;
-            int image;
-        } images[] = {{fileMenu, ID_N7, kImageOpen},   {FToolsMenu, ID_N5, kImageCopy}, {FToolsMenu, ID_S1, kImageSave},
-                      {PopupMenu1, ID_N4, kImageCopy}, {PopupMenu1, ID_S2, kImageSave}, {PopupMenu2, ID_N8, kImageCut},
-                      {PopupMenu2, ID_N9, kImageCopy}, {PopupMenu2, ID_P1, kImagePaste}, {PopupMenu3, ID_N14, kImageCopy}};
-        for (const auto& item : images) {
-            FMenuBitmaps.push_back(MenuBitmap(ImageList1, item.image));
-            MENUITEMINFOW info{};
-            info.cbSize = sizeof info;
-            info.fMask = MIIM_BITMAP;
-            info.hbmpItem = FMenuBitmaps.back();
-            SetMenuItemInfoW(item.menu, item.id, FALSE, &info);
-        }
-    }
+    item(PopupMenu3, ID_N14, texts::kCopyInformation, L"Ctrl+C", kImageCopy);
     SetMenu(FHandle, MainMenu1);
 }
 
@@ -323,19 +333,17 @@ void TForm1::CreateToolBar()
     ImageList1 = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 15, 0);
     SendMessageW(ToolBar1, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ImageList1));
     SendMessageW(ToolBar1, TB_LOADIMAGES, IDB_STD_SMALL_COLOR, reinterpret_cast<LPARAM>(HINST_COMMCTRL));
-    static wchar_t openHint[] = L"電話番号ﾘｽﾄを読み込む";
-    static wchar_t saveHint[] = L"結果をﾌｧｲﾙに保存する";
     TBBUTTON buttons[2]{};
     buttons[0].iBitmap = kImageOpen;
     buttons[0].idCommand = ID_TOOLBUTTON1;
     buttons[0].fsState = TBSTATE_ENABLED;
     buttons[0].fsStyle = BTNS_BUTTON;
-    buttons[0].iString = reinterpret_cast<INT_PTR>(openHint);
+    buttons[0].iString = reinterpret_cast<INT_PTR>(WideText(texts::kOpenListHint));
     buttons[1].iBitmap = kImageSave;
     buttons[1].idCommand = ID_TOOLBUTTON2;
     buttons[1].fsState = TBSTATE_ENABLED;
     buttons[1].fsStyle = BTNS_BUTTON;
-    buttons[1].iString = reinterpret_cast<INT_PTR>(saveHint);
+    buttons[1].iString = reinterpret_cast<INT_PTR>(WideText(texts::kSaveResultsHint));
     // The texts are the hints only: no labels under the images.
     SendMessageW(ToolBar1, TB_SETMAXTEXTROWS, 0, 0);
     SendMessageW(ToolBar1, TB_ADDBUTTONSW, 2, reinterpret_cast<LPARAM>(buttons));
@@ -361,11 +369,10 @@ void TForm1::CreatePages()
     SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     TCITEMW tab{};
     tab.mask = TCIF_TEXT;
-    wchar_t results[] = L"結果";
-    wchar_t version[] = L"ﾊﾞｰｼﾞｮﾝ";
-    tab.pszText = results;
+    // The controls copy the texts they are given.
+    tab.pszText = const_cast<wchar_t*>(WideText(texts::kResultsPage));
     SendMessageW(PageControl1, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&tab));
-    tab.pszText = version;
+    tab.pszText = const_cast<wchar_t*>(WideText(texts::kVersionPage));
     SendMessageW(PageControl1, TCM_INSERTITEMW, 1, reinterpret_cast<LPARAM>(&tab));
 
     // ListView1: report view in virtual mode, grid lines, whole-row selection, no in-place editing, the
@@ -377,12 +384,10 @@ void TForm1::CreatePages()
     ListView_SetExtendedListViewStyle(ListView1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
-    wchar_t result[] = L"結果";
-    wchar_t number[] = L"電話番号";
-    column.pszText = result;
+    column.pszText = const_cast<wchar_t*>(WideText(texts::kResultColumn));
     column.cx = 150;
     SendMessageW(ListView1, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    column.pszText = number;
+    column.pszText = const_cast<wchar_t*>(WideText(texts::kNumberColumn));
     column.cx = 300;
     SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
 
@@ -419,7 +424,7 @@ void TForm1::CreateEditor()
     DragAcceptFiles(FEditor, TRUE);
     SetWindowSubclass(FEditor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
     SetWindowTextW(FEditor, L"");
-    SetWindowTextW(FEditor, kPlaceholder);
+    SetWindowTextW(FEditor, WideText(texts::kPlaceholder));
     // The change event is bound last: the placeholder raises no rebuild.
     SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
 }
@@ -692,8 +697,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
     }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        if (tip.hdr.idFrom == ID_TOOLBUTTON1) tip.lpszText = const_cast<wchar_t*>(L"電話番号ﾘｽﾄを読み込む");
-        if (tip.hdr.idFrom == ID_TOOLBUTTON2) tip.lpszText = const_cast<wchar_t*>(L"結果をﾌｧｲﾙに保存する");
+        if (tip.hdr.idFrom == ID_TOOLBUTTON1) tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
+        if (tip.hdr.idFrom == ID_TOOLBUTTON2) tip.lpszText = const_cast<wchar_t*>(WideText(texts::kSaveResultsHint));
         return 0;
     }
     return 0;
@@ -741,7 +746,7 @@ void TForm1::LoadDictionaries()
     const std::filesystem::path dir = FOptions.pluginDir.empty() ? zarn::DefaultPluginDir() : FOptions.pluginDir;
     ForgetDataSets();
     try {
-        zarn::LoadDictionaries(FDict, *this, "ZarnNorvane", dir);
+        zarn::LoadDictionaries(FDict, *this, zarn::messages::kApplicationTitle, dir);
     } catch (...) {
         FFlatDict.Rebuild(FDict);  // resolution follows whatever the tree holds, also after a failed load
         SetWindowTextW(FCaution, CautionText().c_str());
@@ -902,7 +907,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     const std::wstring& path = filelist.front();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        ShowMessage(Quoted(path) + L"はﾌｧｲﾙではありません。");
+        ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
     BeginBusy();
@@ -929,7 +934,8 @@ void TForm1::ToolButton1Click()
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = FHandle;
-    dialog.lpstrFilter = L"全てのﾌｧｲﾙ(*.*)\0*.*\0";
+    static const std::wstring filter = DialogFilter(texts::kAllFilesFilter, L"*.*");
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
@@ -947,7 +953,9 @@ void TForm1::ToolButton2Click()
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = FHandle;
-    dialog.lpstrFilter = L"TSVﾌｧｲﾙ(*.tsv)\0*.tsv\0全てのﾌｧｲﾙ(*.*)\0*.*\0";
+    static const std::wstring filters =
+        DialogFilter(texts::kTsvFilesFilter, L"*.tsv") + DialogFilter(texts::kAllFilesFilter, L"*.*");
+    dialog.lpstrFilter = filters.c_str();
     dialog.lpstrDefExt = L"tsv";
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
@@ -964,9 +972,8 @@ void TForm1::SaveResults(const std::wstring& path)
     std::string bytes;
     const std::vector<zarn::ResultRow>& rows = FTable.Rows();
     if (zarn::AnyUnmappable(rows)) {
-        const int answer = MessageBoxW(FHandle,
-                                       L"結果にShift-JISで保存できない文字があります。UTF-8で保存しますか？",
-                                       kApplicationTitle, MB_YESNO | MB_ICONQUESTION);
+        const int answer = MessageBoxW(FHandle, WideText(texts::kShiftJisQuestionShort),
+                                       WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION);
         if (answer != IDYES) return;
         bytes = zarn::FormatRowsTsvUtf8(rows);
     } else {
@@ -1001,7 +1008,7 @@ void TForm1::CopyResults()
         CloseClipboard();
     }
     EndBusy();
-    if (!copied) throw UiError(L"ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。" + SystemErrorText(GetLastError()));
+    if (!copied) throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
 }
 
 // --- zarn::LoaderHost ---------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 
 #include "WinText.h"
 #include "ZarnDynLib.h"
+#include "ZarnMessages.h"
 #include "ZarnWinForm.h"
+#include "ZarnWindowTexts.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -19,7 +21,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
                                                        ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     if (LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) == nullptr) {
-        MessageBoxW(nullptr, L"Msftedit.dll を読み込めません。", L"ZarnNorvane", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, zarn::win::WideText(zarn::window_texts::kRichEditMissing),
+                    zarn::win::WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONERROR);
         return 1;
     }
     try {
@@ -33,7 +36,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         }
         return static_cast<int>(msg.wParam);
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, zarn::win::Utf8ToWide(zarn::ErrorMessage(error)).c_str(), L"ZarnNorvane", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, zarn::win::Utf8ToWide(zarn::ErrorMessage(error)).c_str(),
+                    zarn::win::WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONERROR);
         return 1;
     }
 }

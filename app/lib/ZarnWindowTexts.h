@@ -1,0 +1,89 @@
+// Every text a user sees in the window, in UTF-8, in one place for both windows: the Qt window takes them
+// with QString::fromUtf8, the Windows window converts them to UTF-16 once. The core's own messages (results,
+// the information page, the caution, errors) are in ZarnMessages.h. Object names are not texts a user
+// sees and stay with the code that sets them. Fragments are joined around the values the comments show.
+#pragma once
+
+namespace zarn::window_texts {
+
+// The caption after the program's name: kApplicationTitle kVersion file-version.
+inline constexpr char kVersion[] = " Version ";
+
+// Menus: MainMenu1's two menus, then the items of the menus and popup menus by item name.
+inline constexpr char kFileMenu[] = "ﾌｧｲﾙ(&F)";                               // N6
+inline constexpr char kToolsMenu[] = "ﾂｰﾙ(&T)";                              // N2
+inline constexpr char kOpenList[] = "電話番号ﾘｽﾄを読み込む(&O)...";         // N7, O1
+inline constexpr char kReloadDictionaries[] = "電話番号辞書を再読込";        // N3
+inline constexpr char kCopyResults[] = "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";              // N5
+inline constexpr char kSaveResults[] = "結果をﾌｧｲﾙに保存する(&S)...";         // S1, S2
+inline constexpr char kUnsorted[] = "並び替えを行わない";                    // N1
+inline constexpr char kCopyToClipboard[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";               // N4, N17
+inline constexpr char kCut[] = "切り取り(&T)";                               // N8
+inline constexpr char kCopy[] = "ｺﾋﾟｰ(&C)";                                  // N9
+inline constexpr char kPaste[] = "貼り付け(&P)";                             // P1
+inline constexpr char kSelectAll[] = "全て選択";                             // N11
+inline constexpr char kCopyInformation[] = "コピー";                         // N14
+inline constexpr char kLenientReading[] = "表記ゆれを許容する";              // N15
+
+// Tool bar: the hints of ToolButton1 and ToolButton2.
+inline constexpr char kOpenListHint[] = "電話番号ﾘｽﾄを読み込む";
+inline constexpr char kSaveResultsHint[] = "結果をﾌｧｲﾙに保存する";
+
+// Pages: the tabs of PageControl1.
+inline constexpr char kResultsPage[] = "結果";
+inline constexpr char kVersionPage[] = "ﾊﾞｰｼﾞｮﾝ";
+inline constexpr char kSummaryPage[] = "集計";
+
+// The editor's text until the user types, and the window's font (before the fallbacks with Japanese glyphs).
+inline constexpr char kPlaceholder[] = "<電話番号を入力してください>";
+inline constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
+
+// Dialogs: the filters' names (each window adds the patterns its dialog wants), the save question of the
+// Qt window with its buttons, and the Windows window's shorter form of that question.
+inline constexpr char kAllFilesFilter[] = "全てのﾌｧｲﾙ(*.*)";
+inline constexpr char kTsvFilesFilter[] = "TSVﾌｧｲﾙ(*.tsv)";
+inline constexpr char kShiftJisQuestion[] = "結果に Shift-JIS で表せない文字が含まれています。\n"
+                                            "Shift-JIS で保存するとその文字は失われます。\n\n"
+                                            "UTF-8 で保存しますか?";
+inline constexpr char kSaveAsUtf8[] = "UTF-8 で保存";
+inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
+inline constexpr char kShiftJisQuestionShort[] = "結果にShift-JISで保存できない文字があります。UTF-8で保存しますか？";
+
+// List headers: the result list and the summary list.
+inline constexpr char kResultColumn[] = "結果";
+inline constexpr char kNumberColumn[] = "電話番号";
+inline constexpr char kCountColumn[] = "件数";
+inline constexpr char kShareColumn[] = "割合";
+
+// Tool-tips of the result list's cells: an empty result, an unidentified one, a carrier.
+inline constexpr char kEmptyResultTip[] = "結果が空欄: この番号の番号帯は電話番号辞書にありません"
+                                          "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。";
+inline constexpr char kUnidentifiedTip[] = "特定できません: 番号が短く、番号帯を一つに決められません"
+                                           "(辞書にある番号帯の途中までしか入力されていません)。";
+inline constexpr char kCarrierTip[] = "辞書の日付の時点でこの番号帯が割り当てられていた事業者です。"
+                                      "番号ポータビリティなどで、現在はほかの事業者の番号になっている場合があります。";
+
+// The status bar while lenient reading is on.
+inline constexpr char kLenientStatus[] = "表記ゆれ許容";
+
+// Messages. After a quoted path ("「" path "」" and one of these):
+inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
+inline constexpr char kCannotRead[] = "を読み込めません。";  // then the system's reason
+inline constexpr char kCannotSave[] = "に結果を保存できません。";  // then the reason
+// Why a save cannot go ahead: kTargetFolder "「" folder "」" and one of the three tails, or a reason alone.
+inline constexpr char kTargetFolder[] = "保存先のフォルダ";
+inline constexpr char kFolderMissingTail[] = "がありません。";
+inline constexpr char kReadOnlyFileSystemTail[] = "は読み取り専用のファイルシステムにあります。";
+inline constexpr char kNoWritePermissionTail[] = "に書き込む権限がありません。";
+inline constexpr char kFolderMissing[] = "保存先のフォルダがありません。";
+inline constexpr char kNoWritePermission[] = "書き込む権限がありません。";
+inline constexpr char kDiskFull[] = "ディスクの空き容量が足りません。";
+inline constexpr char kReadOnlyFileSystem[] = "読み取り専用のファイルシステムです。";
+// Failures outside the program's own errors.
+inline constexpr char kOutOfMemory[] = "メモリが足りません。";
+inline constexpr char kUnknownError[] = "不明なエラーが発生しました。";
+inline constexpr char kNegativeProgressMaximum[] = "進行状況の最大値が負です: ";  // then the value
+inline constexpr char kClipboardFailed[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。";  // then the system's reason
+inline constexpr char kRichEditMissing[] = "Msftedit.dll を読み込めません。";
+
+}  // namespace zarn::window_texts
