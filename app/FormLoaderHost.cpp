@@ -24,8 +24,7 @@ QString FromCp932(std::string_view cp932)
 TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText,
                                  QStatusBar* statusBar)
     : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)
-{
-}
+{}
 
 void TFormLoaderHost::EndLoad()
 {

@@ -18,12 +18,12 @@ QIcon ImageList1Icon(int index)
     // One name per picture: the theme's icon name, and the file of the same name under :/icons/.
     const char* name = nullptr;
     switch (index) {
-    case 0: name = "edit-cut"; break;
-    case 1: name = "edit-copy"; break;
-    case 2: name = "edit-paste"; break;
-    case 7: name = "document-open"; break;
-    case 8: name = "document-save"; break;
-    default: return {};
+        case 0: name = "edit-cut"; break;
+        case 1: name = "edit-copy"; break;
+        case 2: name = "edit-paste"; break;
+        case 7: name = "document-open"; break;
+        case 8: name = "document-save"; break;
+        default: return {};
     }
     RegisterIcons();
     const QString themeName = QString::fromLatin1(name);

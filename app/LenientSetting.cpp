@@ -10,8 +10,8 @@ constexpr const char* kKey = "Reading/Lenient";
 
 QSettings UserSettings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(zarn::messages::kApplicationTitle),
-                     QStringLiteral("zarn_tel"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(zarn::messages::kApplicationTitle), QStringLiteral("zarn_tel"));
 }
 
 }  // namespace

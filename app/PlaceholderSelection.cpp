@@ -33,32 +33,29 @@ bool TPlaceholderSelection::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     }
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (watched == FEditor) {
-            // A click gives the focus before its press arrives; the press would put the caret back.
-            FPressGaveFocus = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
-            FSelectAll();
-        }
-        break;
-    case QEvent::FocusOut:
-        FPressGaveFocus = false;
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == FClickArea && FPressGaveFocus) {
-            FPressGaveFocus = false;
-            FSelectAll();
-            // The left button would place the caret (or start a drag selection); the others go on, so
-            // a right click opens the popup over the selected placeholder.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        }
-        break;
-    case QEvent::KeyPress:
-        if (watched == FEditor && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
-            BeforePaste();
-        }
-        break;
-    default:
-        break;
+        case QEvent::FocusIn:
+            if (watched == FEditor) {
+                // A click gives the focus before its press arrives; the press would put the caret back.
+                FPressGaveFocus = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+                FSelectAll();
+            }
+            break;
+        case QEvent::FocusOut: FPressGaveFocus = false; break;
+        case QEvent::MouseButtonPress:
+            if (watched == FClickArea && FPressGaveFocus) {
+                FPressGaveFocus = false;
+                FSelectAll();
+                // The left button would place the caret (or start a drag selection); the others go on, so
+                // a right click opens the popup over the selected placeholder.
+                return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (watched == FEditor && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+                BeforePaste();
+            }
+            break;
+        default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -14,8 +14,7 @@ TPopupShortcuts* TPopupShortcuts::Install(QWidget* control, QMenu* popup, std::f
 
 TPopupShortcuts::TPopupShortcuts(QWidget* control, QMenu* popup, std::function<void()> enable)
     : QObject(control), FPopup(popup), FEnable(std::move(enable))
-{
-}
+{}
 
 QAction* TPopupShortcuts::ItemFor(const QKeyEvent& event) const
 {

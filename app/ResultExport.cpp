@@ -41,8 +41,7 @@ bool OnReadOnlyFileSystem(const QByteArray& nativePath)
 
 bool UserChoosesUtf8(QWidget* parent)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    WindowText(texts::kShiftJisQuestion),
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), WindowText(texts::kShiftJisQuestion),
                     QMessageBox::Yes | QMessageBox::Cancel, parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
     box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
@@ -54,7 +53,8 @@ bool UserChoosesUtf8(QWidget* parent)
 
 }  // namespace
 
-EResultSaveError::EResultSaveError(const QString& text) : zarn::EZarnError(text.toStdString()) {}
+EResultSaveError::EResultSaveError(const QString& text) : zarn::EZarnError(text.toStdString())
+{}
 
 QString EResultSaveError::Text() const
 {
@@ -70,8 +70,7 @@ QString SaveTargetProblem(const QString& path)
         return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kFolderMissingTail));
     }
     if (OnReadOnlyFileSystem(nativeFolder)) {
-        return WindowText(texts::kTargetFolder) +
-               QuotedMessage(folder, WindowText(texts::kReadOnlyFileSystemTail));
+        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kReadOnlyFileSystemTail));
     }
     // The file is written beside its target and renamed over it, so the folder must take new files.
     if (access(nativeFolder.constData(), W_OK | X_OK) != 0) {
@@ -87,19 +86,14 @@ QString SaveTargetProblem(const QString& path)
 QString SaveFailureCause(int errnum, const QString& osText)
 {
     switch (errnum) {
-    case ENOENT:
-    case ENOTDIR:
-        return WindowText(texts::kFolderMissing);
-    case EACCES:
-    case EPERM:
-        return WindowText(texts::kNoWritePermission);
-    case ENOSPC:
-    case EDQUOT:
-        return WindowText(texts::kDiskFull);
-    case EROFS:
-        return WindowText(texts::kReadOnlyFileSystem);
-    default:
-        return QStringLiteral("(") + osText + QStringLiteral(")");
+        case ENOENT:
+        case ENOTDIR: return WindowText(texts::kFolderMissing);
+        case EACCES:
+        case EPERM: return WindowText(texts::kNoWritePermission);
+        case ENOSPC:
+        case EDQUOT: return WindowText(texts::kDiskFull);
+        case EROFS: return WindowText(texts::kReadOnlyFileSystem);
+        default: return QStringLiteral("(") + osText + QStringLiteral(")");
     }
 }
 

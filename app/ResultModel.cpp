@@ -42,7 +42,8 @@ std::string_view ShownPart(std::string_view text, bool cp932)
 
 }  // namespace
 
-TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent) {}
+TResultModel::TResultModel(QObject* parent) : QAbstractTableModel(parent)
+{}
 
 int TResultModel::rowCount(const QModelIndex& parent) const
 {
@@ -89,12 +90,9 @@ QVariant TResultModel::headerData(int section, Qt::Orientation orientation, int 
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     switch (section) {
-    case 0:
-        return WindowText(texts::kResultColumn);
-    case 1:
-        return WindowText(texts::kNumberColumn);
-    default:
-        return {};
+        case 0: return WindowText(texts::kResultColumn);
+        case 1: return WindowText(texts::kNumberColumn);
+        default: return {};
     }
 }
 Qt::ItemFlags TResultModel::flags(const QModelIndex& index) const
@@ -144,9 +142,9 @@ void TResultModel::sort(int column, Qt::SortOrder sortOrder)
         QModelIndexList after;
         after.reserve(before.size());
         for (const QModelIndex& index : before) {
-            after.append(index.isValid()
-                             ? createIndex(newPlace[FTable.LineAt(static_cast<std::size_t>(index.row()))], index.column())
-                             : QModelIndex());
+            after.append(index.isValid() ? createIndex(newPlace[FTable.LineAt(static_cast<std::size_t>(index.row()))],
+                                                       index.column())
+                                         : QModelIndex());
         }
         changePersistentIndexList(before, after);
     }

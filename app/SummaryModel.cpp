@@ -13,7 +13,8 @@ constexpr int kCountColumn = 1;
 constexpr int kShareColumn = 2;
 }  // namespace
 
-TSummaryModel::TSummaryModel(QObject* parent) : QAbstractTableModel(parent) {}
+TSummaryModel::TSummaryModel(QObject* parent) : QAbstractTableModel(parent)
+{}
 
 int TSummaryModel::rowCount(const QModelIndex& parent) const
 {
@@ -32,21 +33,17 @@ QVariant TSummaryModel::data(const QModelIndex& index, int role) const
     }
     const zarn::SummaryRow& row = FSummary.rows[static_cast<std::size_t>(index.row())];
     switch (role) {
-    case Qt::DisplayRole:
-        switch (index.column()) {
-        case kLabelColumn:
-            return QString::fromStdString(zarn::DecodeCp932(row.label));
-        case kCountColumn:
-            return QString::number(row.count);
-        default:
-            return QString::fromStdString(zarn::FormatShare(row.count, FSummary.total));
-        }
-    case Qt::TextAlignmentRole:
-        return index.column() == kLabelColumn ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    case kShareRole:
-        return FSummary.total == 0 ? 0.0 : static_cast<double>(row.count) / static_cast<double>(FSummary.total);
-    default:
-        return {};
+        case Qt::DisplayRole:
+            switch (index.column()) {
+                case kLabelColumn: return QString::fromStdString(zarn::DecodeCp932(row.label));
+                case kCountColumn: return QString::number(row.count);
+                default: return QString::fromStdString(zarn::FormatShare(row.count, FSummary.total));
+            }
+        case Qt::TextAlignmentRole:
+            return index.column() == kLabelColumn ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        case kShareRole:
+            return FSummary.total == 0 ? 0.0 : static_cast<double>(row.count) / static_cast<double>(FSummary.total);
+        default: return {};
     }
 }
 
@@ -56,14 +53,10 @@ QVariant TSummaryModel::headerData(int section, Qt::Orientation orientation, int
         return QAbstractTableModel::headerData(section, orientation, role);
     }
     switch (section) {
-    case kLabelColumn:
-        return WindowText(texts::kResultColumn);
-    case kCountColumn:
-        return WindowText(texts::kCountColumn);
-    case kShareColumn:
-        return WindowText(texts::kShareColumn);
-    default:
-        return {};
+        case kLabelColumn: return WindowText(texts::kResultColumn);
+        case kCountColumn: return WindowText(texts::kCountColumn);
+        case kShareColumn: return WindowText(texts::kShareColumn);
+        default: return {};
     }
 }
 
@@ -108,8 +101,8 @@ void TShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (bar.width() > 0) {
         painter->fillRect(bar, option.palette.color(QPalette::Active, QPalette::Highlight));
     }
-    painter->setPen(option.palette.color(
-        (option.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(option.palette.color((option.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
     painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, text);
     painter->restore();
 }

@@ -1,9 +1,9 @@
-#include "WindowText.h"
 #include "ZarnApplication.h"
+#include "WindowText.h"
 
 #include <QDir>
-#include <QLibraryInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
 
@@ -31,8 +31,8 @@ ZarnApplication::ErrorPresenter& Presenter()
 QFont ZarnWindowFont()
 {
     QFont font;
-    font.setFamilies({WindowText(texts::kWindowFont), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("IPAPGothic")});
+    font.setFamilies(
+        {WindowText(texts::kWindowFont), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")});
     font.setPixelSize(12);
     return font;
 }
@@ -50,7 +50,8 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
     return true;
 }
 
-EUiError::EUiError(const QString& message) : zarn::EZarnError(message.toStdString()) {}
+EUiError::EUiError(const QString& message) : zarn::EZarnError(message.toStdString())
+{}
 
 QString EUiError::Message() const
 {
@@ -112,7 +113,6 @@ void ZarnApplication::ShowError(const QString& message)
         Presenter()(message);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok,
-                    activeWindow());
+    QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
     box.exec();
 }

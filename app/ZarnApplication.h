@@ -82,9 +82,9 @@ QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, Receiver* 
 {
     constexpr bool kMember = std::is_member_function_pointer_v<Handler>;
     // Callable only with the arguments the handler takes, so Qt passes that many of the signal's.
-    auto guarded = [receiver, handler](auto... args)
-        requires(kMember ? std::is_invocable_v<Handler, Receiver*, decltype(args)...>
-                         : std::is_invocable_v<Handler, decltype(args)...>)
+    auto guarded = [ receiver, handler ](auto... args) requires(
+        kMember ? std::is_invocable_v<Handler, Receiver*, decltype(args)...>
+                : std::is_invocable_v<Handler, decltype(args)...>)
     {
         RunGuarded([&] {
             if constexpr (kMember) {

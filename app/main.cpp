@@ -9,14 +9,13 @@
 int main(int argc, char* argv[])
 {
     switch (EarlyCommandLineAction(argc, argv)) {
-    case TWindowCommandLine::TAction::Help:
-        std::fputs(kWindowUsage, stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    case TWindowCommandLine::TAction::Version:
-        std::fputs(zarn::VersionBanner("zarn_tel").c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    default:
-        break;
+        case TWindowCommandLine::TAction::Help:
+            std::fputs(kWindowUsage, stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case TWindowCommandLine::TAction::Version:
+            std::fputs(zarn::VersionBanner("zarn_tel").c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        default: break;
     }
     ZarnApplication app(argc, argv);
     const TWindowCommandLine line = ParseWindowCommandLine(QApplication::arguments().mid(1));

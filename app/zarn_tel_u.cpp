@@ -60,8 +60,7 @@ zarn::SortState Sorting;
 // The direction the sort state gives its column.
 Qt::SortOrder SortingOrder()
 {
-    return Sorting.column >= 0 && Sorting.ascending[Sorting.column] != 0 ? Qt::AscendingOrder
-                                                                          : Qt::DescendingOrder;
+    return Sorting.column >= 0 && Sorting.ascending[Sorting.column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
 }
 
 QString FromCp932(std::string_view cp932)
@@ -568,8 +567,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::Paint && FLoadWhenPainted) {
         FLoadWhenPainted = false;
-        QMetaObject::invokeMethod(this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -644,8 +643,9 @@ void TForm1::BuildRows(int firstLine, int count, const std::function<void(std::v
         // Each line with its line break: exactly one row per line, blank lines included.
         utf8 = QStringView(store.Text()).mid(from, store.LineEnd(last) - from).toUtf8();
         utf8 += '\n';
-        take(zarn::BuildResultRows(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                                   [this](std::string_view text) { return zarn::ResolveLine(FFlatDict, text, FReading); }));
+        take(zarn::BuildResultRows(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+            [this](std::string_view text) { return zarn::ResolveLine(FFlatDict, text, FReading); }));
     }
     // Resolving any line brings the results page to the front; once for them all is enough.
     if (count > 0) {
@@ -671,8 +671,7 @@ void TForm1::RichEdit1Change(QObject* /*sender*/)
     FModel->BeginLineRows(static_cast<std::size_t>(rows));
     {
         End end{this};
-        BuildRows(0, rows,
-                  [this](std::vector<zarn::ResultRow> rows) { FModel->AddLineRows(std::move(rows)); });
+        BuildRows(0, rows, [this](std::vector<zarn::ResultRow> rows) { FModel->AddLineRows(std::move(rows)); });
     }
     FRowsCurrent = true;
 }

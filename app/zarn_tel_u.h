@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ZarnLenient.h"
 #include "ZarnCaution.h"
 #include "ZarnFlatTree.h"
+#include "ZarnLenient.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"

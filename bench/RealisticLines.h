@@ -94,8 +94,10 @@ private:
         static const Text dash{"\xE2\x80\x90", "\x81\x5D"};        // ‐
         static const Text fullSpace{"\xE3\x80\x80", "\x81\x40"};
         static const Text dot{".", "."}, slash{"/", "/"};
-        static const Text noteMobile{"\xEF\xBC\x88\xE6\x90\xBA\xE5\xB8\xAF\xEF\xBC\x89", "\x81\x69\x8C\x67\x91\xD1\x81\x6A"};  // （携帯）
-        static const Text noteHome{"\xEF\xBC\x88\xE8\x87\xAA\xE5\xAE\x85\xEF\xBC\x89", "\x81\x69\x8E\xA9\x91\xEE\x81\x6A"};  // （自宅）
+        static const Text noteMobile{"\xEF\xBC\x88\xE6\x90\xBA\xE5\xB8\xAF\xEF\xBC\x89",
+                                     "\x81\x69\x8C\x67\x91\xD1\x81\x6A"};  // （携帯）
+        static const Text noteHome{"\xEF\xBC\x88\xE8\x87\xAA\xE5\xAE\x85\xEF\xBC\x89",
+                                   "\x81\x69\x8E\xA9\x91\xEE\x81\x6A"};                               // （自宅）
         static const Text label{"\xE6\x90\xBA\xE5\xB8\xAF\xEF\xBC\x9A", "\x8C\x67\x91\xD1\x81\x46"};  // 携帯：
         const unsigned form = Below(1000);
         if (form < 300) {
@@ -146,25 +148,17 @@ private:
     {
         const unsigned form = Below(10);
         switch (Below(6)) {
-        case 0:
-            FLine += "03-" + Digits(4) + '-' + Digits(4);
-            break;
-        case 1:
-            FLine += form < 5 ? "06-" + Digits(4) + '-' + Digits(4) : "(06)" + Digits(4) + '-' + Digits(4);
-            break;
-        case 2:
-            FLine += "0" + std::to_string(11 + Below(89)) + '-' + Digits(3) + '-' + Digits(4);
-            break;
-        case 3:
-            FLine += "0120-" + Digits(3) + '-' + Digits(3);
-            break;
-        case 4:
-            FLine += "050-" + Digits(4) + '-' + Digits(4);
-            break;
-        default:
-            FLine += "0" + std::to_string(2 + Below(8));  // an area code: never 050/070/080/090
-            FLine += std::to_string(1 + Below(9)) + Digits(7);
-            break;
+            case 0: FLine += "03-" + Digits(4) + '-' + Digits(4); break;
+            case 1:
+                FLine += form < 5 ? "06-" + Digits(4) + '-' + Digits(4) : "(06)" + Digits(4) + '-' + Digits(4);
+                break;
+            case 2: FLine += "0" + std::to_string(11 + Below(89)) + '-' + Digits(3) + '-' + Digits(4); break;
+            case 3: FLine += "0120-" + Digits(3) + '-' + Digits(3); break;
+            case 4: FLine += "050-" + Digits(4) + '-' + Digits(4); break;
+            default:
+                FLine += "0" + std::to_string(2 + Below(8));  // an area code: never 050/070/080/090
+                FLine += std::to_string(1 + Below(9)) + Digits(7);
+                break;
         }
     }
 

@@ -46,10 +46,14 @@ const char* const kUsage =
 
 namespace {
 
-std::optional<Encoding> ParseEncoding(std::string_view value, bool allowAuto) {
-    if (value == "utf-8" || value == "utf8" || value == "UTF-8") return Encoding::Utf8;
-    if (value == "cp932" || value == "CP932" || value == "shift_jis" || value == "sjis") return Encoding::Cp932;
-    if (allowAuto && value == "auto") return Encoding::Auto;
+std::optional<Encoding> ParseEncoding(std::string_view value, bool allowAuto)
+{
+    if (value == "utf-8" || value == "utf8" || value == "UTF-8")
+        return Encoding::Utf8;
+    if (value == "cp932" || value == "CP932" || value == "shift_jis" || value == "sjis")
+        return Encoding::Cp932;
+    if (allowAuto && value == "auto")
+        return Encoding::Auto;
     return std::nullopt;
 }
 
@@ -76,27 +80,34 @@ constexpr char kShortOptions[] = "-:hV";
 // The long option an element names in full ("--name" or "--name=VALUE"), if any. getopt_long also takes
 // any unambiguous prefix; the tool takes only full names, so that a script written against it keeps
 // working when an option is added.
-const option* NamedInFull(std::string_view element) {
-    if (!element.starts_with("--")) return nullptr;
+const option* NamedInFull(std::string_view element)
+{
+    if (!element.starts_with("--"))
+        return nullptr;
     const std::string_view name = element.substr(2, element.find('=') - 2);
     for (const option& candidate : kLongOptions)
-        if (candidate.name && name == candidate.name) return &candidate;
+        if (candidate.name && name == candidate.name)
+            return &candidate;
     return nullptr;
 }
 
 // Why an element getopt_long refused is wrong. Told from the element itself: getopt_long implementations
 // differ in which code (':' or '?') they return for a value given to an option that takes none.
-std::string UsageError(std::string_view element, int shortOption) {
-    if (!element.starts_with("--")) return "unknown option '-" + std::string(1, char(shortOption)) + "'";
+std::string UsageError(std::string_view element, int shortOption)
+{
+    if (!element.starts_with("--"))
+        return "unknown option '-" + std::string(1, char(shortOption)) + "'";
     const option* named = NamedInFull(element);
-    if (!named) return "unknown option '" + std::string(element) + "'";
+    if (!named)
+        return "unknown option '" + std::string(element) + "'";
     const std::string name = "--" + std::string(named->name);
     return "option '" + name + (named->has_arg == no_argument ? "' takes no value" : "' needs a value");
 }
 
 }  // namespace
 
-std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error) {
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error)
+{
     CliOptions options;
     opterr = 0;  // the messages below name the option the way the rest of the tool does
     optind = 0;  // start afresh, even when called again
@@ -107,15 +118,14 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
         const std::string_view element = next < argc ? argv[next] : "";
         int index = -1;
         const int code = getopt_long(argc, argv, kShortOptions, kLongOptions, &index);
-        if (code == -1) break;
+        if (code == -1)
+            break;
         if (index >= 0 && NamedInFull(element) != &kLongOptions[index]) {
             error = "unknown option '" + std::string(element) + "'";
             return std::nullopt;
         }
         switch (code) {
-            case 1:
-                options.files.emplace_back(optarg);
-                break;
+            case 1: options.files.emplace_back(optarg); break;
             case kDllDir:
                 if (*optarg == '\0') {
                     error = "option '--dll-dir' needs a folder";
@@ -128,8 +138,8 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
                 const bool input = code == kInputEncoding;
                 const auto encoding = ParseEncoding(optarg, input);
                 if (!encoding) {
-                    error = std::string("unknown encoding '") + optarg + "' for '--" + kLongOptions[index].name + "' (" +
-                            (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
+                    error = std::string("unknown encoding '") + optarg + "' for '--" + kLongOptions[index].name +
+                            "' (" + (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
                     return std::nullopt;
                 }
                 (input ? options.input : options.output) = *encoding;
@@ -146,7 +156,8 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
                 return std::nullopt;
         }
     }
-    for (int i = optind; i < argc; ++i) options.files.emplace_back(argv[i]);  // after "--"
+    for (int i = optind; i < argc; ++i)
+        options.files.emplace_back(argv[i]);  // after "--"
     return options;
 }
 

@@ -17,7 +17,8 @@
 
 namespace zarn::cli {
 
-std::filesystem::path PathFromUtf8(const std::string& text) {
+std::filesystem::path PathFromUtf8(const std::string& text)
+{
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(text.data()), text.size()));
 }
 
@@ -26,36 +27,35 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 namespace {
 
 // The errno a POSIX system gives for the same failure, so that messages read the same everywhere.
-int ErrnoOfOpen(DWORD error, const std::wstring& path) {
+int ErrnoOfOpen(DWORD error, const std::wstring& path)
+{
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return EISDIR;
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_NAME:
         case ERROR_INVALID_DRIVE:
-        case ERROR_BAD_NETPATH:
-            return ENOENT;
+        case ERROR_BAD_NETPATH: return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return EACCES;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        default:
-            return EIO;
+        case ERROR_LOCK_VIOLATION: return EACCES;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        default: return EIO;
     }
 }
 
 }  // namespace
 
-int OpenInputFile(const std::string& path) {
+int OpenInputFile(const std::string& path)
+{
     const std::wstring wide = zarn::WidenUtf8(path);
     // Others may go on reading, writing or even deleting the file while it is read, as on POSIX systems.
-    const HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         errno = ErrnoOfOpen(GetLastError(), wide);
         return -1;
@@ -68,32 +68,42 @@ int OpenInputFile(const std::string& path) {
     return fd;
 }
 
-void CloseInputFile(int fd) { _close(fd); }
+void CloseInputFile(int fd)
+{
+    _close(fd);
+}
 
-long long ReadInput(int fd, void* buffer, std::size_t n) {
+long long ReadInput(int fd, void* buffer, std::size_t n)
+{
     return _read(fd, buffer, static_cast<unsigned>(n < INT_MAX ? n : INT_MAX));
 }
 
-long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset) {
+long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
+{
     // Windows reads at an offset only by moving the file pointer: move it back afterwards.
     const long long here = _lseeki64(fd, 0, SEEK_CUR);
-    if (here < 0 || _lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+    if (here < 0 || _lseeki64(fd, offset, SEEK_SET) < 0)
+        return -1;
     const long long got = ReadInput(fd, buffer, n);
     const int error = errno;
-    if (_lseeki64(fd, here, SEEK_SET) < 0) return -1;
+    if (_lseeki64(fd, here, SEEK_SET) < 0)
+        return -1;
     errno = error;
     return got;
 }
 
-std::int64_t RegularFileOffset(int fd) {
+std::int64_t RegularFileOffset(int fd)
+{
     // The hint for sequential reading went with CreateFileW; standard input redirected from a file
     // does without it.
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return -1;
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK)
+        return -1;
     return _lseeki64(fd, 0, SEEK_CUR);
 }
 
-void UseBinaryStandardStreams() {
+void UseBinaryStandardStreams()
+{
     _setmode(0, _O_BINARY);
     _setmode(1, _O_BINARY);
     _setmode(2, _O_BINARY);
@@ -101,11 +111,18 @@ void UseBinaryStandardStreams() {
 
 #else
 
-int OpenInputFile(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int OpenInputFile(const std::string& path)
+{
+    return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 
-void CloseInputFile(int fd) { close(fd); }
+void CloseInputFile(int fd)
+{
+    close(fd);
+}
 
-long long ReadInput(int fd, void* buffer, std::size_t n) {
+long long ReadInput(int fd, void* buffer, std::size_t n)
+{
     ssize_t got;
     do {
         got = read(fd, buffer, n);
@@ -113,7 +130,8 @@ long long ReadInput(int fd, void* buffer, std::size_t n) {
     return got;
 }
 
-long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset) {
+long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
+{
     ssize_t got;
     do {
         got = pread(fd, buffer, n, static_cast<off_t>(offset));
@@ -121,15 +139,19 @@ long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset) 
     return got;
 }
 
-std::int64_t RegularFileOffset(int fd) {
+std::int64_t RegularFileOffset(int fd)
+{
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
     const off_t offset = lseek(fd, 0, SEEK_CUR);
-    if (offset >= 0) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (offset >= 0)
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return offset;
 }
 
-void UseBinaryStandardStreams() {}
+void UseBinaryStandardStreams()
+{}
 
 #endif
 

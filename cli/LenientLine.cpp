@@ -18,7 +18,8 @@ zarn::ReducedNumber ReduceLenientUtf8(const unsigned char* s, std::size_t n, zar
             used += written;
         }
         if (used + 2 > sizeof piece) {
-            if (!reader.Feed(std::string_view(piece, used))) return reader.Number();
+            if (!reader.Feed(std::string_view(piece, used)))
+                return reader.Number();
             used = 0;
         }
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "InputFile.h"
-#include "ZarnLines.h"
 #include "LenientLine.h"
+#include "ZarnLines.h"
 #include "ZarnResolve.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
@@ -30,7 +30,8 @@ constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
 // output buffer. The whole buffer is still there for a line longer than this.
 constexpr std::size_t kFileReadSize = 128 * 1024;
 
-std::int64_t NowNs() {
+std::int64_t NowNs()
+{
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -39,7 +40,8 @@ std::int64_t NowNs() {
 class Utf8Validator {
 public:
     // false as soon as an invalid sequence shows.
-    bool Feed(const unsigned char* s, std::size_t n) {
+    bool Feed(const unsigned char* s, std::size_t n)
+    {
         // Finish the character the previous stretch ended in, one byte at a time so that exactly its own
         // bytes are taken.
         while (!FCarry.empty() && n > 0) {
@@ -48,14 +50,18 @@ public:
             std::size_t length = 0;
             char32_t cp = 0;
             const Utf8Step step = NextUtf8(FCarry.data(), FCarry.size(), length, cp);
-            if (step == Utf8Step::Invalid) return false;
-            if (step == Utf8Step::Char) FCarry.clear();
+            if (step == Utf8Step::Invalid)
+                return false;
+            if (step == Utf8Step::Char)
+                FCarry.clear();
         }
         const std::size_t i = ValidUtf8Run(s, n);
-        if (i >= n) return true;
+        if (i >= n)
+            return true;
         std::size_t length = 0;
         char32_t cp = 0;
-        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Invalid) return false;
+        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Invalid)
+            return false;
         FCarry.assign(s + i, s + n);  // incomplete: the rest of the character comes with the next stretch
         return true;
     }
@@ -76,45 +82,56 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
       FCrlf(crlf),
       FSink(sink),
       FBufferSize(std::max(bufferSize, kMinBufferSize)),
-      FBuffer(new unsigned char[FBufferSize + kReadSlack]) {
+      FBuffer(new unsigned char[FBufferSize + kReadSlack])
+{
     // Never filled, but read by fixed-size copies of a line near the end of the buffer.
     std::memset(FBuffer.get() + FBufferSize, 0, kReadSlack);
 }
 
 LineProcessor::~LineProcessor() = default;
 
-Cp932CharTables* LineProcessor::Tables() {
+Cp932CharTables* LineProcessor::Tables()
+{
     // One set of tables for every input (and every processor of the thread): what the codec answered once
     // stays true, and filling a new set costs more than reading a short input.
     thread_local std::unique_ptr<Cp932CharTables> tables;
-    if (!tables) tables = std::make_unique<Cp932CharTables>();
+    if (!tables)
+        tables = std::make_unique<Cp932CharTables>();
     return tables.get();
 }
 
-void LineProcessor::NoteReplaced() {
+void LineProcessor::NoteReplaced()
+{
     if (FReplaced.count++ == 0) {
         FReplaced.firstInput = FInputName;
         FReplaced.firstLine = FLine + 1;
     }
 }
 
-void LineProcessor::Tick(std::size_t bytes) {
+void LineProcessor::Tick(std::size_t bytes)
+{
     FBytesRead += bytes;
-    if (!FProgress || FBytesRead < kProgressAfterBytes) return;
+    if (!FProgress || FBytesRead < kProgressAfterBytes)
+        return;
     const std::int64_t now = NowNs();
-    if (now - FLastProgressNs < 250'000'000) return;
+    if (now - FLastProgressNs < 250'000'000)
+        return;
     FLastProgressNs = now;
     std::fprintf(stderr, "\rzarn_tel_cli: %" PRIu64 " lines", FRows);
     FProgressShown = true;
 }
 
-void LineProcessor::EndProgress() {
-    if (FProgressShown) std::fputs("\r\x1b[K", stderr);
+void LineProcessor::EndProgress()
+{
+    if (FProgressShown)
+        std::fputs("\r\x1b[K", stderr);
     FProgressShown = false;
 }
 
-const AnswerTexts& LineProcessor::Answers() {
-    if (!FAnswers) FAnswers.emplace(FDict, FOutput);
+const AnswerTexts& LineProcessor::Answers()
+{
+    if (!FAnswers)
+        FAnswers.emplace(FDict, FOutput);
     return *FAnswers;
 }
 
@@ -124,8 +141,10 @@ namespace {
 // reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
 // reading drops and the lenient one reads across), whose digits cannot begin with an international
 // prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the read buffer.
-bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n) {
-    if (n > kLineCut) return false;
+bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
+{
+    if (n > kLineCut)
+        return false;
     unsigned plain;   // bit i: byte i is a digit, '-' or ' '
     unsigned digits;  // bit i: byte i is a digit
 #ifdef ZARN_HAVE_SSE2
@@ -146,9 +165,11 @@ bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n) {
     }
 #endif
     const unsigned line = (1u << n) - 1;
-    if ((plain & line) != line) return false;
+    if ((plain & line) != line)
+        return false;
     digits &= line;
-    if (std::popcount(digits) < 2) return true;
+    if (std::popcount(digits) < 2)
+        return true;
     const int first = std::countr_zero(digits);
     const int second = std::countr_zero(digits & (digits - 1));
     return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
@@ -156,9 +177,11 @@ bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n) {
 
 }  // namespace
 
-std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) const {
+std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) const
+{
     const std::string_view line(reinterpret_cast<const char*>(p), n);
-    if (FReading == zarn::Reading::Exact || ReadsTheSameBothWays(p, n)) return FDict.ResolveAsciiIndex(line);
+    if (FReading == zarn::Reading::Exact || ReadsTheSameBothWays(p, n))
+        return FDict.ResolveAsciiIndex(line);
     return FDict.ResolveAsciiIndex(zarn::ReduceLenient(line).view());
 }
 
@@ -168,8 +191,8 @@ std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) 
 // only the line counts); a counted line only adds to its answer's count. Stops before the first line that
 // is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
 template <bool Count>
-std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end,
-                                          bool& afterCr) {
+std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr)
+{
     constexpr std::size_t kBlock = AnswerTexts::kBlock;
     constexpr std::size_t kRowRoom = 2 * kBlock + 2;
     const AnswerTexts* const answers = Count ? nullptr : &Answers();
@@ -183,10 +206,12 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
     while (pos < end) {
         const unsigned char* p = buf + pos;
         const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
-        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock)) break;
+        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock))
+            break;
         // The exact reading's walk inline: it is most of the work of a row.
         const std::uint32_t answer =
-            lenient ? AsciiAnswer(p, n) : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+            lenient ? AsciiAnswer(p, n)
+                    : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
         if constexpr (Count) {
             CountAnswer(answer);
         } else {
@@ -196,7 +221,8 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
                 out = FSink.Cursor();
             }
             std::size_t written = 0;
-            if (!answers->PutShort(out, written, answer)) break;
+            if (!answers->PutShort(out, written, answer))
+                break;
             std::memcpy(out + written, p, kBlock);
             written += n;
             std::memcpy(out + written, lineEnd, 2);
@@ -209,10 +235,12 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
                 afterCr = true;  // an LF at the start of the next fill still belongs to this line end
                 break;
             }
-            if (buf[pos] == '\n') ++pos;
+            if (buf[pos] == '\n')
+                ++pos;
         }
     }
-    if constexpr (!Count) FSink.SetCursor(out);
+    if constexpr (!Count)
+        FSink.SetCursor(out);
     FLine += lines;
     FRows += lines;
     return pos;
@@ -220,12 +248,14 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
 
 // A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
 // its key and its text in the other encoding follow from the digits alone.
-bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mode) {
+bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mode)
+{
     constexpr std::size_t kMaxDigits = 16;
     char digits[kMaxDigits];  // ASCII
     std::size_t count = 0;
     if (mode == Mode::Utf8) {
-        if (n % 3 != 0 || n / 3 > kMaxDigits) return false;
+        if (n % 3 != 0 || n / 3 > kMaxDigits)
+            return false;
         for (std::size_t i = 0; i < n; i += 3) {
             if (p[i] != kUtf8FullWidthDigit0 || p[i + 1] != kUtf8FullWidthDigit1 || p[i + 2] < kUtf8FullWidthZeroLast ||
                 p[i + 2] > kUtf8FullWidthNineLast) {
@@ -234,7 +264,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
             digits[count++] = static_cast<char>('0' + (p[i + 2] - kUtf8FullWidthZeroLast));
         }
     } else {
-        if (n % 2 != 0 || n / 2 > kMaxDigits) return false;
+        if (n % 2 != 0 || n / 2 > kMaxDigits)
+            return false;
         for (std::size_t i = 0; i < n; i += 2) {
             if (p[i] != kFullWidthDigitLead || p[i + 1] < kFullWidthZeroTrail || p[i + 1] > kFullWidthNineTrail) {
                 return false;
@@ -242,7 +273,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
             digits[count++] = static_cast<char>('0' + (p[i + 1] - kFullWidthZeroTrail));
         }
     }
-    if (count == 0) return false;
+    if (count == 0)
+        return false;
     std::uint32_t answer;
     if (FReading == zarn::Reading::Lenient) {
         // Full-width digits read leniently as the same ASCII digits do.
@@ -284,7 +316,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
 
 // The code page 932 form of the start of a UTF-8 line: enough bytes for the resolution, which looks at
 // no more than kLineCut of them.
-std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, char* buffer) {
+std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, char* buffer)
+{
     std::size_t out = 0;
     for (std::size_t i = 0; i < n && out < kLineCut;) {
         const unsigned char b = s[i];
@@ -308,19 +341,22 @@ std::string_view LineProcessor::Utf8Key(const unsigned char* s, std::size_t n, c
     return {buffer, out};
 }
 
-std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final) {
+std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final)
+{
     // Valid text goes out in one piece; only what is not UTF-8 is replaced.
     std::size_t run = 0;  // start of the valid text not yet written
     std::size_t i = 0;
     const auto flush = [&](std::size_t upTo) { FSink.Append(reinterpret_cast<const char*>(s + run), upTo - run); };
     while (i < n) {
         i += ValidUtf8Run(s + i, n - i);
-        if (i >= n) break;
+        if (i >= n)
+            break;
         std::size_t length = 0;
         char32_t cp = 0;
         const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
         flush(i);
-        if (step == Utf8Step::Incomplete && !final) return i;
+        if (step == Utf8Step::Incomplete && !final)
+            return i;
         FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
         run = ++i;
     }
@@ -328,17 +364,20 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
     return n;
 }
 
-std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bool final) {
+std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bool final)
+{
     std::size_t i = 0;
     while (i < n) {
         const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
-        if (i >= n) break;
+        if (i >= n)
+            break;
         std::size_t length = 0;
         char32_t cp = 0;
         const Utf8Step step = NextUtf8(s + i, n - i, length, cp);
-        if (step == Utf8Step::Incomplete && !final) return i;
+        if (step == Utf8Step::Incomplete && !final)
+            return i;
         unsigned char bytes[2] = {};
         const std::size_t encoded = step == Utf8Step::Char ? Tables()->Encode(cp, bytes) : 0;
         if (encoded == 0) {
@@ -356,16 +395,19 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
     return n;
 }
 
-std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final) {
+std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final)
+{
     std::size_t i = 0;
     while (i < n) {
         const std::size_t run = FindNonAscii(s + i, n - i);
         FSink.Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
-        if (i >= n) break;
+        if (i >= n)
+            break;
         char32_t cp = 0;
         const std::size_t length = Tables()->Decode(s + i, n - i, final, cp);
-        if (length == 0) return i;
+        if (length == 0)
+            return i;
         char* out = FSink.Reserve(4);
         FSink.Commit(PutUtf8(cp, out));
         i += length;
@@ -373,8 +415,8 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
     return n;
 }
 
-std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode,
-                                       char* keyBuffer) {
+std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer)
+{
     const bool utf8 = !ascii && mode == Mode::Utf8;
     if (FReading == zarn::Reading::Lenient) {
         const zarn::ReducedNumber number =
@@ -382,21 +424,23 @@ std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, b
                  : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
         return FDict.ResolveIndex(number.view());
     }
-    return FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer)
-                                   : std::string_view(reinterpret_cast<const char*>(s), n));
+    return FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer) : std::string_view(reinterpret_cast<const char*>(s), n));
 }
 
-std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final) {
+std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final)
+{
     if (ascii || (mode == Mode::Cp932 && FOutput == Encoding::Cp932)) {
         FSink.Append(reinterpret_cast<const char*>(s), n);
         return n;
     }
-    if (mode == Mode::Cp932) return Cp932ToUtf8(s, n, final);
+    if (mode == Mode::Cp932)
+        return Cp932ToUtf8(s, n, final);
     return FOutput == Encoding::Utf8 ? Utf8ToUtf8(s, n, final) : Utf8ToCp932(s, n, final);
 }
 
-LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset,
-                                          const unsigned char* window, std::size_t length, bool atEnd) {
+LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window,
+                                          std::size_t length, bool atEnd)
+{
     Utf8Validator validator;
     if (seekable) {
         // A file can be read twice: the rest of it, from its first non-ASCII byte, decides.
@@ -404,14 +448,18 @@ LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fi
         const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
         for (;;) {
             const long long got = ReadInputAt(fd, block.get(), kBlock, fileOffset);
-            if (got < 0) break;  // fall back to what is in memory
-            if (got == 0) return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
-            if (!validator.Feed(block.get(), static_cast<std::size_t>(got))) return Mode::Cp932;
+            if (got < 0)
+                break;  // fall back to what is in memory
+            if (got == 0)
+                return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
+            if (!validator.Feed(block.get(), static_cast<std::size_t>(got)))
+                return Mode::Cp932;
             fileOffset += got;
         }
         validator = Utf8Validator();
     }
-    if (!validator.Feed(window, length)) return Mode::Cp932;
+    if (!validator.Feed(window, length))
+        return Mode::Cp932;
     return !atEnd || validator.Finish() ? Mode::Utf8 : Mode::Cp932;
 }
 
@@ -430,7 +478,8 @@ public:
 
     // Fills up to room (>= kMinRoom) bytes of out with UTF-8; returns how many. Sets atEnd when the input
     // is used up, and error to the errno of a failed read (which also ends the input).
-    std::size_t Read(int fd, unsigned char* out, std::size_t room, bool& atEnd, int& error) {
+    std::size_t Read(int fd, unsigned char* out, std::size_t room, bool& atEnd, int& error)
+    {
         // Two bytes of UTF-16 give at most three of UTF-8; a last odd byte or lone surrogate three.
         const std::size_t maxIn = (room - 3) / 3 * 2;
         if (FRaw.size() < maxIn && !FInputEnded) {
@@ -439,14 +488,15 @@ public:
             const long long got = ReadInput(fd, FRaw.data() + have, maxIn - have);
             if (got <= 0) {
                 FInputEnded = true;
-                if (got < 0) error = errno;
+                if (got < 0)
+                    error = errno;
             }
             FRaw.resize(have + static_cast<std::size_t>(std::max<long long>(got, 0)));
         }
         const std::size_t take = std::min(FRaw.size(), maxIn);
         FText.clear();
-        const std::size_t used =
-            zarn::AppendUtf16AsUtf8(std::string_view(FRaw).substr(0, take), FBigEndian, FInputEnded && take == FRaw.size(), FText);
+        const std::size_t used = zarn::AppendUtf16AsUtf8(std::string_view(FRaw).substr(0, take), FBigEndian,
+                                                         FInputEnded && take == FRaw.size(), FText);
         FRaw.erase(0, used);
         std::memcpy(out, FText.data(), FText.size());
         atEnd = FInputEnded && FRaw.empty();
@@ -462,7 +512,8 @@ private:
 
 }  // namespace
 
-int LineProcessor::Process(int fd, const std::string& inputName) {
+int LineProcessor::Process(int fd, const std::string& inputName)
+{
     FInputName = inputName;
     FLine = 0;
     Mode mode = FInput == Encoding::Auto ? Mode::Undecided : FInput == Encoding::Utf8 ? Mode::Utf8 : Mode::Cp932;
@@ -484,14 +535,17 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     const auto fill = [&] {
         if (pos > 0) {
             std::memmove(buf, buf + pos, end - pos);
-            if (seekable) base += static_cast<std::int64_t>(pos);
+            if (seekable)
+                base += static_cast<std::int64_t>(pos);
             end -= pos;
             pos = 0;
         }
-        if (!roomLeft()) return;
+        if (!roomLeft())
+            return;
         // A pipe or a terminal may make the next read wait: rows already resolved go out first, so a
         // person typing numbers, or a slow producer, sees each answer without waiting for the end.
-        if (!seekable) FSink.Flush();
+        if (!seekable)
+            FSink.Flush();
         if (utf16) {
             const std::size_t produced = utf16->Read(fd, buf + end, capacity - end, eof, readError);
             end += produced;
@@ -514,11 +568,14 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
 
     // A byte-order mark is not part of the first line. A UTF-8 mark is only dropped: the bytes after it
     // still decide, so a file that is not UTF-8 after all is read as code page 932 like any other.
-    while (!eof && end < 3) fill();
+    while (!eof && end < 3)
+        fill();
     zarn::TextMark mark = zarn::FindTextMark(std::string_view(reinterpret_cast<const char*>(buf), end));
-    if (mark == zarn::TextMark::Utf8 && FInput == Encoding::Cp932) mark = zarn::TextMark::None;  // bytes as named
+    if (mark == zarn::TextMark::Utf8 && FInput == Encoding::Cp932)
+        mark = zarn::TextMark::None;  // bytes as named
     if (mark == zarn::TextMark::Utf16LE || mark == zarn::TextMark::Utf16BE) {
-        if (FInput != Encoding::Auto) return kUtf16WithNamedEncoding;
+        if (FInput != Encoding::Auto)
+            return kUtf16WithNamedEncoding;
         utf16 = std::make_unique<Utf16Reader>(mark == zarn::TextMark::Utf16BE);
         utf16->Prepend(buf + 2, end - 2);
         end = 0;
@@ -529,13 +586,15 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         pos = zarn::TextMarkLength(mark);
     }
 
-    if (FTally != nullptr) FCounts.assign(FDict.AnswerCount(), 0);
+    if (FTally != nullptr)
+        FCounts.assign(FDict.AnswerCount(), 0);
     bool lineStart = true;
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
     const auto endRow = [&] {
         if (FTally == nullptr) {
-            if (FCrlf) FSink.Put('\r');
+            if (FCrlf)
+                FSink.Put('\r');
             FSink.Put('\n');
         }
         ++FLine;
@@ -544,7 +603,8 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
     };
     for (;;) {
         if (pos == end) {
-            if (eof) break;
+            if (eof)
+                break;
             fill();
             continue;
         }
@@ -559,7 +619,8 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             const std::size_t from = pos;
             pos = FTally != nullptr ? FastAsciiLines<true>(buf, pos, end, afterCr)
                                     : FastAsciiLines<false>(buf, pos, end, afterCr);
-            if (pos != from) continue;
+            if (pos != from)
+                continue;
         }
         const unsigned char* p = buf + pos;
         const std::size_t avail = end - pos;
@@ -582,7 +643,8 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
             const std::size_t first = FindNonAscii(p, length);  // from pos, which a fill moves
             if (!seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
-                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || roomLeft())) fill();
+                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || roomLeft()))
+                    fill();
             }
             const std::size_t at = pos + first;
             mode = Decide(fd, seekable, base + static_cast<std::int64_t>(at), buf + at, end - at, eof);
@@ -591,7 +653,8 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
 
         // How much of the buffer this line (with its line end) or piece takes.
         const std::size_t taken = found ? length + 1 : length;
-        if (found && p[length] == '\r') afterCr = true;
+        if (found && p[length] == '\r')
+            afterCr = true;
 
         if (lineStart && complete && !ascii && FullWidthLine(p, length, mode)) {
             // The usual non-ASCII line, one of full-width digits, went out (or was counted) in one piece.
@@ -602,9 +665,11 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
         if (FTally != nullptr) {
             // Counting only: a line's result is decided at its start, as for a row, and nothing is written.
-            if (lineStart) CountAnswer(ResolveRow(p, length, ascii, mode, keyBuffer));
+            if (lineStart)
+                CountAnswer(ResolveRow(p, length, ascii, mode, keyBuffer));
             lineStart = false;
-            if (complete) endRow();
+            if (complete)
+                endRow();
             pos += complete ? taken : length;
             continue;
         }
@@ -621,10 +686,12 @@ int LineProcessor::Process(int fd, const std::string& inputName) {
         }
     }
     // A last line whose end is the end of the input, passed on in pieces: it is a row like any other.
-    if (!lineStart) endRow();
+    if (!lineStart)
+        endRow();
     if (FTally != nullptr) {
         for (std::uint32_t answer = 0; answer < FCounts.size(); ++answer) {
-            if (FCounts[answer] != 0) FTally->Add(FDict.Answer(answer), FCounts[answer]);
+            if (FCounts[answer] != 0)
+                FTally->Add(FDict.Answer(answer), FCounts[answer]);
         }
         FCounts.clear();
     }

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +101,7 @@ private:
     zarn::CarrierTally* FTally = nullptr;
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
     OutputSink& FSink;
-    static Cp932CharTables* Tables();  // made on the first non-ASCII character
+    static Cp932CharTables* Tables();     // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;

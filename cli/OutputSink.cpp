@@ -6,18 +6,21 @@
 
 namespace zarn::cli {
 
-OutputError::OutputError(int code_) : zarn::EZarnError(std::strerror(code_)), code(code_) {}
+OutputError::OutputError(int code_) : zarn::EZarnError(std::strerror(code_)), code(code_)
+{}
 
-OutputSink::OutputSink(int fd, std::size_t capacity)
-    : FFd(fd), FCapacity(capacity), FBuffer(new char[capacity]) {}
+OutputSink::OutputSink(int fd, std::size_t capacity) : FFd(fd), FCapacity(capacity), FBuffer(new char[capacity])
+{}
 
-void OutputSink::Flush() {
+void OutputSink::Flush()
+{
     const std::size_t length = FLength;
     FLength = 0;
     WriteAll(FBuffer.get(), length);
 }
 
-void OutputSink::AppendSlow(const char* data, std::size_t length) {
+void OutputSink::AppendSlow(const char* data, std::size_t length)
+{
     Flush();
     if (length >= FCapacity) {
         WriteAll(data, length);
@@ -27,11 +30,13 @@ void OutputSink::AppendSlow(const char* data, std::size_t length) {
     }
 }
 
-void OutputSink::WriteAll(const char* data, std::size_t length) {
+void OutputSink::WriteAll(const char* data, std::size_t length)
+{
     while (length > 0) {
         const ssize_t written = write(FFd, data, length);
         if (written < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw OutputError(errno);
         }
         data += written;

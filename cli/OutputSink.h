@@ -26,7 +26,8 @@ public:
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
-    void Append(const char* data, std::size_t length) {
+    void Append(const char* data, std::size_t length)
+    {
         if (length <= FCapacity - FLength) {
             char* out = FBuffer.get() + FLength;
             if (length <= kSmall) {
@@ -39,13 +40,17 @@ public:
             AppendSlow(data, length);
         }
     }
-    void Put(char c) {
-        if (FLength == FCapacity) Flush();
+    void Put(char c)
+    {
+        if (FLength == FCapacity)
+            Flush();
         FBuffer[FLength++] = c;
     }
     // Room for at least n (<= the capacity) bytes written directly, then Commit how many were used.
-    char* Reserve(std::size_t n) {
-        if (FCapacity - FLength < n) Flush();
+    char* Reserve(std::size_t n)
+    {
+        if (FCapacity - FLength < n)
+            Flush();
         return FBuffer.get() + FLength;
     }
     void Commit(std::size_t n) { FLength += n; }
@@ -61,16 +66,19 @@ public:
     // Most rows are a few short pieces (a carrier, a tab, a number, a newline; eleven full-width digits
     // are 33 bytes of UTF-8): fixed-size copies, overlapping where needed, stay inline instead of a
     // library call per piece. Reads and writes exactly [data, data + n) and [out, out + n).
-    static void Copy16(char* out, const char* data) {
+    static void Copy16(char* out, const char* data)
+    {
         std::uint64_t a, b;
         std::memcpy(&a, data, 8);
         std::memcpy(&b, data + 8, 8);
         std::memcpy(out, &a, 8);
         std::memcpy(out + 8, &b, 8);
     }
-    static void CopySmall(char* out, const char* data, std::size_t n) {
+    static void CopySmall(char* out, const char* data, std::size_t n)
+    {
         if (n >= 16) {
-            for (std::size_t i = 0; i + 16 < n; i += 16) Copy16(out + i, data + i);
+            for (std::size_t i = 0; i + 16 < n; i += 16)
+                Copy16(out + i, data + i);
             Copy16(out + n - 16, data + n - 16);
         } else if (n >= 8) {
             std::uint64_t head, tail;
@@ -90,6 +98,7 @@ public:
             out[n - 1] = data[n - 1];
         }
     }
+
 private:
     void AppendSlow(const char* data, std::size_t length);
     void WriteAll(const char* data, std::size_t length);

@@ -45,9 +45,13 @@ public:
     void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
-void Complain(const std::string& message) { WriteText(stderr, std::string(kProgram) + ": " + message + "\n"); }
+void Complain(const std::string& message)
+{
+    WriteText(stderr, std::string(kProgram) + ": " + message + "\n");
+}
 
-int Run(const CliOptions& options) {
+int Run(const CliOptions& options)
+{
     const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
     CliHost host;
@@ -59,7 +63,8 @@ int Run(const CliOptions& options) {
     }
     // Without a single plug-in every result would be empty: a script must not take that for success.
     const bool noPlugins = host.plugins == 0;
-    if (noPlugins) Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
+    if (noPlugins)
+        Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
     OutputSink sink(1);
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
@@ -80,16 +85,19 @@ int Run(const CliOptions& options) {
         }
         return noPlugins ? kExitNoPlugins : kExitOk;
     }
-    if (noPlugins) return kExitNoPlugins;
+    if (noPlugins)
+        return kExitNoPlugins;
 
     std::vector<std::string> inputs = options.files;
-    if (inputs.empty()) inputs.emplace_back("-");
+    if (inputs.empty())
+        inputs.emplace_back("-");
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
     processor.ShowProgress(ProgressFitsOn(1, 2));
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
     zarn::CarrierTally tally;
-    if (options.summary) processor.CountInto(&tally);
+    if (options.summary)
+        processor.CountInto(&tally);
     int status = kExitOk;
     try {
         for (const std::string& input : inputs) {
@@ -104,7 +112,8 @@ int Run(const CliOptions& options) {
                 continue;
             }
             const int error = processor.Process(fd, name);
-            if (!standardInput) CloseInputFile(fd);
+            if (!standardInput)
+                CloseInputFile(fd);
             if (error != 0) {
                 processor.EndProgress();
                 Complain(error == kUtf16WithNamedEncoding
@@ -138,7 +147,8 @@ int Run(const CliOptions& options) {
     return status;
 }
 
-int Main(int argc, char** argv) {
+int Main(int argc, char** argv)
+{
     std::string error;
     const auto options = ParseCommandLine(argc, argv, error);
     if (!options) {
@@ -164,7 +174,8 @@ int Main(int argc, char** argv) {
 // Windows hands a program its arguments in the ANSI code page unless it asks for the UTF-16 form:
 // taken as UTF-16 and turned into UTF-8, every file name works, whatever code page 932 or UTF-8 the
 // console uses. DLLs come only from the system and the program's folders, never from the current one.
-int main() {
+int main()
+{
     zarn::RestrictDllSearch();
     UseBinaryStandardStreams();
     int argc = 0;
@@ -174,13 +185,18 @@ int main() {
         return kExitUsage;
     }
     std::vector<std::string> texts;
-    for (int i = 0; i < argc; ++i) texts.push_back(zarn::NarrowToUtf8(wide[i]));
+    for (int i = 0; i < argc; ++i)
+        texts.push_back(zarn::NarrowToUtf8(wide[i]));
     LocalFree(wide);
     std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
+    for (std::string& text : texts)
+        argv.push_back(text.data());
     argv.push_back(nullptr);
     return Main(argc, argv.data());
 }
 #else
-int main(int argc, char** argv) { return Main(argc, argv); }
+int main(int argc, char** argv)
+{
+    return Main(argc, argv);
+}
 #endif

@@ -20,12 +20,16 @@ inline void ReadFuzzDictionary(std::string_view& in, TZarnTreeArrayString& dict)
     while (keys-- > 0 && !in.empty()) {
         const std::size_t len = static_cast<unsigned char>(in[0]) & 7;
         in.remove_prefix(1);
-        if (in.size() < len + 1) break;
+        if (in.size() < len + 1)
+            break;
         const std::string key(in.substr(0, len));
         const char value = in[len];
         in.remove_prefix(len + 1);
-        if (key.empty()) continue;  // the system never stores the empty key
-        if (value == 0) dict.Add(key, nullptr);
-        else dict.AddString(key, std::string(1, value));
+        if (key.empty())
+            continue;  // the system never stores the empty key
+        if (value == 0)
+            dict.Add(key, nullptr);
+        else
+            dict.AddString(key, std::string(1, value));
     }
 }

@@ -19,7 +19,8 @@ namespace {
 
 using namespace zarn::cli;
 
-const TZarnTreeArrayString& Dictionary() {
+const TZarnTreeArrayString& Dictionary()
+{
     static const TZarnTreeArrayString* dict = [] {
         auto* d = new TZarnTreeArrayString;
         model::FillDictionary(*d);
@@ -30,8 +31,10 @@ const TZarnTreeArrayString& Dictionary() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 3) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 3)
+        return 0;
     const unsigned flags = data[0];
     const std::string rest(reinterpret_cast<const char*>(data + 3), size - 3);
     const std::size_t split = rest.size() * data[1] / 255;
@@ -44,14 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t buffer = small ? LineProcessor::kMinBufferSize + data[2] % 64 : LineProcessor::kDefaultBufferSize;
     // A pipe's encoding is decided on what the buffer holds from its first non-ASCII byte (at most
     // 64 KiB), the model looks at all of it: they agree only while all of it fits.
-    if (pipe && settings.input == Encoding::Auto && (small || rest.size() > 60000)) settings.input = Encoding::Utf8;
+    if (pipe && settings.input == Encoding::Auto && (small || rest.size() > 60000))
+        settings.input = Encoding::Utf8;
 
     const model::Outcome expected = model::Expect(Dictionary(), inputs, settings);
     const model::Outcome got = model::Run(Dictionary(), inputs, settings, buffer, pipe);
     if (got.rows != expected.rows || got.rowCount != expected.rowCount || got.errors != expected.errors ||
         got.replaced != expected.replaced) {
         std::size_t at = 0;
-        while (at < got.rows.size() && at < expected.rows.size() && got.rows[at] == expected.rows[at]) ++at;
+        while (at < got.rows.size() && at < expected.rows.size() && got.rows[at] == expected.rows[at])
+            ++at;
         std::fprintf(stderr, "rows differ at byte %zu (tool %zu bytes, %llu rows; core %zu bytes, %llu rows)\n", at,
                      got.rows.size(), static_cast<unsigned long long>(got.rowCount), expected.rows.size(),
                      static_cast<unsigned long long>(expected.rowCount));

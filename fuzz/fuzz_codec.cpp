@@ -18,13 +18,15 @@ namespace {
 
 void Check(bool condition)
 {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 std::size_t CountOf(std::string_view text, std::string_view piece)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++n;
+    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size()))
+        ++n;
     return n;
 }
 
@@ -45,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view rest = bytes;;) {
         const std::size_t lf = rest.find('\n');
         byLines += zarn::DecodeCp932(rest.substr(0, lf));
-        if (lf == std::string_view::npos) break;
+        if (lf == std::string_view::npos)
+            break;
         byLines += '\n';
         rest.remove_prefix(lf + 1);
     }
@@ -56,19 +59,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(again.bytes.size() == bytes.size());  // every character takes back the bytes it came from
     Check(again.unmappable.size() == replaced);
     Check(std::all_of(again.unmappable.begin(), again.unmappable.end(), [](char32_t c) { return c == 0xFFFD; }));
-    if (replaced == 0) Check(zarn::DecodeCp932(again.bytes) == decoded);
+    if (replaced == 0)
+        Check(zarn::DecodeCp932(again.bytes) == decoded);
 
     // Encoding the bytes as if they were UTF-8 text.
     const zarn::Cp932Encoding encoded = zarn::EncodeCp932(bytes);
     Check(CountOf(encoded.bytes, "\n") == CountOf(bytes, "\n"));
     Check(CountOf(encoded.bytes, "?") == CountOf(bytes, "?") + encoded.unmappable.size());
     Check(encoded.lossless() == encoded.unmappable.empty());
-    if (encoded.lossless()) Check(zarn::IsValidUtf8(bytes));
+    if (encoded.lossless())
+        Check(zarn::IsValidUtf8(bytes));
     Check(zarn::IsValidUtf8(zarn::DecodeCp932(encoded.bytes)));
 
     // Text of unknown encoding.
     const std::string unknown = zarn::DecodeUnknownText(bytes);
     Check(zarn::IsValidUtf8(unknown));
-    if (zarn::IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF")) Check(unknown == bytes);
+    if (zarn::IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF"))
+        Check(unknown == bytes);
     return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zarn::TZarnFlatTree flat(dict);
     for (std::size_t length = 0; length <= in.size() && length <= 2 * zarn::kLineCut; ++length) {
         const std::string_view line = in.substr(0, length);
-        if (zarn::ResolveCarrier(flat, line) != zarn::ResolveCarrier(dict, line)) std::abort();
+        if (zarn::ResolveCarrier(flat, line) != zarn::ResolveCarrier(dict, line))
+            std::abort();
     }
     return 0;
 }

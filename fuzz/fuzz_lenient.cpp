@@ -12,15 +12,21 @@
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsLead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+bool IsTrail(unsigned char c)
+{
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
 
 // One character as the rules name it: 'd' digit (with its value), '+' plus, 's' separator, 'o' other.
 char Classify(std::string_view ch, char& digit)
 {
-    static const std::string_view separators[] = {"-", " ", "\t", ".", "/", "(", ")", "\xb0",
-                                                  "\x81\x5d", "\x81\x5c", "\x81\x7c", "\x81\x5b",
-                                                  "\x81\x40", "\x81\x44", "\x81\x5e", "\x81\x69", "\x81\x6a"};
+    static const std::string_view separators[] = {
+        "-",        " ",        "\t",       ".",        "/",        "(",        ")",        "\xb0",    "\x81\x5d",
+        "\x81\x5c", "\x81\x7c", "\x81\x5b", "\x81\x40", "\x81\x44", "\x81\x5e", "\x81\x69", "\x81\x6a"};
     if (ch.size() == 1 && ch[0] >= '0' && ch[0] <= '9') {
         digit = ch[0];
         return 'd';
@@ -29,9 +35,11 @@ char Classify(std::string_view ch, char& digit)
         digit = static_cast<char>('0' + (ch[1] - '\x4f'));
         return 'd';
     }
-    if (ch == "+" || ch == "\x81\x7b") return '+';
+    if (ch == "+" || ch == "\x81\x7b")
+        return '+';
     for (const std::string_view s : separators) {
-        if (ch == s) return 's';
+        if (ch == s)
+            return 's';
     }
     return 'o';
 }
@@ -51,18 +59,23 @@ std::string Reference(std::string_view line)
         const char kind = Classify(line.substr(i, n), digit);
         i += n;
         if (!started) {
-            if (kind == 'd') raw += digit;
-            if (kind == '+') plus = true;
+            if (kind == 'd')
+                raw += digit;
+            if (kind == '+')
+                plus = true;
             started = kind == 'd' || kind == '+';
             continue;
         }
-        if (kind == 'd') raw += digit;
-        else if (kind != 's') break;
+        if (kind == 'd')
+            raw += digit;
+        else if (kind != 's')
+            break;
     }
     std::string number = raw;
     std::size_t prefix = 0;
     if (plus) {
-        if (raw.rfind("81", 0) != 0) return {};
+        if (raw.rfind("81", 0) != 0)
+            return {};
         prefix = 2;
     } else if (raw.rfind("0081", 0) == 0) {
         prefix = 4;
@@ -71,7 +84,8 @@ std::string Reference(std::string_view line)
     }
     if (prefix > 0) {
         std::string rest = raw.substr(prefix);
-        if (!rest.empty() && rest[0] == '0') rest.erase(0, 1);
+        if (!rest.empty() && rest[0] == '0')
+            rest.erase(0, 1);
         number = "0" + rest;
     }
     return number.substr(0, 15);
@@ -84,15 +98,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     const zarn::ReducedNumber number = zarn::ReduceLenient(line);
     const std::string_view got = number.view();
-    if (got.size() > zarn::kLineCut) std::abort();
+    if (got.size() > zarn::kLineCut)
+        std::abort();
     for (const char c : got) {
-        if (c < '0' || c > '9') std::abort();
+        if (c < '0' || c > '9')
+            std::abort();
     }
-    if (got != Reference(line)) std::abort();
+    if (got != Reference(line))
+        std::abort();
 
     zarn::LenientReader bytewise;
     for (std::size_t i = 0; i < line.size() && bytewise.Feed(line.substr(i, 1)); ++i) {
     }
-    if (bytewise.Number().view() != got) std::abort();
+    if (bytewise.Number().view() != got)
+        std::abort();
     return 0;
 }

@@ -14,26 +14,37 @@
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 std::string ReferenceKey(std::string_view line)
 {
     std::string s(line.substr(0, 15));
     std::size_t b = 0, e = s.size();
-    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
-    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32)
+        --e;
     s = s.substr(b, e - b);
     std::string noHyphen;
-    for (char c : s) if (c != '-') noHyphen += c;
+    for (char c : s)
+        if (c != '-')
+            noHyphen += c;
     std::string noSpace;
-    for (char c : noHyphen) if (c != ' ') noSpace += c;
+    for (char c : noHyphen)
+        if (c != ' ')
+            noSpace += c;
     std::string key;
     for (std::size_t i = 0; i < noSpace.size();) {
         const auto c = static_cast<unsigned char>(noSpace[i]);
         if (IsLeadByte(c) && i + 1 < noSpace.size()) {
             const auto d = static_cast<unsigned char>(noSpace[i + 1]);
-            if (c == 0x82 && d >= 0x4F && d <= 0x58) key += static_cast<char>('0' + (d - 0x4F));
-            else key.append(noSpace, i, 2);
+            if (c == 0x82 && d >= 0x4F && d <= 0x58)
+                key += static_cast<char>('0' + (d - 0x4F));
+            else
+                key.append(noSpace, i, 2);
             i += 2;
         } else {
             key += noSpace[i];
@@ -46,17 +57,20 @@ std::string ReferenceKey(std::string_view line)
 std::string ReferenceResolve(const TZarnTreeArrayString& dict, std::string_view line)
 {
     const std::string k = ReferenceKey(line);
-    if (k.empty()) return {};
+    if (k.empty())
+        return {};
     switch (dict.GetState(k)) {
-    case ksValue: return std::string(dict.GetString(k));
-    case ksPrefix: return std::string(zarn::kUnidentified);
-    default: break;
+        case ksValue: return std::string(dict.GetString(k));
+        case ksPrefix: return std::string(zarn::kUnidentified);
+        default: break;
     }
     for (std::size_t len = k.size() - 1; len >= 1; --len) {
         const std::string p = k.substr(0, len);
         const TKeyState s = dict.GetState(p);
-        if (s == ksValue) return std::string(dict.GetString(p));
-        if (s == ksPrefix) return {};
+        if (s == ksValue)
+            return std::string(dict.GetString(p));
+        if (s == ksPrefix)
+            return {};
     }
     return {};
 }
@@ -69,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TZarnTreeArrayString dict;
     ReadFuzzDictionary(in, dict);
     const std::string got(zarn::ResolveCarrier(dict, in));
-    if (got != ReferenceResolve(dict, in)) std::abort();
+    if (got != ReferenceResolve(dict, in))
+        std::abort();
     return 0;
 }

@@ -16,15 +16,18 @@ namespace {
 
 void Check(bool condition)
 {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 bool IsPluginText(std::string_view cp932)
 {
-    if (cp932.size() > tel::kMaxShortText || cp932.ends_with(' ')) return false;
+    if (cp932.size() > tel::kMaxShortText || cp932.ends_with(' '))
+        return false;
     for (const char c : cp932) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return false;
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
     }
     return true;
 }
@@ -40,8 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(accepted == diag.Messages().empty());
 
     std::size_t lines = 0;
-    for (const char c : text) lines += c == '\n';
-    if (!text.empty() && !text.ends_with('\n')) ++lines;
+    for (const char c : text)
+        lines += c == '\n';
+    if (!text.empty() && !text.ends_with('\n'))
+        ++lines;
     for (const std::string& message : diag.Messages()) {
         Check(message.starts_with("t.tsv:"));
         const std::size_t colon = message.find(':', 6);
@@ -52,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(line >= 1 && line <= (lines == 0 ? 1 : lines));
         Check(message.compare(colon, 9, ": error: ") == 0 && message.size() > colon + 9);
     }
-    if (!accepted) return 0;
+    if (!accepted)
+        return 0;
 
     Check(IsPluginText(table.summary932) && IsPluginText(table.url932));
     Check(std::to_string(table.rows.size()) == std::to_string(std::stoul(table.count.value)));

@@ -51,11 +51,13 @@ private:
 std::wstring SystemErrorText(DWORD code)
 {
     wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring text = n > 0 ? std::wstring(buffer, n) : L"error " + std::to_wstring(code);
     LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r')) text.pop_back();
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
     return text;
 }
 
@@ -92,8 +94,8 @@ std::wstring WindowText(HWND control)
     query.cb = static_cast<DWORD>(text.size() * sizeof(wchar_t));
     query.flags = GT_DEFAULT;
     query.codepage = 1200;
-    const LRESULT copied = SendMessageW(control, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query),
-                                        reinterpret_cast<LPARAM>(text.data()));
+    const LRESULT copied =
+        SendMessageW(control, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&query), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied));
     return text;
 }
@@ -109,11 +111,15 @@ bool HasSelection(HWND richEdit)
 void AddItem(HMENU menu, UINT id, const char* caption, const wchar_t* shortcut)
 {
     std::wstring text = WideText(caption);
-    if (shortcut != nullptr) text += std::wstring(L"\t") + shortcut;
+    if (shortcut != nullptr)
+        text += std::wstring(L"\t") + shortcut;
     AppendMenuW(menu, MF_STRING, id, text.c_str());
 }
 
-void AddSeparator(HMENU menu) { AppendMenuW(menu, MF_SEPARATOR, 0, nullptr); }
+void AddSeparator(HMENU menu)
+{
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+}
 
 void AddSubmenu(HMENU menuBar, HMENU menu, const char* caption)
 {
@@ -140,7 +146,8 @@ std::wstring TodayTsvName()
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
 {
     const std::wstring temporary = path + L".zarn-tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(GetLastError()));
     }
@@ -149,11 +156,14 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     while (done < bytes.size() && error == 0) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr)) error = GetLastError();
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            error = GetLastError();
         done += written;
     }
-    if (!CloseHandle(file) && error == 0) error = GetLastError();
-    if (error == 0 && !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!CloseHandle(file) && error == 0)
+        error = GetLastError();
+    if (error == 0 &&
+        !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = GetLastError();
     }
     if (error != 0) {
@@ -164,7 +174,8 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
 
 std::string ReadWholeFile(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(GetLastError()));
     }
@@ -172,10 +183,12 @@ std::string ReadWholeFile(const std::wstring& path)
     char chunk[65536];
     DWORD got = 0;
     BOOL ok = TRUE;
-    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0) bytes.append(chunk, got);
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0)
+        bytes.append(chunk, got);
     const DWORD error = ok ? 0 : GetLastError();
     CloseHandle(file);
-    if (error != 0) throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(error));
+    if (error != 0)
+        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(error));
     return bytes;
 }
 
@@ -224,14 +237,16 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
         windowClass.lpszClassName = kWindowClass;
         return RegisterClassExW(&windowClass) != 0;
     }();
-    if (!registered) throw std::runtime_error("the window class could not be registered");
+    if (!registered)
+        throw std::runtime_error("the window class could not be registered");
 
     // Caption: the application title + " Version " + the file version.
     const std::wstring caption = std::wstring(WideText(zarn::messages::kApplicationTitle)) + WideText(texts::kVersion) +
                                  Cp932ToWide(GetVersionValue("FileVersion"));
-    FHandle = CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, 672, 292, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    if (FHandle == nullptr) throw std::runtime_error("the main window could not be created");
+    FHandle = CreateWindowExW(0, kWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 672, 292, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (FHandle == nullptr)
+        throw std::runtime_error("the main window could not be created");
     FormCreate();
 }
 
@@ -241,10 +256,14 @@ TForm1::~TForm1()
         SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         DestroyWindow(FHandle);
     }
-    for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3}) DestroyMenu(popup);
-    for (HBITMAP bitmap : FMenuBitmaps) DeleteObject(bitmap);
-    if (ImageList1 != nullptr) ImageList_Destroy(ImageList1);
-    if (FFont != nullptr) DeleteObject(FFont);
+    for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3})
+        DestroyMenu(popup);
+    for (HBITMAP bitmap : FMenuBitmaps)
+        DeleteObject(bitmap);
+    if (ImageList1 != nullptr)
+        ImageList_Destroy(ImageList1);
+    if (FFont != nullptr)
+        DeleteObject(FFont);
 }
 
 void TForm1::FormCreate()
@@ -280,7 +299,8 @@ void TForm1::CreateMenus()
     // One line an item: its menu, name, caption, shortcut and image of ImageList1 (kNoImage for none).
     const auto item = [this](HMENU menu, UINT id, const char* caption, const wchar_t* shortcut, int image) {
         AddItem(menu, id, caption, shortcut);
-        if (image == kNoImage || ImageList1 == nullptr) return;
+        if (image == kNoImage || ImageList1 == nullptr)
+            return;
         FMenuBitmaps.push_back(MenuBitmap(ImageList1, image));
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
@@ -326,8 +346,8 @@ void TForm1::CreateMenus()
 void TForm1::CreateToolBar()
 {
     ToolBar1 = CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
-                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP,
-                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+                               WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0, 0, FHandle,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(ToolBar1, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     // ImageList1: the system's standard images, which only a tool bar can load; the menus share them.
     ImageList1 = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 15, 0);
@@ -358,14 +378,15 @@ void TForm1::CreateStatusBar()
     int parts[2] = {kStatusPanel0Width, -1};
     SendMessageW(StatusBar1, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
     // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
-    ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1,
-                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+    ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
 }
 
 void TForm1::CreatePages()
 {
-    PageControl1 = CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                   0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PageControl1 =
+        CreateWindowExW(0, WC_TABCONTROLW, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0,
+                        0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(PageControl1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     TCITEMW tab{};
     tab.mask = TCIF_TEXT;
@@ -378,8 +399,8 @@ void TForm1::CreatePages()
     // ListView1: report view in virtual mode, grid lines, whole-row selection, no in-place editing, the
     // selection kept visible without the focus.
     ListView1 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
-                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS,
-                                0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
+                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(ListView1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     ListView_SetExtendedListViewStyle(ListView1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     LVCOLUMNW column{};
@@ -391,8 +412,9 @@ void TForm1::CreatePages()
     column.cx = 300;
     SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
 
-    FCaution = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
-                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FCaution =
+        CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
+                        0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll
@@ -400,7 +422,8 @@ void TForm1::CreatePages()
     RichEdit1 = CreateWindowExW(0, MSFTEDIT_CLASS, nullptr,
                                 WS_CHILD | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_NOOLEDRAGDROP,
                                 0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (RichEdit1 == nullptr) throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    if (RichEdit1 == nullptr)
+        throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
     SendMessageW(RichEdit1, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
     SendMessageW(RichEdit1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SendMessageW(RichEdit1, EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(GetSysColor(COLOR_BTNFACE)));
@@ -416,7 +439,8 @@ void TForm1::CreateEditor()
                               WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                   ES_AUTOHSCROLL | ES_NOHIDESEL | ES_NOOLEDRAGDROP,
                               0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (FEditor == nullptr) throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    if (FEditor == nullptr)
+        throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
     SendMessageW(FEditor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
     SendMessageW(FEditor, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SendMessageW(FEditor, EM_SETTARGETDEVICE, 0, 1);
@@ -440,7 +464,8 @@ void TForm1::Show(int showCommand)
     // The user types at once: the caret in the editor, the untouched placeholder selected.
     SetFocus(FEditor);
     GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
-    SendMessageW(FEditor, EM_SETSEL, 0, SendMessageW(FEditor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+    SendMessageW(FEditor, EM_SETSEL, 0,
+                 SendMessageW(FEditor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
     PostMessageW(FHandle, WM_LOADDICTIONARIES, 0, 0);
 }
 
@@ -466,7 +491,8 @@ void TForm1::FormResize()
     const LONG pageHeight = std::max(0L, page.bottom - page.top);
     const LONG cautionHeight = std::min(pageHeight, 18L);
     SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
-    SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2, cautionHeight - 2, 0);
+    SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
+                 cautionHeight - 2, 0);
     SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     RECT panel{};
@@ -476,7 +502,8 @@ void TForm1::FormResize()
 
 void TForm1::ShowPage(int index)
 {
-    if (SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) != index) SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
+    if (SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) != index)
+        SendMessageW(PageControl1, TCM_SETCURSEL, index, 0);
     ShowWindow(ListView1, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(FCaution, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(RichEdit1, index == 1 ? SW_SHOW : SW_HIDE);
@@ -490,7 +517,8 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
     auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (self == nullptr)
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     // A failure of any handler is shown and the window carries on: nothing escapes into the system's
     // message dispatch.
     try {
@@ -515,74 +543,73 @@ void TForm1::ReportError(const std::wstring& text)
 LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_SIZE:
-        if (ToolBar1 != nullptr && FEditor != nullptr) FormResize();
-        return 0;
-    case WM_COMMAND:
-        if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
-            RichEdit1LinesChange();
+        case WM_SIZE:
+            if (ToolBar1 != nullptr && FEditor != nullptr)
+                FormResize();
+            return 0;
+        case WM_COMMAND:
+            if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
+                RichEdit1LinesChange();
+                return 0;
+            }
+            if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
+                Command(LOWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_INITMENUPOPUP:
+            if (reinterpret_cast<HMENU>(wParam) == FToolsMenu)
+                N2Click();
+            if (reinterpret_cast<HMENU>(wParam) == PopupMenu2)
+                PopupMenu2Popup();
+            if (reinterpret_cast<HMENU>(wParam) == PopupMenu3)
+                PopupMenu3Popup();
+            return 0;
+        case WM_CONTEXTMENU: {
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            ContextMenu(reinterpret_cast<HWND>(wParam), at);
             return 0;
         }
-        if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
-            Command(LOWORD(wParam));
+        case WM_LOADDICTIONARIES:
+            // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
+            LoadDictionaries();
             return 0;
-        }
-        break;
-    case WM_NOTIFY:
-        return Notify(*reinterpret_cast<const NMHDR*>(lParam));
-    case WM_INITMENUPOPUP:
-        if (reinterpret_cast<HMENU>(wParam) == FToolsMenu) N2Click();
-        if (reinterpret_cast<HMENU>(wParam) == PopupMenu2) PopupMenu2Popup();
-        if (reinterpret_cast<HMENU>(wParam) == PopupMenu3) PopupMenu3Popup();
-        return 0;
-    case WM_CONTEXTMENU: {
-        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ContextMenu(reinterpret_cast<HWND>(wParam), at);
-        return 0;
-    }
-    case WM_LOADDICTIONARIES:
-        // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
-        LoadDictionaries();
-        return 0;
-    case WM_SETCURSOR:
-        if (Busy()) {
-            SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-            return TRUE;
-        }
-        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == FHandle) {
-            SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));  // only the splitter shows the main window's client
-            return TRUE;
-        }
-        break;
-    case WM_LBUTTONDOWN:  // Splitter1, between the editor and the pages
-        FSplitting = true;
-        SetCapture(FHandle);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (FSplitting) {
-            RECT client{};
-            GetClientRect(FHandle, &client);
-            FEditorWidth = std::max(0, std::min<int>(GET_X_LPARAM(lParam), client.right - kSplitterWidth));
-            FormResize();
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (FSplitting) ReleaseCapture();
-        FSplitting = false;
-        return 0;
-    case WM_SETFOCUS:
-        SetFocus(FEditor);
-        return 0;
-    case WM_CLOSE:
-        DestroyWindow(FHandle);
-        return 0;
-    case WM_DESTROY:
-        // FormClose: the program ends with its window.
-        FHandle = nullptr;
-        PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+        case WM_SETCURSOR:
+            if (Busy()) {
+                SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == FHandle) {
+                SetCursor(LoadCursorW(nullptr, IDC_SIZEWE));  // only the splitter shows the main window's client
+                return TRUE;
+            }
+            break;
+        case WM_LBUTTONDOWN:  // Splitter1, between the editor and the pages
+            FSplitting = true;
+            SetCapture(FHandle);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (FSplitting) {
+                RECT client{};
+                GetClientRect(FHandle, &client);
+                FEditorWidth = std::max(0, std::min<int>(GET_X_LPARAM(lParam), client.right - kSplitterWidth));
+                FormResize();
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (FSplitting)
+                ReleaseCapture();
+            FSplitting = false;
+            return 0;
+        case WM_SETFOCUS: SetFocus(FEditor); return 0;
+        case WM_CLOSE: DestroyWindow(FHandle); return 0;
+        case WM_DESTROY:
+            // FormClose: the program ends with its window.
+            FHandle = nullptr;
+            PostQuitMessage(0);
+            return 0;
+        default: break;
     }
     return DefWindowProcW(FHandle, msg, wParam, lParam);
 }
@@ -619,8 +646,12 @@ LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
 
 void TForm1::ContextMenu(HWND control, POINT at)
 {
-    HMENU popup = control == FEditor ? PopupMenu2 : control == ListView1 ? PopupMenu1 : control == RichEdit1 ? PopupMenu3 : nullptr;
-    if (popup == nullptr) return;
+    HMENU popup = control == FEditor     ? PopupMenu2
+                  : control == ListView1 ? PopupMenu1
+                  : control == RichEdit1 ? PopupMenu3
+                                         : nullptr;
+    if (popup == nullptr)
+        return;
     if (at.x == -1 && at.y == -1) {  // from the keyboard: at the control's corner
         RECT r{};
         GetWindowRect(control, &r);
@@ -632,43 +663,22 @@ void TForm1::ContextMenu(HWND control, POINT at)
 void TForm1::Command(UINT id)
 {
     switch (id) {
-    case ID_N7:
-    case ID_O1:
-    case ID_TOOLBUTTON1:
-        ToolButton1Click();
-        break;
-    case ID_S1:
-    case ID_S2:
-    case ID_TOOLBUTTON2:
-        ToolButton2Click();
-        break;
-    case ID_N3:
-        N3Click();
-        break;
-    case ID_N5:
-    case ID_N4:
-        CopyResults();
-        break;
-    case ID_N1:
-        N1Click();
-        break;
-    case ID_N8:
-        SendMessageW(FEditor, WM_CUT, 0, 0);
-        break;
-    case ID_N9:
-        SendMessageW(FEditor, WM_COPY, 0, 0);
-        break;
-    case ID_P1:
-        SendMessageW(FEditor, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
-        break;
-    case ID_N11:
-        SendMessageW(FEditor, EM_SETSEL, 0, -1);
-        break;
-    case ID_N14:
-        SendMessageW(RichEdit1, WM_COPY, 0, 0);
-        break;
-    default:
-        break;
+        case ID_N7:
+        case ID_O1:
+        case ID_TOOLBUTTON1: ToolButton1Click(); break;
+        case ID_S1:
+        case ID_S2:
+        case ID_TOOLBUTTON2: ToolButton2Click(); break;
+        case ID_N3: N3Click(); break;
+        case ID_N5:
+        case ID_N4: CopyResults(); break;
+        case ID_N1: N1Click(); break;
+        case ID_N8: SendMessageW(FEditor, WM_CUT, 0, 0); break;
+        case ID_N9: SendMessageW(FEditor, WM_COPY, 0, 0); break;
+        case ID_P1: SendMessageW(FEditor, EM_PASTESPECIAL, CF_UNICODETEXT, 0); break;
+        case ID_N11: SendMessageW(FEditor, EM_SETSEL, 0, -1); break;
+        case ID_N14: SendMessageW(RichEdit1, WM_COPY, 0, 0); break;
+        default: break;
     }
 }
 
@@ -697,8 +707,10 @@ LRESULT TForm1::Notify(const NMHDR& header)
     }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-        if (tip.hdr.idFrom == ID_TOOLBUTTON1) tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
-        if (tip.hdr.idFrom == ID_TOOLBUTTON2) tip.lpszText = const_cast<wchar_t*>(WideText(texts::kSaveResultsHint));
+        if (tip.hdr.idFrom == ID_TOOLBUTTON1)
+            tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
+        if (tip.hdr.idFrom == ID_TOOLBUTTON2)
+            tip.lpszText = const_cast<wchar_t*>(WideText(texts::kSaveResultsHint));
         return 0;
     }
     return 0;
@@ -714,28 +726,27 @@ bool TForm1::TranslateShortcut(const MSG& msg)
     // enabling handler of its submenu first, and a disabled item does nothing.
     const auto mainMenuItem = [this](UINT id) {
         N2Click();
-        if ((GetMenuState(FToolsMenu, id, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) == 0) Command(id);
+        if ((GetMenuState(FToolsMenu, id, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)) == 0)
+            Command(id);
         return true;
     };
     switch (msg.wParam) {
-    case 'C':
-        if (focus == FEditor || focus == RichEdit1) return false;  // the control's own copy (N9, N14)
-        if (focus == ListView1) {
-            Command(ID_N4);
-            return true;
-        }
-        return mainMenuItem(ID_N5);
-    case 'S':
-        if (focus == ListView1) {
-            Command(ID_S2);
-            return true;
-        }
-        return mainMenuItem(ID_S1);
-    case 'O':
-        Command(focus == FEditor ? ID_O1 : ID_N7);
-        return true;
-    default:
-        return false;
+        case 'C':
+            if (focus == FEditor || focus == RichEdit1)
+                return false;  // the control's own copy (N9, N14)
+            if (focus == ListView1) {
+                Command(ID_N4);
+                return true;
+            }
+            return mainMenuItem(ID_N5);
+        case 'S':
+            if (focus == ListView1) {
+                Command(ID_S2);
+                return true;
+            }
+            return mainMenuItem(ID_S1);
+        case 'O': Command(focus == FEditor ? ID_O1 : ID_N7); return true;
+        default: return false;
     }
 }
 
@@ -772,7 +783,8 @@ std::vector<zarn::ResultRow> TForm1::BuildRows(std::string_view text)
     std::vector<zarn::ResultRow> rows = zarn::BuildResultRows(
         text, [this](std::string_view line) { return zarn::ResolveLine(FFlatDict, line, zarn::Reading::Exact); });
     // Resolving any line brings the results page to the front.
-    if (!rows.empty()) ShowPage(0);
+    if (!rows.empty())
+        ShowPage(0);
     return rows;
 }
 
@@ -809,7 +821,8 @@ void TForm1::RichEdit1LinesChange()
         std::string text = EditorTextToUtf8(WindowText(FEditor));
         const zarn::LineChange change = zarn::ChangedLines(FEditorText, text);
         FRowsCurrent = false;  // until the rows follow the new text
-        std::vector<zarn::ResultRow> rows = BuildRows(std::string_view(text).substr(change.from, change.to - change.from));
+        std::vector<zarn::ResultRow> rows =
+            BuildRows(std::string_view(text).substr(change.from, change.to - change.from));
         FEditorText = std::move(text);
         if (FTable.ReplaceLines(change.first, change.removed, std::move(rows), FSorting)) {
             FRowsCurrent = true;
@@ -845,14 +858,16 @@ void TForm1::UpdateSortArrows()
         item.mask = HDI_FORMAT;
         SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (column == FSorting.column) item.fmt |= FSorting.ascending[column] != 0 ? HDF_SORTUP : HDF_SORTDOWN;
+        if (column == FSorting.column)
+            item.fmt |= FSorting.ascending[column] != 0 ? HDF_SORTUP : HDF_SORTDOWN;
         SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
     }
 }
 
 void TForm1::ListView1ColumnClick(int column)
 {
-    if (column < 0 || column > 1) return;
+    if (column < 0 || column > 1)
+        return;
     BeginBusy();
     FSorting.column = column;
     FSorting.ascending[column] = FSorting.ascending[column] != 0 ? 0 : 1;
@@ -903,7 +918,8 @@ void TForm1::PopupMenu3Popup()
 
 void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
 {
-    if (filelist.empty()) return;
+    if (filelist.empty())
+        return;
     const std::wstring& path = filelist.front();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -939,7 +955,8 @@ void TForm1::ToolButton1Click()
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
-    if (!RunFileDialog(dialog, false)) return;
+    if (!RunFileDialog(dialog, false))
+        return;
     file.resize(wcslen(file.c_str()));
     RichEditDD1Drop({file});
 }
@@ -960,7 +977,8 @@ void TForm1::ToolButton2Click()
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
-    if (!RunFileDialog(dialog, true)) return;
+    if (!RunFileDialog(dialog, true))
+        return;
     file.resize(wcslen(file.c_str()));
     SaveResults(file);
 }
@@ -974,7 +992,8 @@ void TForm1::SaveResults(const std::wstring& path)
     if (zarn::AnyUnmappable(rows)) {
         const int answer = MessageBoxW(FHandle, WideText(texts::kShiftJisQuestionShort),
                                        WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION);
-        if (answer != IDYES) return;
+        if (answer != IDYES)
+            return;
         bytes = zarn::FormatRowsTsvUtf8(rows);
     } else {
         bytes = zarn::FormatRowsTsv(rows);
@@ -1003,12 +1022,14 @@ void TForm1::CopyResults()
             std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
             GlobalUnlock(memory);
             copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-            if (!copied) GlobalFree(memory);
+            if (!copied)
+                GlobalFree(memory);
         }
         CloseClipboard();
     }
     EndBusy();
-    if (!copied) throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
+    if (!copied)
+        throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
 }
 
 // --- zarn::LoaderHost ---------------------------------------------------------------------------------
@@ -1028,7 +1049,8 @@ void TForm1::ClearInfo()
 
 void TForm1::AppendInfoLine(std::string_view cp932)
 {
-    if (FInfoLines++ > 0) FInfoText += L"\r\n";
+    if (FInfoLines++ > 0)
+        FInfoText += L"\r\n";
     FInfoText += Cp932ToWide(cp932);
 }
 

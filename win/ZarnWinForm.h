@@ -17,10 +17,10 @@
 
 #include "ZarnFlatTree.h"
 #include "ZarnLoader.h"
-#include "ZarnWindowLoaderHost.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnTreeArray.h"
+#include "ZarnWindowLoaderHost.h"
 
 namespace zarn::win {
 
@@ -163,7 +163,7 @@ private:
     TZarnTreeArrayString FDict;
     zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
     zarn::RowTable FTable;
-    std::string FEditorText;   // the editor's text the rows were made from (UTF-8, '\n' line ends)
+    std::string FEditorText;    // the editor's text the rows were made from (UTF-8, '\n' line ends)
     bool FRowsCurrent = false;  // the rows are those of FEditorText
     zarn::SortState FSorting;
     std::wstring FInfoText;  // the information page while a bulk update runs

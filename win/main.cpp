@@ -30,7 +30,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         form.Show(showCommand);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-            if (form.TranslateShortcut(msg)) continue;
+            if (form.TranslateShortcut(msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

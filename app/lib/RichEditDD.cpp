@@ -581,43 +581,32 @@ int TRichEditDD::TargetOf(QTextCursor::MoveOperation operation) const
     };
     const int x = FDesiredX >= 0 ? FDesiredX : ContentX(FCursor);
     switch (operation) {
-    case QTextCursor::Start:
-        return 0;
-    case QTextCursor::End:
-        return FStore.Size();
-    case QTextCursor::StartOfLine:
-    case QTextCursor::StartOfBlock:
-        return FStore.LineStart(line);
-    case QTextCursor::EndOfLine:
-    case QTextCursor::EndOfBlock:
-        return FStore.LineEnd(line);
-    case QTextCursor::Left:
-    case QTextCursor::PreviousCharacter:
-        return PreviousGrapheme(FCursor);
-    case QTextCursor::Right:
-    case QTextCursor::NextCharacter:
-        return NextGrapheme(FCursor);
-    case QTextCursor::WordLeft:
-    case QTextCursor::PreviousWord:
-    case QTextCursor::StartOfWord:
-        return PreviousWordStart(FCursor);
-    case QTextCursor::WordRight:
-    case QTextCursor::NextWord:
-        return NextWordStart(FCursor);
-    case QTextCursor::EndOfWord: {
-        int from = 0;
-        int to = 0;
-        WordAt(FCursor, from, to);
-        return to;
-    }
-    case QTextCursor::Up:
-    case QTextCursor::PreviousBlock:
-        return line == 0 ? 0 : atX(line - 1, x);
-    case QTextCursor::Down:
-    case QTextCursor::NextBlock:
-        return line + 1 >= FStore.LineCount() ? FStore.Size() : atX(line + 1, x);
-    default:
-        return FCursor;
+        case QTextCursor::Start: return 0;
+        case QTextCursor::End: return FStore.Size();
+        case QTextCursor::StartOfLine:
+        case QTextCursor::StartOfBlock: return FStore.LineStart(line);
+        case QTextCursor::EndOfLine:
+        case QTextCursor::EndOfBlock: return FStore.LineEnd(line);
+        case QTextCursor::Left:
+        case QTextCursor::PreviousCharacter: return PreviousGrapheme(FCursor);
+        case QTextCursor::Right:
+        case QTextCursor::NextCharacter: return NextGrapheme(FCursor);
+        case QTextCursor::WordLeft:
+        case QTextCursor::PreviousWord:
+        case QTextCursor::StartOfWord: return PreviousWordStart(FCursor);
+        case QTextCursor::WordRight:
+        case QTextCursor::NextWord: return NextWordStart(FCursor);
+        case QTextCursor::EndOfWord: {
+            int from = 0;
+            int to = 0;
+            WordAt(FCursor, from, to);
+            return to;
+        }
+        case QTextCursor::Up:
+        case QTextCursor::PreviousBlock: return line == 0 ? 0 : atX(line - 1, x);
+        case QTextCursor::Down:
+        case QTextCursor::NextBlock: return line + 1 >= FStore.LineCount() ? FStore.Size() : atX(line + 1, x);
+        default: return FCursor;
     }
 }
 
@@ -772,14 +761,23 @@ bool TRichEditDD::event(QEvent* event)
     if (event->type() == QEvent::ShortcutOverride) {
         // Editing keys are the editor's own, before any shortcut of the window.
         auto* key = static_cast<QKeyEvent*>(event);
-        static const QKeySequence::StandardKey kOwn[] = {
-            QKeySequence::Undo,           QKeySequence::Redo,          QKeySequence::Cut,
-            QKeySequence::Copy,           QKeySequence::Paste,         QKeySequence::SelectAll,
-            QKeySequence::Delete,         QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord,
-            QKeySequence::MoveToNextWord, QKeySequence::MoveToPreviousWord,
-            QKeySequence::SelectNextWord, QKeySequence::SelectPreviousWord,
-            QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-            QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+        static const QKeySequence::StandardKey kOwn[] = {QKeySequence::Undo,
+                                                         QKeySequence::Redo,
+                                                         QKeySequence::Cut,
+                                                         QKeySequence::Copy,
+                                                         QKeySequence::Paste,
+                                                         QKeySequence::SelectAll,
+                                                         QKeySequence::Delete,
+                                                         QKeySequence::DeleteStartOfWord,
+                                                         QKeySequence::DeleteEndOfWord,
+                                                         QKeySequence::MoveToNextWord,
+                                                         QKeySequence::MoveToPreviousWord,
+                                                         QKeySequence::SelectNextWord,
+                                                         QKeySequence::SelectPreviousWord,
+                                                         QKeySequence::MoveToStartOfDocument,
+                                                         QKeySequence::MoveToEndOfDocument,
+                                                         QKeySequence::SelectStartOfDocument,
+                                                         QKeySequence::SelectEndOfDocument};
         const bool own = std::any_of(std::begin(kOwn), std::end(kOwn),
                                      [key](QKeySequence::StandardKey k) { return key->matches(k); });
         // Alt with a letter (without Ctrl: AltGr) is the menu bar's mnemonic, such as Alt+T for ﾂｰﾙ(&T).
@@ -853,7 +851,8 @@ void TRichEditDD::paintEvent(QPaintEvent* /*event*/)
         // A selected line break shows as a space's width of highlight after the line.
         if (selStart <= end && selEnd > end && end < FStore.Size()) {
             const qreal space = QFontMetricsF(font()).horizontalAdvance(u' ');
-            painter.fillRect(QRectF(origin.x() + width, origin.y(), space, FLineHeight), pal.brush(QPalette::Highlight));
+            painter.fillRect(QRectF(origin.x() + width, origin.y(), space, FLineHeight),
+                             pal.brush(QPalette::Highlight));
         }
         if (line == cursorLine && showCursor) {
             int local = std::min(FCursor - start, kShapedLimit);
@@ -867,7 +866,8 @@ void TRichEditDD::paintEvent(QPaintEvent* /*event*/)
         }
     }
     if (FWidest > oldWidest) {
-        QMetaObject::invokeMethod(this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { UpdateScrollBars(); }, Qt::QueuedConnection);
     }
 }
 
@@ -1020,40 +1020,26 @@ QVariant TRichEditDD::inputMethodQuery(Qt::InputMethodQuery query) const
     const int start = FStore.LineStart(line);
     const int end = FStore.LineEnd(line);
     switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return cursorRect().translated(viewport()->pos());
-    case Qt::ImAnchorRectangle: {
-        const int anchorLine = FStore.LineOf(FAnchor);
-        const QPointF origin = LineOrigin(anchorLine);
-        return QRect(static_cast<int>(origin.x()) + ContentX(FAnchor), static_cast<int>(origin.y()), 1, FLineHeight)
-            .translated(viewport()->pos());
-    }
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return FCursor - start;
-    case Qt::ImAnchorPosition:
-        return std::clamp(FAnchor, start, end) - start;
-    case Qt::ImSurroundingText:
-        return FStore.Line(line).toString();
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImTextBeforeCursor:
-        return FStore.Text().mid(start, FCursor - start);
-    case Qt::ImTextAfterCursor:
-        return FStore.Text().mid(FCursor, end - FCursor);
-    case Qt::ImAbsolutePosition:
-        return FCursor;
-    case Qt::ImMaximumTextLength:
-        return QVariant();
-    case Qt::ImHints:
-        return static_cast<int>(inputMethodHints() | Qt::ImhMultiLine);
-    case Qt::ImReadOnly:
-        return false;
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+        case Qt::ImEnabled: return true;
+        case Qt::ImCursorRectangle: return cursorRect().translated(viewport()->pos());
+        case Qt::ImAnchorRectangle: {
+            const int anchorLine = FStore.LineOf(FAnchor);
+            const QPointF origin = LineOrigin(anchorLine);
+            return QRect(static_cast<int>(origin.x()) + ContentX(FAnchor), static_cast<int>(origin.y()), 1, FLineHeight)
+                .translated(viewport()->pos());
+        }
+        case Qt::ImFont: return font();
+        case Qt::ImCursorPosition: return FCursor - start;
+        case Qt::ImAnchorPosition: return std::clamp(FAnchor, start, end) - start;
+        case Qt::ImSurroundingText: return FStore.Line(line).toString();
+        case Qt::ImCurrentSelection: return selectedText();
+        case Qt::ImTextBeforeCursor: return FStore.Text().mid(start, FCursor - start);
+        case Qt::ImTextAfterCursor: return FStore.Text().mid(FCursor, end - FCursor);
+        case Qt::ImAbsolutePosition: return FCursor;
+        case Qt::ImMaximumTextLength: return QVariant();
+        case Qt::ImHints: return static_cast<int>(inputMethodHints() | Qt::ImhMultiLine);
+        case Qt::ImReadOnly: return false;
+        default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 

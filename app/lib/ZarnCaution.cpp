@@ -10,15 +10,18 @@
 namespace zarn {
 namespace {
 
-std::string Grouped(std::size_t n) {
+std::string Grouped(std::size_t n)
+{
     std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
     return digits;
 }
 
 }  // namespace
 
-std::string BuildCaution(const std::vector<std::string>& dates, const std::filesystem::path& pluginDir) {
+std::string BuildCaution(const std::vector<std::string>& dates, const std::filesystem::path& pluginDir)
+{
     if (dates.empty()) {
         const auto& parts = messages::kNoDictionary;
         return ToCp932(parts[0]) + std::string(PluginMask()) + ToCp932(parts[1]) + PathText(pluginDir) +
@@ -29,7 +32,8 @@ std::string BuildCaution(const std::vector<std::string>& dates, const std::files
     return ToCp932(messages::kResultsAsOf[0]) + when + ToCp932(messages::kResultsAsOf[1]);
 }
 
-void ResultTally::Add(std::string_view result) {
+void ResultTally::Add(std::string_view result)
+{
     ++rows;
     if (result.empty()) {
         ++empty;
@@ -40,7 +44,8 @@ void ResultTally::Add(std::string_view result) {
     }
 }
 
-std::string TallyText(const ResultTally& tally) {
+std::string TallyText(const ResultTally& tally)
+{
     const auto& parts = messages::kTally;
     return ToCp932(parts[0]) + Grouped(tally.rows) + ToCp932(parts[1]) + Grouped(tally.resolved) + ToCp932(parts[2]) +
            Grouped(tally.unidentified) + ToCp932(parts[3]) + Grouped(tally.empty);

@@ -7,7 +7,8 @@
 
 namespace zarn {
 
-Cp932CharTables::Cp932CharTables() : FEncode(0x10000, kUnknown), FDecode(0x10000, kUnknown) {}
+Cp932CharTables::Cp932CharTables() : FEncode(0x10000, kUnknown), FDecode(0x10000, kUnknown)
+{}
 
 std::uint32_t Cp932CharTables::AskEncode(char32_t cp)
 {

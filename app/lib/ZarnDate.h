@@ -10,9 +10,15 @@ namespace zarn {
 inline constexpr std::chrono::sys_days kOleDayZero{std::chrono::December / 30 / 1899};
 
 // The day number of a calendar date (which must be ok()).
-constexpr int OleDayOf(std::chrono::year_month_day date) { return (std::chrono::sys_days{date} - kOleDayZero).count(); }
+constexpr int OleDayOf(std::chrono::year_month_day date)
+{
+    return (std::chrono::sys_days{date} - kOleDayZero).count();
+}
 
 // The calendar date of a day number.
-constexpr std::chrono::year_month_day DateOfOleDay(int day) { return kOleDayZero + std::chrono::days{day}; }
+constexpr std::chrono::year_month_day DateOfOleDay(int day)
+{
+    return kOleDayZero + std::chrono::days{day};
+}
 
 }  // namespace zarn

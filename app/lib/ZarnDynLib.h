@@ -33,7 +33,8 @@ public:
 
     // The address of an exported function, or null when the library does not export the name.
     template <class Fn>
-    Fn Function(const char* name) const {
+    Fn Function(const char* name) const
+    {
         return reinterpret_cast<Fn>(Symbol(name));
     }
     void* Symbol(const char* name) const;

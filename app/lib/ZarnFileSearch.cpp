@@ -35,12 +35,16 @@ constexpr char kSeparator = '\\';
 // whatever the system's ANSI code page. std::filesystem would see the same names, but not the hidden and
 // system attributes, nor (in MinGW-w64's library) links and junctions, and it matches no masks: the walk
 // keeps the system's own enumeration, which also matches the mask by the system's rules.
-std::string CurrentDirectory() {
+std::string CurrentDirectory()
+{
     std::error_code error;
     return zarn::NarrowToUtf8(fs::current_path(error).native());
 }
 
-bool IsDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
+bool IsDotOrDotDot(std::wstring_view name)
+{
+    return name == L"." || name == L"..";
+}
 
 struct FindCloser {
     void operator()(HANDLE handle) const { FindClose(handle); }
@@ -48,22 +52,27 @@ struct FindCloser {
 
 // Calls f for every entry of the enumeration of pattern except "." and "..".
 template <class F>
-void Enumerate(const std::string& pattern, F&& f) {
+void Enumerate(const std::string& pattern, F&& f)
+{
     WIN32_FIND_DATAW data;
     HANDLE first = FindFirstFileW(zarn::WidenUtf8(pattern).c_str(), &data);
-    if (first == INVALID_HANDLE_VALUE) return;
+    if (first == INVALID_HANDLE_VALUE)
+        return;
     std::unique_ptr<void, FindCloser> handle(first);
     do {
-        if (!IsDotOrDotDot(data.cFileName)) f(data.dwFileAttributes, zarn::NarrowToUtf8(data.cFileName));
+        if (!IsDotOrDotDot(data.cFileName))
+            f(data.dwFileAttributes, zarn::NarrowToUtf8(data.cFileName));
     } while (FindNextFileW(handle.get(), &data));
 }
 
 // The system matches the mask itself (with its own rules for "*.*" and short names); every file is
 // admitted, hidden and system ones too. Hidden and system folders are not entered.
-FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
+FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders)
+{
     FolderEntries entries;
     Enumerate(dir + mask, [&](DWORD attributes, const std::string& name) {
-        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) entries.files.push_back(name);
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            entries.files.push_back(name);
     });
     if (wantSubfolders) {
         Enumerate(dir + "*.*", [&](DWORD attributes, const std::string& name) {
@@ -80,9 +89,12 @@ FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool w
 }
 
 // Windows takes '/' as a separator as well: "dll/" ends in the system's own one, like "dll".
-std::string WithSeparator(const std::string& dir) {
-    if (dir.back() == kSeparator) return dir;
-    if (dir.back() == '/') return dir.substr(0, dir.size() - 1) + kSeparator;
+std::string WithSeparator(const std::string& dir)
+{
+    if (dir.back() == kSeparator)
+        return dir;
+    if (dir.back() == '/')
+        return dir.substr(0, dir.size() - 1) + kSeparator;
     return dir + kSeparator;
 }
 
@@ -90,21 +102,28 @@ std::string WithSeparator(const std::string& dir) {
 
 constexpr char kSeparator = '/';
 
-std::string WithSeparator(const std::string& dir) { return dir.back() == kSeparator ? dir : dir + kSeparator; }
+std::string WithSeparator(const std::string& dir)
+{
+    return dir.back() == kSeparator ? dir : dir + kSeparator;
+}
 
-std::string CurrentDirectory() {
+std::string CurrentDirectory()
+{
     std::error_code error;
     return fs::current_path(error).native();  // empty when the current folder is gone
 }
 
-bool Matches(const std::string& mask, const std::string& name) {
-    if (mask == "*.*") return true;
+bool Matches(const std::string& mask, const std::string& name)
+{
+    if (mask == "*.*")
+        return true;
     return fnmatch(mask.c_str(), name.c_str(), 0) == 0;
 }
 
 // Only regular files are reported (a symbolic link to one counts as one), so a pipe or a device named
 // like a match cannot block a reader. Hidden folders and links to folders are not entered.
-FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders) {
+FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool wantSubfolders)
+{
     FolderEntries entries;
     // Read the whole folder first: no handle stays open while OnFind runs. A folder that cannot be read
     // (or stops being readable half-way) gives what was read so far.
@@ -119,7 +138,8 @@ FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool w
         const fs::path path = dir + name;
         const fs::file_status target = fs::status(path, error);  // follows links; not_found when dangling
         if (fs::is_regular_file(target)) {
-            if (Matches(mask, name)) entries.files.push_back(name);
+            if (Matches(mask, name))
+                entries.files.push_back(name);
             continue;
         }
         if (wantSubfolders && fs::is_directory(target) && name.front() != '.' &&
@@ -133,19 +153,25 @@ FolderEntries ReadFolder(const std::string& dir, const std::string& mask, bool w
 
 }  // namespace
 
-TZarnFileSearch::TZarnFileSearch() : Directory(CurrentDirectory()) {}
+TZarnFileSearch::TZarnFileSearch() : Directory(CurrentDirectory())
+{}
 
-void TZarnFileSearch::Execute() {
-    if (Directory.empty()) return;
+void TZarnFileSearch::Execute()
+{
+    if (Directory.empty())
+        return;
     Search(Directory);
 }
 
-void TZarnFileSearch::Search(const std::string& dirIn) {
+void TZarnFileSearch::Search(const std::string& dirIn)
+{
     const std::string dir = WithSeparator(dirIn);
     // Read before anything is reported: no folder handle stays open while OnFind runs.
     const FolderEntries entries = ReadFolder(dir, Mask, Recursive);
     for (const std::string& name : entries.files) {
-        if (OnFind) OnFind(dir + name);
+        if (OnFind)
+            OnFind(dir + name);
     }
-    for (const std::string& sub : entries.subfolders) Search(dir + sub);
+    for (const std::string& sub : entries.subfolders)
+        Search(dir + sub);
 }

@@ -105,16 +105,12 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
             if (depth > 0) {
                 const std::uint32_t parentGoesOn = building.back()[rowSize - 1];
                 switch (node.OwnState()) {
-                case ksValue:
-                    row[rowSize - 2] = row[rowSize - 1] = intern(node.Data()->AsText());
-                    break;
-                case ksPrefix:
-                    row[rowSize - 2] = kAnswerUnidentified;
-                    row[rowSize - 1] = kAnswerEmpty;
-                    break;
-                case ksAbsent:
-                    row[rowSize - 2] = row[rowSize - 1] = parentGoesOn;
-                    break;
+                    case ksValue: row[rowSize - 2] = row[rowSize - 1] = intern(node.Data()->AsText()); break;
+                    case ksPrefix:
+                        row[rowSize - 2] = kAnswerUnidentified;
+                        row[rowSize - 1] = kAnswerEmpty;
+                        break;
+                    case ksAbsent: row[rowSize - 2] = row[rowSize - 1] = parentGoesOn; break;
                 }
             }
             building.push_back(std::move(row));
@@ -200,9 +196,8 @@ void TZarnFlatTree::BuildDigitTable()
         }
         FDigitTop[high] = known->second;
     }
-    if (FDigitBlocks.empty() && std::all_of(FDigitTop.begin(), FDigitTop.end(), [](std::uint16_t top) {
-            return top == (kDigitAnswer | kAnswerEmpty);
-        })) {
+    if (FDigitBlocks.empty() && std::all_of(FDigitTop.begin(), FDigitTop.end(),
+                                            [](std::uint16_t top) { return top == (kDigitAnswer | kAnswerEmpty); })) {
         // No key begins with a digit: the walk stops at the first byte anyway.
         FDigitTop.clear();
     }

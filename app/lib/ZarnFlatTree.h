@@ -166,7 +166,7 @@ private:
     std::vector<std::uint32_t> FRows;
     std::array<std::uint16_t, 256> FSlotOf{};  // byte -> offset in bytes of its slot in a row
     std::uint32_t FClassCount = 1;
-    std::uint32_t FEndsSlot = 4;     // offsets in bytes in a row of the two answers
+    std::uint32_t FEndsSlot = 4;  // offsets in bytes in a row of the two answers
     std::uint32_t FGoesOnSlot = 8;
     std::uint32_t FRoot = 0;
     std::vector<std::string> FAnswers;

@@ -24,8 +24,7 @@ struct LargePageAllocator {
     LargePageAllocator() = default;
     template <class U>
     LargePageAllocator(const LargePageAllocator<U>& /*other*/) noexcept
-    {
-    }
+    {}
 
     T* allocate(std::size_t n)
     {

@@ -45,20 +45,19 @@ Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
         return kOther;
     }
     switch (trail) {
-    case 0x7B:  // ＋
-        return kPlus;
-    case 0x5B:  // ー
-    case 0x5C:  // ―
-    case 0x5D:  // ‐
-    case 0x7C:  // －
-    case 0x40:  // full-width space
-    case 0x44:  // ．
-    case 0x5E:  // ／
-    case 0x69:  // （
-    case 0x6A:  // ）
-        return kSeparator;
-    default:
-        return kOther;
+        case 0x7B:  // ＋
+            return kPlus;
+        case 0x5B:  // ー
+        case 0x5C:  // ―
+        case 0x5D:  // ‐
+        case 0x7C:  // －
+        case 0x40:  // full-width space
+        case 0x44:  // ．
+        case 0x5E:  // ／
+        case 0x69:  // （
+        case 0x6A:  // ）
+            return kSeparator;
+        default: return kOther;
     }
 }
 

@@ -15,7 +15,10 @@
 
 namespace zarn {
 
-inline constexpr bool IsLineEndByte(unsigned char c) { return c == '\n' || c == '\r'; }
+inline constexpr bool IsLineEndByte(unsigned char c)
+{
+    return c == '\n' || c == '\r';
+}
 
 // Looks for the first CR or LF in [s, s + n) and, in the same pass, for bytes >= 0x80 before it.
 // Returns true when one is found: length is then the line's length (its index), else n; nonAscii tells

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "ZarnCp932Literal.h"
@@ -36,7 +36,8 @@ struct PluginExports {
     tel_getCareer_fn getCareer = nullptr;
     tel_getSummary_fn getSummary = nullptr;
 
-    bool Resolve(const TZarnDynLib& lib) {
+    bool Resolve(const TZarnDynLib& lib)
+    {
         return (gettel = lib.Function<tel_gettel_fn>("gettel")) != nullptr &&
                (getDate = lib.Function<tel_getDate_fn>("getDate")) != nullptr &&
                (getURL = lib.Function<tel_getURL_fn>("getURL")) != nullptr &&
@@ -52,7 +53,8 @@ struct PluginExports {
 // reaches past the buffer.
 class ShortText {
 public:
-    unsigned char* Buffer() {
+    unsigned char* Buffer()
+    {
         std::memset(FBytes, 0, sizeof FBytes);
         return FBytes;
     }
@@ -71,7 +73,8 @@ constexpr char kControlReplacement = '?';
 // carrier, summary or address can never break a row or a line of the output: TAB, CR and LF are control
 // bytes, and so is the LF behind a lone lead byte that the decoder would otherwise pass on. No byte of a
 // double-byte character is one (second bytes are 0x40 and up, never 0x7F). Returns how many it replaced.
-std::size_t ReplaceControlBytes(std::string& text) {
+std::size_t ReplaceControlBytes(std::string& text)
+{
     std::size_t replaced = 0;
     for (char& c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -84,11 +87,13 @@ std::size_t ReplaceControlBytes(std::string& text) {
 }
 
 // An OLE Automation date as "yyyy/mm/dd"; false for a value outside the years 1 to 9999.
-bool FormatOleDate(double ole, std::string& out) {
+bool FormatOleDate(double ole, std::string& out)
+{
     using namespace std::chrono;
     static constexpr int kFirst = OleDayOf(year{1} / January / 1);
     static constexpr int kLast = OleDayOf(year{9999} / December / 31);
-    if (!std::isfinite(ole) || ole < kFirst || ole >= kLast + 1) return false;
+    if (!std::isfinite(ole) || ole < kFirst || ole >= kLast + 1)
+        return false;
     // For negative values the fraction is still the time of day, so the day is the value truncated
     // toward zero.
     const year_month_day date = DateOfOleDay(static_cast<int>(std::trunc(ole)));
@@ -98,14 +103,16 @@ bool FormatOleDate(double ole, std::string& out) {
     return true;
 }
 
-bool IsExistingFile(const std::filesystem::path& path) {
+bool IsExistingFile(const std::filesystem::path& path)
+{
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
 
 // Host calls made while an error is already on its way: one failing must not hide the first error.
 template <class Call>
-void Quietly(Call&& call) noexcept {
+void Quietly(Call&& call) noexcept
+{
     try {
         std::forward<Call>(call)();
     } catch (...) {
@@ -114,7 +121,8 @@ void Quietly(Call&& call) noexcept {
 
 }  // namespace
 
-std::string_view PluginMask() {
+std::string_view PluginMask()
+{
 #if defined(_WIN32)
     return "*.dll";
 #elif defined(__APPLE__)
@@ -124,12 +132,14 @@ std::string_view PluginMask() {
 #endif
 }
 
-std::filesystem::path ExecutableDir() {
+std::filesystem::path ExecutableDir()
+{
 #ifdef _WIN32
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (length == 0) return {};
+        if (length == 0)
+            return {};
         if (length < buffer.size()) {
             buffer.resize(length);
             break;
@@ -140,22 +150,26 @@ std::filesystem::path ExecutableDir() {
 #else
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
+    if (error)
+        return {};
     return self.parent_path();
 #endif
 }
 
-std::filesystem::path DefaultPluginDir() {
+std::filesystem::path DefaultPluginDir()
+{
     const std::filesystem::path dir = ExecutableDir();
     return dir.empty() ? dir : dir / "dll";
 }
 
-std::string NoPluginLine(const std::filesystem::path& pluginDir) {
+std::string NoPluginLine(const std::filesystem::path& pluginDir)
+{
     const std::string folder = pluginDir.empty() ? ToCp932(messages::kProgramFolderUnknown) : PathText(pluginDir);
     return ToCp932(messages::kNoPlugin) + folder;
 }
 
-std::string PathUtf8(const std::filesystem::path& path) {
+std::string PathUtf8(const std::filesystem::path& path)
+{
 #ifdef _WIN32
     const std::u8string utf8 = path.u8string();
     return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
@@ -164,14 +178,21 @@ std::string PathUtf8(const std::filesystem::path& path) {
 #endif
 }
 
-std::string PathText(const std::filesystem::path& path) { return ToCp932(PathUtf8(path)); }
+std::string PathText(const std::filesystem::path& path)
+{
+    return ToCp932(PathUtf8(path));
+}
 
-bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path) {
-    if (!IsExistingFile(path)) return false;
+bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path)
+{
+    if (!IsExistingFile(path))
+        return false;
     TZarnDynLib lib = TZarnDynLib::Open(path);
-    if (!lib) return false;
+    if (!lib)
+        return false;
     PluginExports fn;
-    if (!fn.Resolve(lib)) return false;
+    if (!fn.Resolve(lib))
+        return false;
 
     PrepareCodec();
     const std::string pathText = PathText(path);
@@ -208,8 +229,8 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         }
         if (count > kMaxPluginRows) {
             const auto& parts = messages::kTooManyRows;
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), parts[0]) + std::to_string(count) + std::string(parts[1]) +
-                                  std::to_string(kMaxPluginRows) + std::string(parts[2]));
+            throw PluginLoadError(QuotedMessage(PathUtf8(path), parts[0]) + std::to_string(count) +
+                                  std::string(parts[1]) + std::to_string(kMaxPluginRows) + std::string(parts[2]));
         }
         host.ShowProgress(count);
 
@@ -253,7 +274,8 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 }
 
 int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                     const std::filesystem::path& pluginDir) {
+                     const std::filesystem::path& pluginDir)
+{
     int loaded = 0;
     host.BeginBusy();
     try {
@@ -270,7 +292,8 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
 #ifdef _WIN32
         // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
         search.OnFind = [&](const std::string& path) {
-            loaded += LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end()))) ? 1 : 0;
+            loaded +=
+                LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end()))) ? 1 : 0;
         };
         const std::u8string dir = pluginDir.u8string();
         search.Directory.assign(dir.begin(), dir.end());
@@ -281,7 +304,8 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
         search.Mask = PluginMask();
         search.Recursive = false;
         search.Execute();
-        if (loaded == 0) host.AppendInfoLine(NoPluginLine(pluginDir));
+        if (loaded == 0)
+            host.AppendInfoLine(NoPluginLine(pluginDir));
     } catch (...) {
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });

@@ -101,6 +101,6 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 // first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
 // ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say.
 int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                      const std::filesystem::path& pluginDir);
+                     const std::filesystem::path& pluginDir);
 
 }  // namespace zarn

@@ -39,15 +39,17 @@ inline constexpr std::string_view kReadFailed = "の読み込みに失敗しま�
 
 // No plug-in in the folder: kNoPlugin folder, the folder being kProgramFolderUnknown when not known.
 inline constexpr std::string_view kNoPlugin = "電話番号辞書がありません (no dictionary plug-in): ";
-inline constexpr std::string_view kProgramFolderUnknown = "dll (プログラムの場所が分かりません / program folder unknown)";
+inline constexpr std::string_view kProgramFolderUnknown =
+    "dll (プログラムの場所が分かりません / program folder unknown)";
 
 // The caution under the results. No data set read: "電話番号辞書が…辞書プラグイン (" mask ") を「" folder "」に…".
 inline constexpr std::string_view kNoDictionary[] = {"電話番号辞書が読み込まれていません。辞書プラグイン (", ") を「",
                                                      "」に置いてください。"};
 // Data sets read: "結果は " date (or first "～" last) " 時点で…".
 inline constexpr std::string_view kDateRangeSeparator = "～";
-inline constexpr std::string_view kResultsAsOf[] = {"結果は ", " 時点で番号帯が割り当てられていた事業者です。その後、"
-                                                               "番号ポータビリティなどでほかの事業者に移った番号もあります。"};
+inline constexpr std::string_view kResultsAsOf[] = {"結果は ",
+                                                    " 時点で番号帯が割り当てられていた事業者です。その後、"
+                                                    "番号ポータビリティなどでほかの事業者に移った番号もあります。"};
 
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};

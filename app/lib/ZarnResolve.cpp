@@ -59,23 +59,17 @@ std::string_view ResolveCarrier(const TZarnTreeArrayString& dict, std::string_vi
     std::size_t length = reached;
     if (whole) {
         switch (nodes[reached]->OwnState()) {
-        case ksValue:
-            return ValueText(*nodes[reached]);
-        case ksPrefix:
-            return kUnidentified;
-        case ksAbsent:
-            break;
+            case ksValue: return ValueText(*nodes[reached]);
+            case ksPrefix: return kUnidentified;
+            case ksAbsent: break;
         }
         length = reached - 1;
     }
     for (; length >= 1; --length) {
         switch (nodes[length]->OwnState()) {
-        case ksValue:
-            return ValueText(*nodes[length]);
-        case ksPrefix:
-            return {};
-        case ksAbsent:
-            break;
+            case ksValue: return ValueText(*nodes[length]);
+            case ksPrefix: return {};
+            case ksAbsent: break;
         }
     }
     return {};

@@ -68,8 +68,8 @@ std::string_view NextLine(std::string_view text, std::size_t& start)
 {
     std::size_t length = 0;
     bool nonAscii = false;
-    const bool ended =
-        ScanToLineEnd(reinterpret_cast<const unsigned char*>(text.data()) + start, text.size() - start, length, nonAscii);
+    const bool ended = ScanToLineEnd(reinterpret_cast<const unsigned char*>(text.data()) + start, text.size() - start,
+                                     length, nonAscii);
     const std::string_view line = text.substr(start, length);
     start += length + (ended ? LineEndLength(text, start + length) : 0);
     return line;
@@ -135,8 +135,9 @@ std::vector<std::size_t> SortOrder(const std::vector<ResultRow>& rows, const Sor
                                    const std::vector<std::size_t>& current)
 {
     return SortOrderBy(
-        rows.size(), [&rows](std::size_t index, int column) -> std::string_view { return SortedColumn(rows[index], column); },
-        s, current);
+        rows.size(),
+        [&rows](std::size_t index, int column) -> std::string_view { return SortedColumn(rows[index], column); }, s,
+        current);
 }
 
 std::size_t SortedPlaceBy(const ColumnText& textOf, const std::vector<std::size_t>& order, std::size_t index,

@@ -98,12 +98,12 @@ private:
     RowTableListener FQuiet;
     RowTableListener& FListener;
     std::vector<Row, LargePageAllocator<Row>> FRows;  // in input line order
-    std::vector<std::size_t> FOrder;       // shown row i is FRows[FOrder[i]]; empty: FRows' own order
-    std::vector<std::string> FResults;     // each distinct result text once
+    std::vector<std::size_t> FOrder;                  // shown row i is FRows[FOrder[i]]; empty: FRows' own order
+    std::vector<std::string> FResults;                // each distinct result text once
     std::unordered_map<std::string, std::uint32_t> FResultIds;
     std::vector<std::size_t> FResultCounts;  // rows by result number
-    std::vector<std::string> FOriginals;   // typed forms of lines; [0] is unused
-    std::uint32_t FLastResult = 0;         // rows in a row mostly share their result: tried first
+    std::vector<std::string> FOriginals;     // typed forms of lines; [0] is unused
+    std::uint32_t FLastResult = 0;           // rows in a row mostly share their result: tried first
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the
     // rows were shown in).
     bool FTiesByLine = true;

@@ -120,8 +120,8 @@ inline std::size_t Utf8BlockStep(const unsigned char* s)
     const auto continuation = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(-64))));
     const __m128i inLeadRange =
         _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-32)), _mm_cmplt_epi8(block, _mm_set1_epi8(-16)));
-    const auto leads = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED))), inLeadRange)));
+    const auto leads = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED))), inLeadRange)));
     const unsigned expected = (leads << 1) | (leads << 2);  // where each lead's two continuation bytes are
     if ((leads | continuation) != high || continuation != (expected & 0xFFFF)) {
         return 0;

@@ -96,16 +96,16 @@ constexpr UINT kCodePage932 = 932;
 char32_t Cp932Equivalent(char32_t cp)
 {
     switch (cp) {
-    case 0x00A5: return 0x005C;  // yen sign
-    case 0x203E: return 0x007E;  // overline
-    case 0x2014: return 0x2015;  // em dash -> horizontal bar (0x81 0x5C)
-    case 0x2016: return 0x2225;  // double vertical line -> parallel to (0x81 0x61)
-    case 0x2212: return 0xFF0D;  // minus sign -> full-width hyphen-minus (0x81 0x7C)
-    case 0x301C: return 0xFF5E;  // wave dash -> full-width tilde (0x81 0x60)
-    case 0x00A2: return 0xFFE0;  // cent sign
-    case 0x00A3: return 0xFFE1;  // pound sign
-    case 0x00AC: return 0xFFE2;  // not sign
-    default: return cp;
+        case 0x00A5: return 0x005C;  // yen sign
+        case 0x203E: return 0x007E;  // overline
+        case 0x2014: return 0x2015;  // em dash -> horizontal bar (0x81 0x5C)
+        case 0x2016: return 0x2225;  // double vertical line -> parallel to (0x81 0x61)
+        case 0x2212: return 0xFF0D;  // minus sign -> full-width hyphen-minus (0x81 0x7C)
+        case 0x301C: return 0xFF5E;  // wave dash -> full-width tilde (0x81 0x60)
+        case 0x00A2: return 0xFFE0;  // cent sign
+        case 0x00A3: return 0xFFE1;  // pound sign
+        case 0x00AC: return 0xFFE2;  // not sign
+        default: return cp;
     }
 }
 
@@ -125,7 +125,8 @@ bool NoCharacterStandIn(char32_t cp)
 // The character of one or two code page 932 bytes, or 0 when they form none.
 char32_t DecodeOne(const char* bytes, int length)
 {
-    if (length == 1 && NoCharacterByte(static_cast<unsigned char>(bytes[0]))) return 0;
+    if (length == 1 && NoCharacterByte(static_cast<unsigned char>(bytes[0])))
+        return 0;
     wchar_t wide[2];
     const int n = MultiByteToWideChar(kCodePage932, MB_ERR_INVALID_CHARS, bytes, length, wide, 2);
     return n == 1 ? static_cast<char32_t>(wide[0]) : 0;
@@ -180,8 +181,8 @@ Cp932Encoding EncodeText(std::string_view utf8)
         BOOL usedDefault = FALSE;
         const int n = (codePoint == 0xFFFD && length == 1) || NoCharacterStandIn(codePoint)
                           ? 0
-                          : WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, units, bytes,
-                                                sizeof bytes, nullptr, &usedDefault);
+                          : WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, units, bytes, sizeof bytes,
+                                                nullptr, &usedDefault);
         if (n <= 0 || usedDefault) {
             result.unmappable.push_back(codePoint);
             result.bytes.push_back('?');
@@ -361,7 +362,8 @@ std::string DecodeUnknownText(std::string_view bytes)
 
 std::wstring WidenUtf8(std::string_view utf8)
 {
-    if (utf8.empty()) return {};
+    if (utf8.empty())
+        return {};
     const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
@@ -370,8 +372,10 @@ std::wstring WidenUtf8(std::string_view utf8)
 
 std::string NarrowToUtf8(std::wstring_view wide)
 {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    if (wide.empty())
+        return {};
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), n, nullptr, nullptr);
     return utf8;

@@ -14,8 +14,8 @@ namespace zarn {
 std::string DecodeCp932(std::string_view cp932);
 
 struct Cp932Encoding {
-    std::string bytes;                  // the code page 932 text; '?' stands for each unmappable character
-    std::vector<char32_t> unmappable;   // every character that has no code page 932 form, in order
+    std::string bytes;                 // the code page 932 text; '?' stands for each unmappable character
+    std::vector<char32_t> unmappable;  // every character that has no code page 932 form, in order
     bool lossless() const { return unmappable.empty(); }
 };
 

@@ -11,7 +11,8 @@ bool IsSpace(QChar c)
 
 }  // namespace
 
-TZarnTextStore::TZarnTextStore() : FStarts{0} {}
+TZarnTextStore::TZarnTextStore() : FStarts{0}
+{}
 
 QString TZarnTextStore::Normalize(QString text)
 {
@@ -145,32 +146,31 @@ void TZarnEditLog::Add(const TZarnTextStore& store, int pos, QString removed, in
     if (!FSealed && !FUndo.empty() && FUndo.back().kind == kind) {
         Record& last = FUndo.back();
         switch (kind) {
-        case Kind::Typing: {
-            // A word ends where a typed character follows a space or a line break.
-            const bool adjoins = removed.isEmpty() && pos == last.pos + last.insertedLen;
-            const bool newWord = pos > 0 && insertedLen > 0 && IsSpace(store.Text()[pos - 1]) &&
-                                 !IsSpace(store.Text()[pos]);
-            if (adjoins && !newWord) {
-                last.insertedLen += insertedLen;
-                return;
+            case Kind::Typing: {
+                // A word ends where a typed character follows a space or a line break.
+                const bool adjoins = removed.isEmpty() && pos == last.pos + last.insertedLen;
+                const bool newWord =
+                    pos > 0 && insertedLen > 0 && IsSpace(store.Text()[pos - 1]) && !IsSpace(store.Text()[pos]);
+                if (adjoins && !newWord) {
+                    last.insertedLen += insertedLen;
+                    return;
+                }
+                break;
             }
-            break;
-        }
-        case Kind::Backspace:
-            if (insertedLen == 0 && last.insertedLen == 0 && pos + removed.size() == last.pos) {
-                last.removed.prepend(removed);
-                last.pos = pos;
-                return;
-            }
-            break;
-        case Kind::Delete:
-            if (insertedLen == 0 && last.insertedLen == 0 && pos == last.pos) {
-                last.removed.append(removed);
-                return;
-            }
-            break;
-        case Kind::Other:
-            break;
+            case Kind::Backspace:
+                if (insertedLen == 0 && last.insertedLen == 0 && pos + removed.size() == last.pos) {
+                    last.removed.prepend(removed);
+                    last.pos = pos;
+                    return;
+                }
+                break;
+            case Kind::Delete:
+                if (insertedLen == 0 && last.insertedLen == 0 && pos == last.pos) {
+                    last.removed.append(removed);
+                    return;
+                }
+                break;
+            case Kind::Other: break;
         }
     }
     Record record;

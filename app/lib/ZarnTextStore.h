@@ -89,8 +89,8 @@ public:
     // Records an edit already applied to the store. A typing or deleting edit merges into the last
     // record when it continues it (same kind, adjoining, and no new word begins).
     // store is the text after the edit (typing looks at the character before pos to tell a new word).
-    void Add(const TZarnTextStore& store, int pos, QString removed, int insertedLen, int anchorBefore,
-             int cursorBefore, Kind kind);
+    void Add(const TZarnTextStore& store, int pos, QString removed, int insertedLen, int anchorBefore, int cursorBefore,
+             Kind kind);
     // Ends the current group: the next edit starts a record of its own.
     void Seal() { FSealed = true; }
     void Clear();

@@ -23,7 +23,8 @@ constexpr char kRootChar = '.';
 
 }  // namespace
 
-EKeyNotFound::EKeyNotFound(std::string_view key) : zarn::EZarnError(NotFoundMessage(key)) {}
+EKeyNotFound::EKeyNotFound(std::string_view key) : zarn::EZarnError(NotFoundMessage(key))
+{}
 
 std::string EKeyNotFound::Utf8Message() const
 {

@@ -10,20 +10,20 @@ namespace zarn::window_texts {
 inline constexpr char kVersion[] = " Version ";
 
 // Menus: MainMenu1's two menus, then the items of the menus and popup menus by item name.
-inline constexpr char kFileMenu[] = "ﾌｧｲﾙ(&F)";                               // N6
-inline constexpr char kToolsMenu[] = "ﾂｰﾙ(&T)";                              // N2
-inline constexpr char kOpenList[] = "電話番号ﾘｽﾄを読み込む(&O)...";         // N7, O1
-inline constexpr char kReloadDictionaries[] = "電話番号辞書を再読込";        // N3
-inline constexpr char kCopyResults[] = "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";              // N5
-inline constexpr char kSaveResults[] = "結果をﾌｧｲﾙに保存する(&S)...";         // S1, S2
-inline constexpr char kUnsorted[] = "並び替えを行わない";                    // N1
-inline constexpr char kCopyToClipboard[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";               // N4, N17
-inline constexpr char kCut[] = "切り取り(&T)";                               // N8
-inline constexpr char kCopy[] = "ｺﾋﾟｰ(&C)";                                  // N9
-inline constexpr char kPaste[] = "貼り付け(&P)";                             // P1
-inline constexpr char kSelectAll[] = "全て選択";                             // N11
-inline constexpr char kCopyInformation[] = "コピー";                         // N14
-inline constexpr char kLenientReading[] = "表記ゆれを許容する";              // N15
+inline constexpr char kFileMenu[] = "ﾌｧｲﾙ(&F)";                        // N6
+inline constexpr char kToolsMenu[] = "ﾂｰﾙ(&T)";                        // N2
+inline constexpr char kOpenList[] = "電話番号ﾘｽﾄを読み込む(&O)...";    // N7, O1
+inline constexpr char kReloadDictionaries[] = "電話番号辞書を再読込";  // N3
+inline constexpr char kCopyResults[] = "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";       // N5
+inline constexpr char kSaveResults[] = "結果をﾌｧｲﾙに保存する(&S)...";  // S1, S2
+inline constexpr char kUnsorted[] = "並び替えを行わない";              // N1
+inline constexpr char kCopyToClipboard[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ";         // N4, N17
+inline constexpr char kCut[] = "切り取り(&T)";                         // N8
+inline constexpr char kCopy[] = "ｺﾋﾟｰ(&C)";                            // N9
+inline constexpr char kPaste[] = "貼り付け(&P)";                       // P1
+inline constexpr char kSelectAll[] = "全て選択";                       // N11
+inline constexpr char kCopyInformation[] = "コピー";                   // N14
+inline constexpr char kLenientReading[] = "表記ゆれを許容する";        // N15
 
 // Tool bar: the hints of ToolButton1 and ToolButton2.
 inline constexpr char kOpenListHint[] = "電話番号ﾘｽﾄを読み込む";
@@ -56,8 +56,9 @@ inline constexpr char kCountColumn[] = "件数";
 inline constexpr char kShareColumn[] = "割合";
 
 // Tool-tips of the result list's cells: an empty result, an unidentified one, a carrier.
-inline constexpr char kEmptyResultTip[] = "結果が空欄: この番号の番号帯は電話番号辞書にありません"
-                                          "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。";
+inline constexpr char kEmptyResultTip[] =
+    "結果が空欄: この番号の番号帯は電話番号辞書にありません"
+    "(固定電話などの番号、辞書の日付より後に割り当てられた番号帯、番号ではない行)。";
 inline constexpr char kUnidentifiedTip[] = "特定できません: 番号が短く、番号帯を一つに決められません"
                                            "(辞書にある番号帯の途中までしか入力されていません)。";
 inline constexpr char kCarrierTip[] = "辞書の日付の時点でこの番号帯が割り当てられていた事業者です。"
@@ -68,7 +69,7 @@ inline constexpr char kLenientStatus[] = "表記ゆれ許容";
 
 // Messages. After a quoted path ("「" path "」" and one of these):
 inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
-inline constexpr char kCannotRead[] = "を読み込めません。";  // then the system's reason
+inline constexpr char kCannotRead[] = "を読み込めません。";        // then the system's reason
 inline constexpr char kCannotSave[] = "に結果を保存できません。";  // then the reason
 // Why a save cannot go ahead: kTargetFolder "「" folder "」" and one of the three tails, or a reason alone.
 inline constexpr char kTargetFolder[] = "保存先のフォルダ";
@@ -83,7 +84,7 @@ inline constexpr char kReadOnlyFileSystem[] = "読み取り専用のファイル
 inline constexpr char kOutOfMemory[] = "メモリが足りません。";
 inline constexpr char kUnknownError[] = "不明なエラーが発生しました。";
 inline constexpr char kNegativeProgressMaximum[] = "進行状況の最大値が負です: ";  // then the value
-inline constexpr char kClipboardFailed[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。";  // then the system's reason
+inline constexpr char kClipboardFailed[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。";        // then the system's reason
 inline constexpr char kRichEditMissing[] = "Msftedit.dll を読み込めません。";
 
 }  // namespace zarn::window_texts

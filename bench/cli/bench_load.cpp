@@ -5,7 +5,8 @@
 
 namespace {
 
-void BM_LoadShippedPlugins(benchmark::State& state) {
+void BM_LoadShippedPlugins(benchmark::State& state)
+{
     zarn::LoaderHost quietHost;
     for (auto _ : state) {
         TZarnTreeArrayString dict;

@@ -15,15 +15,18 @@
 namespace {
 
 // "０" to "９" in each encoding; the rest of every line is ASCII.
-std::string FullWidthDigit(char digit, bool cp932) {
+std::string FullWidthDigit(char digit, bool cp932)
+{
     const int d = digit - '0';
-    if (cp932) return {'\x82', static_cast<char>(0x4F + d)};
+    if (cp932)
+        return {'\x82', static_cast<char>(0x4F + d)};
     return {'\xEF', '\xBC', static_cast<char>(0x90 + d)};
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) {
         std::fprintf(stderr, "usage: gen_numbers LINES [utf-8|cp932] [SEED] [plain|realistic]\n");
         return 64;
@@ -73,7 +76,8 @@ int main(int argc, char** argv) {
             } else if (kind < 92) {
                 line = " " + number.substr(0, 3) + " " + number.substr(3, 4) + " " + number.substr(7) + " ";
             } else {
-                for (const char c : number) line += FullWidthDigit(c, cp932);
+                for (const char c : number)
+                    line += FullWidthDigit(c, cp932);
             }
         }
         out += line;

@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QKeyEvent>
-#include <QSettings>
-#include <QPlainTextEdit>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QSettings>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTimer>

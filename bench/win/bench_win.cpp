@@ -81,7 +81,8 @@ int wmain(int argc, wchar_t** argv)
     const int maxLines = argc > 3 ? _wtoi(argv[3]) : 1000000;
     const bool open = argc <= 4 || std::wstring(argv[4]) != L"no-open";
     for (const int count : {100000, 1000000}) {
-        if (count > maxLines) break;
+        if (count > maxLines)
+            break;
         const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
         char what[80];
 
@@ -107,7 +108,8 @@ int wmain(int argc, wchar_t** argv)
         std::snprintf(what, sizeof what, "one typed character in %d lines, list current", count);
         Report(what, MsSince(timer), form.RowCount());
 
-        if (!open) continue;
+        if (!open)
+            continue;
         // Open: the same lines from a file, through the open command's path.
         const std::wstring file = std::wstring(argv[2]) + L"\\lines.txt";
         std::ofstream(file.c_str(), std::ios::binary) << NumberLines(count);

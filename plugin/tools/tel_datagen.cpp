@@ -103,8 +103,7 @@ int main(int argc, char** argv)
 
     std::ifstream in(tablePath, std::ios::binary);
     if (!in) {
-        std::cerr << tablePath << ": error: cannot read the table: " << std::generic_category().message(errno)
-                  << '\n';
+        std::cerr << tablePath << ": error: cannot read the table: " << std::generic_category().message(errno) << '\n';
         return 2;
     }
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -53,8 +53,7 @@ bool EndsInSpace(std::string_view utf8)
 }
 
 // The code page 932 form of a text that must fit in a ShortText, or nothing after reporting why not.
-std::optional<std::string> ShortText932(std::string_view utf8, std::string_view what, int line,
-                                        Diagnostics& diag)
+std::optional<std::string> ShortText932(std::string_view utf8, std::string_view what, int line, Diagnostics& diag)
 {
     // Invisible in every list and easily typed by mistake, so never taken as meant.
     if (EndsInSpace(utf8)) {
@@ -63,8 +62,8 @@ std::optional<std::string> ShortText932(std::string_view utf8, std::string_view 
     }
     zarn::Cp932Encoding enc = zarn::EncodeCp932(utf8);
     if (!enc.lossless()) {
-        diag.Error(line, std::string(what) + " has characters with no code page 932 form: " +
-                             CodePoints(enc.unmappable));
+        diag.Error(line,
+                   std::string(what) + " has characters with no code page 932 form: " + CodePoints(enc.unmappable));
         return std::nullopt;
     }
     if (enc.bytes.size() > kMaxShortText) {
@@ -86,8 +85,8 @@ bool AllDigits(std::string_view s)
 // A date yyyy-mm-dd from 1900-01-01 on as the day number a plug-in hands out.
 std::optional<int> ParseDate(std::string_view s)
 {
-    if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !AllDigits(s.substr(0, 4)) ||
-        !AllDigits(s.substr(5, 2)) || !AllDigits(s.substr(8, 2)))
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !AllDigits(s.substr(0, 4)) || !AllDigits(s.substr(5, 2)) ||
+        !AllDigits(s.substr(8, 2)))
         return std::nullopt;
     using namespace std::chrono;
     const year_month_day date{year{std::stoi(std::string(s.substr(0, 4)))},
@@ -124,8 +123,7 @@ void ParseHeader(std::string_view line, int lineNo, Table& table, Diagnostics& d
     const std::string_view name = fields[0].substr(1);
     Header* header = FindHeader(table, name);
     if (!header) {
-        diag.Error(lineNo, "unknown header '@" + std::string(name) +
-                               "'; expected @summary, @date, @url or @count");
+        diag.Error(lineNo, "unknown header '@" + std::string(name) + "'; expected @summary, @date, @url or @count");
         return;
     }
     if (fields.size() != 2 || fields[1].empty()) {
@@ -141,8 +139,7 @@ void ParseHeader(std::string_view line, int lineNo, Table& table, Diagnostics& d
     header->line = lineNo;
 }
 
-void ParseRow(std::string_view line, int lineNo, Table& table, std::map<std::string, int>& keyLines,
-              Diagnostics& diag)
+void ParseRow(std::string_view line, int lineNo, Table& table, std::map<std::string, int>& keyLines, Diagnostics& diag)
 {
     const auto fields = SplitTabs(line);
     if (fields.size() < 2) {
@@ -204,16 +201,16 @@ void CheckHeaders(Table& table, int lastLine, Diagnostics& diag)
         if (const auto day = ParseDate(table.date.value))
             table.oleDay = *day;
         else
-            diag.Error(table.date.line, "bad date '" + table.date.value +
-                                            "': expected a calendar date yyyy-mm-dd from 1900-01-01 on");
+            diag.Error(table.date.line,
+                       "bad date '" + table.date.value + "': expected a calendar date yyyy-mm-dd from 1900-01-01 on");
     }
     if (table.count.line && !table.count.refused) {
         const std::string& v = table.count.value;
         if (!AllDigits(v) || v.size() > 9)
             diag.Error(table.count.line, "bad count '" + v + "': expected a number of rows");
         else if (std::stoul(v) != table.rowLines)
-            diag.Error(table.count.line, "@count says " + v + " rows but the table has " +
-                                             std::to_string(table.rowLines));
+            diag.Error(table.count.line,
+                       "@count says " + v + " rows but the table has " + std::to_string(table.rowLines));
     }
 }
 

@@ -19,8 +19,8 @@ struct Row {
 };
 
 struct Header {
-    std::string value;  // as written (UTF-8)
-    int line = 0;       // 0: not given
+    std::string value;     // as written (UTF-8)
+    int line = 0;          // 0: not given
     bool refused = false;  // given, but its line was refused (its error is reported already)
 };
 

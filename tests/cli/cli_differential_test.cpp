@@ -16,26 +16,44 @@ using namespace zarn::cli;
 
 // Pieces a line is made of. The damaged ones are bytes that are no character of their encoding.
 const std::vector<std::string> kUtf8Pieces = {
-    "0", "1", "5", "9", "0901", "0705", "0801234", "-", " ", "\t", "abc",
-    "\xEF\xBC\x90", "\xEF\xBC\x99",   // ０ ９
-    "\xE3\x82\xA2", "\xEF\xBD\xB1",   // ア ｱ
-    "\xE2\x88\x92", "\xEF\xBD\x9E",   // − ～
-    "\xE2\x91\xA0", "\xE7\xBA\x8A",   // ① and 纊 (NEC and IBM extensions)
-    "\xC3\xA9", "\xF0\x9F\x98\x80",   // é 😀: no code page 932 form
+    "0",
+    "1",
+    "5",
+    "9",
+    "0901",
+    "0705",
+    "0801234",
+    "-",
+    " ",
+    "\t",
+    "abc",
+    "\xEF\xBC\x90",
+    "\xEF\xBC\x99",  // ０ ９
+    "\xE3\x82\xA2",
+    "\xEF\xBD\xB1",  // ア ｱ
+    "\xE2\x88\x92",
+    "\xEF\xBD\x9E",  // − ～
+    "\xE2\x91\xA0",
+    "\xE7\xBA\x8A",  // ① and 纊 (NEC and IBM extensions)
+    "\xC3\xA9",
+    "\xF0\x9F\x98\x80",  // é 😀: no code page 932 form
 };
-const std::vector<std::string> kUtf8Damage = {"\xFF", "\x80", "\xE3\x81", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
+const std::vector<std::string> kUtf8Damage = {"\xFF",     "\x80",         "\xE3\x81",
+                                              "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"};
 const std::vector<std::string> kCp932Pieces = {
-    "0", "1", "5", "9", "0901", "0705", "0801234", "-", " ", "\t", "abc",
-    "\x82\x4F", "\x82\x58",  // ０ ９
-    "\x83\x41", "\xB1",      // ア ｱ
-    "\x81\x7C", "\x81\x60",  // － ～
-    "\x87\x40", "\xFA\x40",  // ① and an IBM extension
+    "0",        "1",        "5",  "9",   "0901",     "0705",     "0801234",
+    "-",        " ",        "\t", "abc", "\x82\x4F", "\x82\x58",  // ０ ９
+    "\x83\x41", "\xB1",                                           // ア ｱ
+    "\x81\x7C", "\x81\x60",                                       // － ～
+    "\x87\x40", "\xFA\x40",                                       // ① and an IBM extension
 };
-const std::vector<std::string> kCp932Damage = {"\x80", "\xA0", "\xFD", "\x82", "\x82\x20", "\x82\x7F", "\x85\x40", "\xEF\x40"};
+const std::vector<std::string> kCp932Damage = {"\x80",     "\xA0",     "\xFD",     "\x82",
+                                               "\x82\x20", "\x82\x7F", "\x85\x40", "\xEF\x40"};
 const std::vector<std::string> kLineEnds = {"\n", "\r\n", "\r"};
 
 std::string RandomText(std::mt19937& random, const std::vector<std::string>& pieces,
-                       const std::vector<std::string>* damage) {
+                       const std::vector<std::string>* damage)
+{
     std::string text;
     const int lines = 400;
     for (int i = 0; i < lines; ++i) {
@@ -48,12 +66,14 @@ std::string RandomText(std::mt19937& random, const std::vector<std::string>& pie
                 text += pieces[random() % pieces.size()];
             }
         }
-        if (i + 1 < lines || random() % 2 == 0) text += kLineEnds[random() % kLineEnds.size()];
+        if (i + 1 < lines || random() % 2 == 0)
+            text += kLineEnds[random() % kLineEnds.size()];
     }
     return text;
 }
 
-TEST(CliAgainstCore, SameBytesForTheSameRandomLines) {
+TEST(CliAgainstCore, SameBytesForTheSameRandomLines)
+{
     TZarnTreeArrayString dict;
     model::FillDictionary(dict);
     std::mt19937 random(20261215);
@@ -88,20 +108,22 @@ TEST(CliAgainstCore, SameBytesForTheSameRandomLines) {
                     const model::Outcome expected = model::Expect(dict, inputs, settings);
                     for (const auto& r : readers) {
                         const model::Outcome got = model::Run(dict, inputs, settings, r.buffer, r.pipe);
-                        const std::string what = std::string(t.what) + (input == Encoding::Auto ? ", auto" : ", named") +
-                                                 (output == Encoding::Utf8 ? " to UTF-8" : " to cp932") +
-                                                 (crlf ? ", CR LF" : "") + (r.pipe ? ", pipe" : ", file") +
-                                                 ", buffer " + std::to_string(r.buffer);
+                        const std::string what =
+                            std::string(t.what) + (input == Encoding::Auto ? ", auto" : ", named") +
+                            (output == Encoding::Utf8 ? " to UTF-8" : " to cp932") + (crlf ? ", CR LF" : "") +
+                            (r.pipe ? ", pipe" : ", file") + ", buffer " + std::to_string(r.buffer);
                         ASSERT_EQ(got.rowCount, expected.rowCount) << what;
                         ASSERT_EQ(got.errors, expected.errors) << what;
                         EXPECT_EQ(got.replaced, expected.replaced) << what;
                         if (got.rows != expected.rows) {
                             std::size_t at = 0;
-                            while (at < got.rows.size() && at < expected.rows.size() && got.rows[at] == expected.rows[at]) ++at;
+                            while (at < got.rows.size() && at < expected.rows.size() &&
+                                   got.rows[at] == expected.rows[at])
+                                ++at;
                             const std::size_t from = at > 40 ? at - 40 : 0;
-                            ADD_FAILURE() << what << ": first difference at byte " << at << "\n  tool: "
-                                          << ::testing::PrintToString(got.rows.substr(from, 80)) << "\n  core: "
-                                          << ::testing::PrintToString(expected.rows.substr(from, 80));
+                            ADD_FAILURE() << what << ": first difference at byte " << at
+                                          << "\n  tool: " << ::testing::PrintToString(got.rows.substr(from, 80))
+                                          << "\n  core: " << ::testing::PrintToString(expected.rows.substr(from, 80));
                         }
                     }
                 }

@@ -23,7 +23,8 @@ using cli_run::Result;
 class CliLenientTest : public cli_run::CliTest {
 protected:
     // Runs the tool with the real plug-ins and the given arguments (a shell word list).
-    Result RunTool(const std::vector<std::string>& arguments) {
+    Result RunTool(const std::vector<std::string>& arguments)
+    {
         return Run(cli_run::Args({{"--dll-dir", kPluginDir}, arguments}));
     }
 
@@ -46,12 +47,18 @@ protected:
 std::vector<std::string> MixedLines()
 {
     const std::vector<std::string> pieces = {
-        "0", "9", "8", "7", "1", "2", "5", "81", "090", "080", "070", "1234", "-", " ", ".", "/", "(", ")", "\t",
-        "+", "+81", "0081", "010-81", "０", "９", "１", "＋", "－", "−", "ー", "ｰ", "‐", "―", "–", "　", "．",
-        "（", "）", "携帯", "tel:", "abc", "\xff", "\xe3\x81"};
+        "0", "9", "8", "7",  "1",  "2",   "5",    "81",     "090",  "080",  "070", "1234", "-",       " ", ".",
+        "/", "(", ")", "\t", "+",  "+81", "0081", "010-81", "０",   "９",   "１",  "＋",   "－",      "−", "ー",
+        "ｰ", "‐", "―", "–",  "　", "．",  "（",   "）",     "携帯", "tel:", "abc", "\xff", "\xe3\x81"};
     std::mt19937 rng(81);
-    std::vector<std::string> lines = {"090-1234-5678", "+81 (0)90-1234-5678", "０８０－１４０１－２３４５（携帯）",
-                                      "tel:070.5001.2345", "", "+81", "+", "010-81-80-1401-2345"};
+    std::vector<std::string> lines = {"090-1234-5678",
+                                      "+81 (0)90-1234-5678",
+                                      "０８０－１４０１－２３４５（携帯）",
+                                      "tel:070.5001.2345",
+                                      "",
+                                      "+81",
+                                      "+",
+                                      "010-81-80-1401-2345"};
     for (int n = 0; n < 3000; ++n) {
         std::string line;
         const int parts = static_cast<int>(rng() % 14);
@@ -98,8 +105,7 @@ TEST_F(CliLenientTest, LenientRowsKeepTheLineAsGiven)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, docomoTokyo + "\t090－1234－5678\n" + docomoTokyo + "\t+81 90 1234 5678（携帯）\n\tabc\n");
     // Without the option, the same file reads exactly, as it always did.
-    EXPECT_EQ(RunTool({(dir / "in.txt").string()}).out,
-              "\t090－1234－5678\n\t+81 90 1234 5678（携帯）\n\tabc\n");
+    EXPECT_EQ(RunTool({(dir / "in.txt").string()}).out, "\t090－1234－5678\n\t+81 90 1234 5678（携帯）\n\tabc\n");
 }
 
 TEST_F(CliLenientTest, SummaryBytes)

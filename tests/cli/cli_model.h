@@ -32,19 +32,22 @@
 namespace zarn::cli::model {
 
 // A scratch file that goes away when closed: in memory where the system has such files.
-inline int MakeScratchFile(const char* name) {
+inline int MakeScratchFile(const char* name)
+{
 #ifdef _WIN32
     (void)name;
     wchar_t folder[MAX_PATH + 1];
     wchar_t path[MAX_PATH + 1];
-    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"zrn", 0, path) == 0) return -1;
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0 || GetTempFileNameW(folder, L"zrn", 0, path) == 0)
+        return -1;
     return _wopen(path, _O_RDWR | _O_BINARY | _O_TEMPORARY | _O_TRUNC);
 #else
     return memfd_create(name, MFD_CLOEXEC);
 #endif
 }
 
-inline bool MakePipe(int ends[2]) {
+inline bool MakePipe(int ends[2])
+{
 #ifdef _WIN32
     return _pipe(ends, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0;
 #else
@@ -59,18 +62,20 @@ struct Settings {
 };
 
 struct Outcome {
-    std::string rows;            // standard output
+    std::string rows;  // standard output
     std::uint64_t rowCount = 0;
     std::uint64_t replaced = 0;  // characters written as '?' in code page 932 output
     std::vector<int> errors;     // Process's result per input
 };
 
 // UTF-8 bytes with every byte that is no part of a valid character replaced by U+FFFD.
-inline std::string ValidUtf8(std::string_view bytes) {
+inline std::string ValidUtf8(std::string_view bytes)
+{
     std::string out;
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t length = 1;
-        while (length <= 4 && !(i + length <= bytes.size() && IsValidUtf8(bytes.substr(i, length)))) ++length;
+        while (length <= 4 && !(i + length <= bytes.size() && IsValidUtf8(bytes.substr(i, length))))
+            ++length;
         if (length > 4) {
             out += "\xEF\xBF\xBD";
             ++i;
@@ -83,9 +88,11 @@ inline std::string ValidUtf8(std::string_view bytes) {
 }
 
 // What the tool writes for one input, by the core alone.
-inline void Expect(const TZarnTreeArrayString& dict, std::string_view bytes, const Settings& s, Outcome& outcome) {
+inline void Expect(const TZarnTreeArrayString& dict, std::string_view bytes, const Settings& s, Outcome& outcome)
+{
     TextMark mark = FindTextMark(bytes);
-    if (mark == TextMark::Utf8 && s.input == Encoding::Cp932) mark = TextMark::None;
+    if (mark == TextMark::Utf8 && s.input == Encoding::Cp932)
+        mark = TextMark::None;
     const bool utf16 = mark == TextMark::Utf16LE || mark == TextMark::Utf16BE;
     if (utf16 && s.input != Encoding::Auto) {
         outcome.errors.push_back(kUtf16WithNamedEncoding);
@@ -105,7 +112,8 @@ inline void Expect(const TZarnTreeArrayString& dict, std::string_view bytes, con
         if (utf8) {
             const Cp932Encoding encoded = EncodeCp932(line);
             cp932 = encoded.bytes;
-            if (s.output == Encoding::Cp932) outcome.replaced += encoded.unmappable.size();
+            if (s.output == Encoding::Cp932)
+                outcome.replaced += encoded.unmappable.size();
         }
         const std::string result(ResolveCarrier(dict, cp932));
         if (s.output == Encoding::Cp932) {
@@ -119,16 +127,19 @@ inline void Expect(const TZarnTreeArrayString& dict, std::string_view bytes, con
     outcome.errors.push_back(0);
 }
 
-inline Outcome Expect(const TZarnTreeArrayString& dict, const std::vector<std::string>& inputs, const Settings& s) {
+inline Outcome Expect(const TZarnTreeArrayString& dict, const std::vector<std::string>& inputs, const Settings& s)
+{
     Outcome outcome;
-    for (const std::string& input : inputs) Expect(dict, input, s, outcome);
+    for (const std::string& input : inputs)
+        Expect(dict, input, s, outcome);
     return outcome;
 }
 
 // A file descriptor that reads bytes: a file in memory (seekable), or a pipe fed by a thread.
 class Input {
 public:
-    Input(std::string_view bytes, bool pipe) {
+    Input(std::string_view bytes, bool pipe)
+    {
         if (!pipe) {
             FFd = MakeScratchFile("zarn-input");
             if (FFd < 0 || write(FFd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
@@ -138,21 +149,26 @@ public:
             return;
         }
         int ends[2];
-        if (!MakePipe(ends)) throw std::runtime_error("cannot make a pipe");
+        if (!MakePipe(ends))
+            throw std::runtime_error("cannot make a pipe");
         FFd = ends[0];
         FWriter = std::thread([fd = ends[1], data = std::string(bytes)] {
             for (std::size_t done = 0; done < data.size();) {
                 const ssize_t n = write(fd, data.data() + done, data.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
                 done += static_cast<std::size_t>(n);
             }
             close(fd);
         });
     }
-    ~Input() {
+    ~Input()
+    {
         close(FFd);  // a writer still blocked on a full pipe then fails and ends
-        if (FWriter.joinable()) FWriter.join();
+        if (FWriter.joinable())
+            FWriter.join();
     }
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -165,9 +181,11 @@ private:
 
 // What the tool writes for the inputs, one after the other, through one LineProcessor.
 inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::string>& inputs, const Settings& s,
-                   std::size_t bufferSize, bool pipe) {
+                   std::size_t bufferSize, bool pipe)
+{
     const int outFd = MakeScratchFile("zarn-output");
-    if (outFd < 0) throw std::runtime_error("cannot make an output file");
+    if (outFd < 0)
+        throw std::runtime_error("cannot make an output file");
     Outcome outcome;
     {
         OutputSink sink(outFd, 4096);
@@ -182,15 +200,17 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
     }
     const auto size = lseek(outFd, 0, SEEK_END);
     outcome.rows.resize(static_cast<std::size_t>(size));
-    if (ReadInputAt(outFd, outcome.rows.data(), outcome.rows.size(), 0) != size) throw std::runtime_error("cannot read");
+    if (ReadInputAt(outFd, outcome.rows.data(), outcome.rows.size(), 0) != size)
+        throw std::runtime_error("cannot read");
     close(outFd);
     return outcome;
 }
 
 // A small dictionary with carrier texts of every kind the resolution returns: short and long, ASCII and
 // code page 932, and one key that is only a prefix.
-inline void FillDictionary(TZarnTreeArrayString& dict) {
-    dict.AddString("0901", "\xc4\xde\xba\xd3");                      // ﾄﾞｺﾓ
+inline void FillDictionary(TZarnTreeArrayString& dict)
+{
+    dict.AddString("0901", "\xc4\xde\xba\xd3");  // ﾄﾞｺﾓ
     dict.AddString("09011", "KDDI");
     dict.AddString("0801234", "\x8c\x67\x91\xd1\x93\x64\x98\x62\x82\xcc\x8e\x96\x8b\xc6\x8e\xd2\x82\xc5\x82\xb7");
     dict.AddString("07050", "\x83\x41 long carrier text of more than sixteen bytes");

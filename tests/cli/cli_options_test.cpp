@@ -13,26 +13,36 @@ namespace {
 using namespace zarn::cli;
 
 // What a command line came to, written out so that one string compares all of it.
-std::string Parse(std::vector<std::string> args) {
+std::string Parse(std::vector<std::string> args)
+{
     args.insert(args.begin(), "zarn_tel_cli");
     std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
     std::string error;
     const auto options = ParseCommandLine(int(args.size()), argv.data(), error);
-    if (!options) return "error: " + error;
+    if (!options)
+        return "error: " + error;
     const auto name = [](Encoding e) { return e == Encoding::Auto ? "auto" : e == Encoding::Utf8 ? "utf8" : "cp932"; };
     std::string out = std::string("in=") + name(options->input) + " out=" + name(options->output);
-    if (options->dllDir) out += " dll=" + *options->dllDir;
-    for (const auto& [set, flag] : {std::pair{options->crlf, " crlf"}, {options->lenient, " lenient"},
-                                    {options->summary, " summary"}, {options->info, " info"},
-                                    {options->help, " help"}, {options->version, " version"}})
-        if (set) out += flag;
-    for (const std::string& file : options->files) out += " [" + file + "]";
+    if (options->dllDir)
+        out += " dll=" + *options->dllDir;
+    for (const auto& [set, flag] : {std::pair{options->crlf, " crlf"},
+                                    {options->lenient, " lenient"},
+                                    {options->summary, " summary"},
+                                    {options->info, " info"},
+                                    {options->help, " help"},
+                                    {options->version, " version"}})
+        if (set)
+            out += flag;
+    for (const std::string& file : options->files)
+        out += " [" + file + "]";
     return out;
 }
 
-TEST(CliOptionsTest, OptionsFilesAndUsageErrors) {
+TEST(CliOptionsTest, OptionsFilesAndUsageErrors)
+{
     const struct {
         std::vector<std::string> args;
         std::string expected;
@@ -56,18 +66,21 @@ TEST(CliOptionsTest, OptionsFilesAndUsageErrors) {
         {{"--dll-dir"}, "error: option '--dll-dir' needs a value"},
         {{"--dll-dir="}, "error: option '--dll-dir' needs a folder"},
         {{"--dll-dir", ""}, "error: option '--dll-dir' needs a folder"},
-        {{"--input-encoding", "latin1"}, "error: unknown encoding 'latin1' for '--input-encoding' (auto, utf-8 or cp932)"},
+        {{"--input-encoding", "latin1"},
+         "error: unknown encoding 'latin1' for '--input-encoding' (auto, utf-8 or cp932)"},
         {{"--output-encoding=auto"}, "error: unknown encoding 'auto' for '--output-encoding' (utf-8 or cp932)"},
     };
     for (const auto& c : cases) {
         std::string line;
-        for (const std::string& arg : c.args) line += " " + arg;
+        for (const std::string& arg : c.args)
+            line += " " + arg;
         EXPECT_EQ(Parse(c.args), c.expected) << line;
     }
 }
 
 // A FILE before an option does not end the options, even where the environment asks getopt for that.
-TEST(CliOptionsTest, PosixlyCorrectDoesNotEndOptions) {
+TEST(CliOptionsTest, PosixlyCorrectDoesNotEndOptions)
+{
 #ifdef _WIN32
     _putenv_s("POSIXLY_CORRECT", "1");
     const std::string parsed = Parse({"a", "--crlf", "b"});

@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 
 // The tool and its plug-ins; the environment may name others (the Windows build's tool under Wine runs
 // the same cases: ZARN_TEST_CLI, ZARN_TEST_PLUGIN_DIR, ZARN_TEST_PLUGIN_SUFFIX, ZARN_TEST_PLUGIN_DIR_SHOWN).
-inline std::string FromEnvironment(const char* name, const char* otherwise) {
+inline std::string FromEnvironment(const char* name, const char* otherwise)
+{
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : otherwise;
 }
@@ -40,38 +41,51 @@ struct Input {
     std::optional<std::string> bytes;
     std::string file;
 };
-inline Input Piped(std::string bytes) { return Input{std::move(bytes), {}}; }
-inline Input FromFile(std::string path) { return Input{std::nullopt, std::move(path)}; }
+inline Input Piped(std::string bytes)
+{
+    return Input{std::move(bytes), {}};
+}
+inline Input FromFile(std::string path)
+{
+    return Input{std::nullopt, std::move(path)};
+}
 
 // "--input-encoding utf-8" as its two arguments (for tables of options; no quoting).
-inline std::vector<std::string> Words(const std::string& text) {
+inline std::vector<std::string> Words(const std::string& text)
+{
     std::vector<std::string> words;
     std::istringstream in(text);
-    for (std::string word; in >> word;) words.push_back(word);
+    for (std::string word; in >> word;)
+        words.push_back(word);
     return words;
 }
 
 // The arguments of one run, from pieces that are single arguments or lists of them.
-inline std::vector<std::string> Args(std::initializer_list<std::vector<std::string>> pieces) {
+inline std::vector<std::string> Args(std::initializer_list<std::vector<std::string>> pieces)
+{
     std::vector<std::string> args;
-    for (const auto& piece : pieces) args.insert(args.end(), piece.begin(), piece.end());
+    for (const auto& piece : pieces)
+        args.insert(args.end(), piece.begin(), piece.end());
     return args;
 }
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string templ = (fs::temp_directory_path() / "zarn_cli_XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         dir = templ;
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string Write(const std::string& name, const std::string& bytes) {
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return (dir / name).string();
     }
-    static std::string Read(const fs::path& path) {
+    static std::string Read(const fs::path& path)
+    {
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -79,7 +93,8 @@ protected:
     }
     // Runs the tool with these arguments; its output goes to outputFile when one is named.
     static Result Run(const std::vector<std::string>& arguments, const Input& input = {},
-                      const std::string& outputFile = {}) {
+                      const std::string& outputFile = {})
+    {
         zarn_test::ProgramRun run;
         run.argv = {kCli};
         run.argv.insert(run.argv.end(), arguments.begin(), arguments.end());

@@ -13,7 +13,8 @@ namespace {
 using namespace zarn::cli;
 
 // The digits in full width: "０".."９".
-std::string FullWidth(const std::string& digits, bool cp932) {
+std::string FullWidth(const std::string& digits, bool cp932)
+{
     std::string text;
     for (const char d : digits) {
         if (cp932) {
@@ -25,7 +26,8 @@ std::string FullWidth(const std::string& digits, bool cp932) {
     return text;
 }
 
-TEST(FastRows, AgreeWithTheCoreAtEveryLengthAroundTheirLimits) {
+TEST(FastRows, AgreeWithTheCoreAtEveryLengthAroundTheirLimits)
+{
     TZarnTreeArrayString dict;
     model::FillDictionary(dict);
     // Every prefix of these resolves differently: unidentified, then the carriers of 0901 and 09011.
@@ -34,7 +36,8 @@ TEST(FastRows, AgreeWithTheCoreAtEveryLengthAroundTheirLimits) {
         std::string text;
         for (std::size_t length = 0; length <= 40; ++length) {
             std::string ascii;
-            for (std::size_t i = 0; i < length; ++i) ascii += digits[i % 10];
+            for (std::size_t i = 0; i < length; ++i)
+                ascii += digits[i % 10];
             text += ascii + "\n" + ascii + "\r\n" + ascii + "\r";
             if (length <= 18) {
                 // Full-width digits only: up to the fast path's sixteen and past them; a damaged one last.
@@ -49,9 +52,9 @@ TEST(FastRows, AgreeWithTheCoreAtEveryLengthAroundTheirLimits) {
                 for (const std::size_t buffer : {LineProcessor::kMinBufferSize, LineProcessor::kMinBufferSize + 7,
                                                  LineProcessor::kDefaultBufferSize}) {
                     const model::Outcome got = model::Run(dict, {text}, settings, buffer, false);
-                    EXPECT_EQ(got.rows, expected.rows) << (cp932 ? "cp932" : "utf-8") << " to "
-                                                       << (output == Encoding::Cp932 ? "cp932" : "utf-8")
-                                                       << (crlf ? ", CR LF" : "") << ", buffer " << buffer;
+                    EXPECT_EQ(got.rows, expected.rows)
+                        << (cp932 ? "cp932" : "utf-8") << " to " << (output == Encoding::Cp932 ? "cp932" : "utf-8")
+                        << (crlf ? ", CR LF" : "") << ", buffer " << buffer;
                 }
             }
         }

@@ -1,7 +1,7 @@
 // zarn::cli::LineProcessor on its own: line ends at buffer edges, the line rule shared with the window,
 // byte-order marks, and where progress may be shown.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -22,7 +22,8 @@ protected:
 
     // Runs the inputs from files and from pipes, with the given buffer, and checks both give rows.
     void ExpectRows(const std::vector<std::string>& inputs, const model::Settings& settings, std::size_t buffer,
-                    const std::string& rows, const std::string& what) {
+                    const std::string& rows, const std::string& what)
+    {
         for (const bool pipe : {false, true}) {
             const model::Outcome got = model::Run(dict, inputs, settings, buffer, pipe);
             EXPECT_EQ(got.rows, rows) << what << (pipe ? " (pipe)" : " (file)") << ", buffer " << buffer;
@@ -32,7 +33,8 @@ protected:
     TZarnTreeArrayString dict;
 };
 
-TEST_F(LineProcessorTest, ALastLineWithoutLineEndKeepsItsRowAtEveryBufferEdge) {
+TEST_F(LineProcessorTest, ALastLineWithoutLineEndKeepsItsRowAtEveryBufferEdge)
+{
     constexpr std::size_t kBuffer = LineProcessor::kMinBufferSize;
     for (const std::size_t length : {kBuffer - 1, kBuffer, kBuffer + 1, 2 * kBuffer, 2 * kBuffer + 1, 3 * kBuffer}) {
         for (const char* end : {"", "\r", "\n", "\r\n"}) {
@@ -49,15 +51,18 @@ TEST_F(LineProcessorTest, ALastLineWithoutLineEndKeepsItsRowAtEveryBufferEdge) {
     }
 }
 
-TEST_F(LineProcessorTest, CrLfLfAndALoneCrEachEndALine) {
+TEST_F(LineProcessorTest, CrLfLfAndALoneCrEachEndALine)
+{
     const std::string docomo = "\xEF\xBE\x84\xEF\xBE\x9E\xEF\xBD\xBA\xEF\xBE\x93";  // ﾄﾞｺﾓ
     const struct {
         const char* what;
         std::vector<std::string> inputs;
         std::string rows;
     } cases[] = {
-        {"a lone CR between numbers", {"0901-0234-5678\r0809999999\r07050012345\n"},
-         docomo + "\t0901-0234-5678\n\t0809999999\n\xE3\x82\xA2 long carrier text of more than sixteen bytes\t07050012345\n"},
+        {"a lone CR between numbers",
+         {"0901-0234-5678\r0809999999\r07050012345\n"},
+         docomo + "\t0901-0234-5678\n\t0809999999\n\xE3\x82\xA2 long carrier text of more than sixteen "
+                  "bytes\t07050012345\n"},
         {"CR CR LF is a blank line", {"a\r\r\nb"}, "\ta\n\t\n\tb\n"},
         {"LF CR is a blank line", {"a\n\rb\r"}, "\ta\n\t\n\tb\n"},
         {"a CR ending one input does not take the LF starting the next", {"a\r", "\nb"}, "\ta\n\t\n\tb\n"},
@@ -74,7 +79,8 @@ TEST_F(LineProcessorTest, CrLfLfAndALoneCrEachEndALine) {
                "\t" + line + "\n\t" + line + "\n\tz\n", "CR LF across the edge");
 }
 
-TEST_F(LineProcessorTest, ByteOrderMarks) {
+TEST_F(LineProcessorTest, ByteOrderMarks)
+{
     const std::string zero = "\xEF\xBC\x90";  // ０, which every key starts like
     const std::string unknown = zarn::DecodeCp932(zarn::kUnidentified);
     const model::Settings utf8{Encoding::Utf8, Encoding::Utf8, false};
@@ -86,13 +92,39 @@ TEST_F(LineProcessorTest, ByteOrderMarks) {
         std::string rows;
         int error;
     } cases[] = {
-        {"a UTF-8 mark before Shift-JIS: Shift-JIS", "\xEF\xBB\xBF\xC4\xDE\r\n\x82\x4F", {},
-         "\t\xEF\xBE\x84\xEF\xBE\x9E\n" + unknown + "\t" + zero + "\n", 0},
+        {"a UTF-8 mark before Shift-JIS: Shift-JIS",
+         "\xEF\xBB\xBF\xC4\xDE\r\n\x82\x4F",
+         {},
+         "\t\xEF\xBE\x84\xEF\xBE\x9E\n" + unknown + "\t" + zero + "\n",
+         0},
         {"a UTF-8 mark before UTF-8: UTF-8", "\xEF\xBB\xBF" + zero + "\n", {}, unknown + "\t" + zero + "\n", 0},
-        {"UTF-16LE", "\xFF\xFE" "x\0" "9\0" "\r\0" "\n\0" "\x10\xFF" "\r\0"s, {}, "\tx9\n" + unknown + "\t" + zero + "\n", 0},
-        {"UTF-16BE, a lone CR", "\xFE\xFF" "\0a" "\0\r" "\xD8\x3D\xDE\x00"s, {}, "\ta\n\t\xF0\x9F\x98\x80\n", 0},
-        {"UTF-16 with a named encoding is refused", "\xFF\xFE" "0\0"s, utf8, "", kUtf16WithNamedEncoding},
-        {"also as cp932", "\xFE\xFF" "\0000"s, cp932, "", kUtf16WithNamedEncoding},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "x\0"
+         "9\0"
+         "\r\0"
+         "\n\0"
+         "\x10\xFF"
+         "\r\0"s,
+         {},
+         "\tx9\n" + unknown + "\t" + zero + "\n",
+         0},
+        {"UTF-16BE, a lone CR",
+         "\xFE\xFF"
+         "\0a"
+         "\0\r"
+         "\xD8\x3D\xDE\x00"s,
+         {},
+         "\ta\n\t\xF0\x9F\x98\x80\n",
+         0},
+        {"UTF-16 with a named encoding is refused",
+         "\xFF\xFE"
+         "0\0"s,
+         utf8, "", kUtf16WithNamedEncoding},
+        {"also as cp932",
+         "\xFE\xFF"
+         "\0000"s,
+         cp932, "", kUtf16WithNamedEncoding},
     };
     for (const auto& c : cases) {
         for (const bool pipe : {false, true}) {
@@ -105,14 +137,19 @@ TEST_F(LineProcessorTest, ByteOrderMarks) {
     std::string utf16 = "\xFF\xFE";
     std::string rows;
     for (int i = 0; i < 300; ++i) {
-        utf16 += "\x3D\xD8\x00\xDE" "a\0"s + (i % 7 == 0 ? "\n\0"s : ""s);
-        rows += "\xF0\x9F\x98\x80" "a"s + (i % 7 == 0 ? "\n\t" : "");
+        utf16 += "\x3D\xD8\x00\xDE"
+                 "a\0"s +
+                 (i % 7 == 0 ? "\n\0"s : ""s);
+        rows += "\xF0\x9F\x98\x80"
+                "a"s +
+                (i % 7 == 0 ? "\n\t" : "");
     }
     ExpectRows({utf16}, {}, LineProcessor::kMinBufferSize, "\t" + rows + "\n", "long UTF-16");
 }
 
 #ifndef _WIN32
-TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows) {
+TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows)
+{
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
@@ -129,10 +166,12 @@ TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows) {
     EXPECT_FALSE(ProgressFitsOn(sameTerminal, terminal)) << "the same terminal through two descriptors";
     EXPECT_FALSE(ProgressFitsOn(terminal, pipeEnds[1])) << "messages into a pipe";
 
-    for (const int fd : {master, terminal, sameTerminal, pipeEnds[0], pipeEnds[1]}) close(fd);
+    for (const int fd : {master, terminal, sameTerminal, pipeEnds[0], pipeEnds[1]})
+        close(fd);
 }
 #else
-TEST(Progress, NeverIntoAFileAPipeOrTheNulDevice) {
+TEST(Progress, NeverIntoAFileAPipeOrTheNulDevice)
+{
     // The C runtime takes NUL for a terminal; no progress line belongs there.
     const int nul = _open("NUL", _O_WRONLY);
     ASSERT_GE(nul, 0);
@@ -140,7 +179,8 @@ TEST(Progress, NeverIntoAFileAPipeOrTheNulDevice) {
     ASSERT_EQ(_pipe(pipeEnds, 4096, _O_BINARY), 0);
     EXPECT_FALSE(ProgressFitsOn(pipeEnds[1], nul)) << "messages into NUL";
     EXPECT_FALSE(ProgressFitsOn(nul, pipeEnds[1])) << "messages into a pipe";
-    for (const int fd : {nul, pipeEnds[0], pipeEnds[1]}) _close(fd);
+    for (const int fd : {nul, pipeEnds[0], pipeEnds[1]})
+        _close(fd);
 }
 #endif
 

@@ -16,27 +16,36 @@ struct CautionCase {
 
 class Caution : public ::testing::TestWithParam<CautionCase> {};
 
-TEST_P(Caution, IsBuiltFromTheDatesOfTheDataSetsRead) {
+TEST_P(Caution, IsBuiltFromTheDatesOfTheDataSetsRead)
+{
     const CautionCase& c = GetParam();
     EXPECT_EQ(zarn::DecodeCp932(zarn::BuildCaution(c.dates, "/opt/zarn_tel/dll")), c.expected);
 }
 
-const std::string kMoved = " 時点で番号帯が割り当てられていた事業者です。その後、番号ポータビリティなどでほかの事業者に移った番号もあります。";
+const std::string kMoved =
+    " 時点で番号帯が割り当てられていた事業者です。その後、番号ポータビリティなどでほかの事業者に移った番号もあります。";
 
 INSTANTIATE_TEST_SUITE_P(
     LoadedPlugins, Caution,
     ::testing::Values(
-        CautionCase{"none", {}, "電話番号辞書が読み込まれていません。辞書プラグイン (" + std::string(zarn::PluginMask()) + ") を「/opt/zarn_tel/dll」に置いてください。"},
+        CautionCase{"none",
+                    {},
+                    "電話番号辞書が読み込まれていません。辞書プラグイン (" + std::string(zarn::PluginMask()) +
+                        ") を「/opt/zarn_tel/dll」に置いてください。"},
         CautionCase{"one", {"2005/09/03"}, "結果は 2005/09/03" + kMoved},
-        CautionCase{"three, two dates", {"2005/09/03", "2005/08/24", "2005/09/03"}, "結果は 2005/08/24～2005/09/03" + kMoved},
+        CautionCase{
+            "three, two dates", {"2005/09/03", "2005/08/24", "2005/09/03"}, "結果は 2005/08/24～2005/09/03" + kMoved},
         CautionCase{"three, one date", {"2006/01/31", "2006/01/31", "2006/01/31"}, "結果は 2006/01/31" + kMoved}),
     [](const auto& info) {
         std::string name = info.param.what;
-        for (char& ch : name) if (ch == ' ' || ch == ',') ch = '_';
+        for (char& ch : name)
+            if (ch == ' ' || ch == ',')
+                ch = '_';
         return name;
     });
 
-TEST(ResultTally, CountsEachKindOfResultAndGroupsThousands) {
+TEST(ResultTally, CountsEachKindOfResultAndGroupsThousands)
+{
     zarn::ResultTally tally;
     for (std::string_view result : {std::string_view("\x83\x68\x83\x52\x83\x82"), std::string_view(),
                                     zarn::kUnidentified, std::string_view("X"), std::string_view()}) {

@@ -60,10 +60,17 @@ const Case kCases[] = {
     {"kanji", "\x8a\xd6\x90\xbc", "関西"},
     {"NEC and IBM extensions", "\x87\x40\xfb\xfc", "①髙"},
     {"full-width minus", "\x81\x7c", "－"},
-    {"a pair that forms no character keeps the byte after it", "\x85\x40" "1", "\xEF\xBF\xBD@1"},
+    {"a pair that forms no character keeps the byte after it",
+     "\x85\x40"
+     "1",
+     "\xEF\xBF\xBD@1"},
     {"a lead byte before a line break", "\x81\n", "\xEF\xBF\xBD\n"},
     {"a lead byte at the end", "12\x82", "12\xEF\xBF\xBD"},
-    {"a byte that starts nothing", "\xa0" "1", "\xEF\xBF\xBD" "1"},
+    {"a byte that starts nothing",
+     "\xa0"
+     "1",
+     "\xEF\xBF\xBD"
+     "1"},
 };
 
 TEST(CharTables, DecodeAsTheCodecDoes)
@@ -81,7 +88,9 @@ TEST(CharTables, EncodeAsTheCodecDoes)
     for (const Case& c : kCases) {
         EXPECT_EQ(EncodeThroughTables(tables, c.utf8), zarn::EncodeCp932(c.utf8).bytes) << c.what;
     }
-    for (const std::string text : {"😀", "é", "\xC0\x80", "\xED\xA0\x80", "\xE3\x81", "a\xFF" "b"}) {
+    for (const std::string text : {"😀", "é", "\xC0\x80", "\xED\xA0\x80", "\xE3\x81",
+                                   "a\xFF"
+                                   "b"}) {
         EXPECT_EQ(EncodeThroughTables(tables, text), zarn::EncodeCp932(text).bytes) << text;
     }
 }

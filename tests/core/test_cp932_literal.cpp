@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(Cp932LiteralTest, EveryTableEntryIsTheCodecsForm) {
+TEST(Cp932LiteralTest, EveryTableEntryIsTheCodecsForm)
+{
     for (const zarn::cp932_literal::Entry& entry : zarn::cp932_literal::kTable) {
         char utf8[4];
         const std::string character(utf8, zarn::PutUtf8(entry.code, utf8));
@@ -24,7 +25,8 @@ TEST(Cp932LiteralTest, EveryTableEntryIsTheCodecsForm) {
     }
 }
 
-TEST(Cp932LiteralTest, ConstantsMatchTheirTexts) {
+TEST(Cp932LiteralTest, ConstantsMatchTheirTexts)
+{
     using namespace zarn;
     const struct {
         std::string_view bytes, utf8;
@@ -37,7 +39,8 @@ TEST(Cp932LiteralTest, ConstantsMatchTheirTexts) {
         {Cp932Literal<messages::kOpenQuote>, messages::kOpenQuote},
         {Cp932Literal<messages::kNotFoundTail>, messages::kNotFoundTail},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.bytes, ToCp932(c.utf8)) << c.utf8;
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bytes, ToCp932(c.utf8)) << c.utf8;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <set>
@@ -50,9 +50,14 @@ void FillOdd(TZarnTreeArrayString& dict)
     dict.AddString("070", std::string(zarn::kUnidentified));
     dict.AddString("\x82\x4f\x82", "lead");
     dict.AddString("\x82", "lone lead");
-    dict.AddString("\x81\x7c" "12", "minus");
+    dict.AddString("\x81\x7c"
+                   "12",
+                   "minus");
     dict.AddString("abc", "letters");
-    dict.AddString(std::string("1\0" "2", 3), "nul");
+    dict.AddString(std::string("1\0"
+                               "2",
+                               3),
+                   "nul");
     dict.AddString("1\t2", "tab");
     dict.AddString("1-2", "never reached");
     dict.AddString("12345678901234567", "too long");
@@ -114,9 +119,10 @@ void FillManyPrefixes(TZarnTreeArrayString& dict)
 std::vector<std::string> RandomLines(unsigned seed, std::size_t count)
 {
     std::mt19937 rng(seed);
-    const std::string pieces[] = {"0", "1", "2", "7", "8", "9", "0", "9", "-", " ", "\t", "\r", "\x82\x4f",
-                                  "\x82\x58", "\x82\x59", "\x82", "\x81\x7c", "\x4f", "a", "b", "c",
-                                  std::string(1, '\0'), "\xff", "\xfe", "090", "080", "070", "1234567890"};
+    const std::string pieces[] = {
+        "0",    "1",        "2",        "7",        "8",    "9",         "0",    "9", "-", " ", "\t",
+        "\r",   "\x82\x4f", "\x82\x58", "\x82\x59", "\x82", "\x81\x7c",  "\x4f", "a", "b", "c", std::string(1, '\0'),
+        "\xff", "\xfe",     "090",      "080",      "070",  "1234567890"};
     std::vector<std::string> lines;
     for (std::size_t n = 0; n < count; ++n) {
         std::string line;
@@ -150,7 +156,8 @@ std::vector<std::string> DigitLines(unsigned seed, std::size_t count)
         std::string line;
         const int parts = static_cast<int>(rng() % 18);
         for (int j = 0; j < parts; ++j) {
-            line += rng() % 4 == 0 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>('0' + rng() % 3));
+            line +=
+                rng() % 4 == 0 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>('0' + rng() % 3));
         }
         lines.push_back(std::move(line));
     }
@@ -186,28 +193,29 @@ TEST_P(FlatTreeAgrees, WithTheTreeOnRandomLines)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dictionaries, FlatTreeAgrees,
-    ::testing::Values(Dictionary{"empty", [](TZarnTreeArrayString&) {}},
-                      Dictionary{"shipped", FillShipped},
-                      Dictionary{"odd", FillOdd},
-                      Dictionary{"random1", [](TZarnTreeArrayString& d) { FillRandom(d, 1); }},
-                      Dictionary{"random2", [](TZarnTreeArrayString& d) { FillRandom(d, 2); }},
-                      Dictionary{"shipped and odd", [](TZarnTreeArrayString& d) {
-                                     FillShipped(d);
-                                     FillOdd(d);
-                                 }},
-                      Dictionary{"digits", [](TZarnTreeArrayString& d) { FillDigits(d, 3, 400, 3); }},
-                      Dictionary{"digits and odd", [](TZarnTreeArrayString& d) {
-                                     FillDigits(d, 4, 250, 10);
-                                     FillOdd(d);
-                                 }},
-                      Dictionary{"many prefixes", FillManyPrefixes}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Dictionaries, FlatTreeAgrees,
+                         ::testing::Values(Dictionary{"empty", [](TZarnTreeArrayString&) {}},
+                                           Dictionary{"shipped", FillShipped}, Dictionary{"odd", FillOdd},
+                                           Dictionary{"random1", [](TZarnTreeArrayString& d) { FillRandom(d, 1); }},
+                                           Dictionary{"random2", [](TZarnTreeArrayString& d) { FillRandom(d, 2); }},
+                                           Dictionary{"shipped and odd",
+                                                      [](TZarnTreeArrayString& d) {
+                                                          FillShipped(d);
+                                                          FillOdd(d);
+                                                      }},
+                                           Dictionary{"digits",
+                                                      [](TZarnTreeArrayString& d) { FillDigits(d, 3, 400, 3); }},
+                                           Dictionary{"digits and odd",
+                                                      [](TZarnTreeArrayString& d) {
+                                                          FillDigits(d, 4, 250, 10);
+                                                          FillOdd(d);
+                                                      }},
+                                           Dictionary{"many prefixes", FillManyPrefixes}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 TEST(FlatTree, AnswersAreTheFixedTextsThenEachCarrierOnce)
 {

@@ -59,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"horizontal bars (U+2015)", ToCp932("090―1234―5678"), kNumber, "", kDocomo},
         FormCase{"long vowel marks", ToCp932("090ー1234ー5678"), kNumber, "", kDocomo},
         FormCase{"half-width long vowel marks", ToCp932("090ｰ1234ｰ5678"), kNumber, "", kDocomo},
-        FormCase{"en dashes have no code page 932 form: '?' stops", ToCp932("090–1234–5678"), "090", "",
-                 kUnknown},
+        FormCase{"en dashes have no code page 932 form: '?' stops", ToCp932("090–1234–5678"), "090", "", kUnknown},
         FormCase{"dots", "090.1234.5678", kNumber, "", kDocomo},
         FormCase{"full-width dots", ToCp932("090．1234．5678"), kNumber, "", kDocomo},
         FormCase{"slashes", ToCp932("090/1234／5678"), kNumber, "", kDocomo},
@@ -81,28 +80,35 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"tel: before the number", "tel:090-1234-5678", kNumber, "", kDocomo},
         FormCase{"a label before the number", ToCp932("携帯：090-1234-5678"), kNumber, "", kDocomo},
         FormCase{"a note after the number", ToCp932("090-1234-5678（携帯）"), kNumber, kDocomo, kDocomo},
-        FormCase{"digits in a note after a space are read on", "090-1234-5678 (2)", kNumber + "2", kDocomo,
-                 kDocomo},
-        FormCase{"ten leading spaces: the exact cut leaves 09012", "          09012345678", kNumber,
-                 kUnknown, kDocomo},
+        FormCase{"digits in a note after a space are read on", "090-1234-5678 (2)", kNumber + "2", kDocomo, kDocomo},
+        FormCase{"ten leading spaces: the exact cut leaves 09012", "          09012345678", kNumber, kUnknown, kDocomo},
         FormCase{"forty digits are cut like a typed line", std::string(4, '0') + "9012345678" + std::string(26, '1'),
                  "000090123456781", "", ""},
         FormCase{"forty digits after a number's start", "090123" + std::string(34, '9'), "090123999999999", kDocomo,
                  kDocomo},
         FormCase{"only the beginning of a key", "090-12", "09012", kUnknown, kUnknown},
-        FormCase{"+81 alone is the national 0", "+81", "0", "", kUnknown},
-        FormCase{"+ alone", "+", "", "", ""},
+        FormCase{"+81 alone is the national 0", "+81", "0", "", kUnknown}, FormCase{"+ alone", "+", "", "", ""},
         FormCase{"a second plus stops", "++81 90 1234 5678", "", "", ""},
-        FormCase{"a landline", "03-1234-5678", "0312345678", "", ""},
-        FormCase{"empty line", "", "", "", ""},
-        FormCase{"letters only", "abc", "", "", ""},
-        FormCase{"separators only", ToCp932("-－ ()"), "", "", ""},
-        FormCase{"NUL stops the reading", std::string("090\0" "1234", 8), "090", "", kUnknown},
-        FormCase{"a lead byte before a digit stands alone", "\x81" "09012345678", kNumber, "", kDocomo},
+        FormCase{"a landline", "03-1234-5678", "0312345678", "", ""}, FormCase{"empty line", "", "", "", ""},
+        FormCase{"letters only", "abc", "", "", ""}, FormCase{"separators only", ToCp932("-－ ()"), "", "", ""},
+        FormCase{"NUL stops the reading",
+                 std::string("090\0"
+                             "1234",
+                             8),
+                 "090", "", kUnknown},
+        FormCase{"a lead byte before a digit stands alone",
+                 "\x81"
+                 "09012345678",
+                 kNumber, "", kDocomo},
         FormCase{"a lone lead byte at the end", "090123\x82", "090123", kDocomo, kDocomo},
-        FormCase{"a full-width digit, then ASCII digits", "\x82\x4f" "90123", "090123", kDocomo, kDocomo},
-        FormCase{"a double-byte character whose trail byte is 0x7C is no hyphen", "090\x83\x7c" "1234", "090", "",
-                 kUnknown}),
+        FormCase{"a full-width digit, then ASCII digits",
+                 "\x82\x4f"
+                 "90123",
+                 "090123", kDocomo, kDocomo},
+        FormCase{"a double-byte character whose trail byte is 0x7C is no hyphen",
+                 "090\x83\x7c"
+                 "1234",
+                 "090", "", kUnknown}),
     NameFromWhat());
 
 TEST(Lenient, ReadingTheCanonicalFormAgreesWithTheExactReading)
@@ -139,8 +145,24 @@ TEST(Lenient, ReadingTheCanonicalFormAgreesWithTheExactReading)
 TEST(Lenient, ALineFedInPiecesReadsAsAWholeLine)
 {
     std::mt19937 rng(932);
-    const std::string alphabet[] = {"0", "8", "1", "9", "+", "-", " ", "(", ")", "\x82\x4f", "\x82\x58",
-                                    "\x81\x7c", "\x81\x7b", "\x81", "\x82", "a", std::string(1, '\0'), "\xb0"};
+    const std::string alphabet[] = {"0",
+                                    "8",
+                                    "1",
+                                    "9",
+                                    "+",
+                                    "-",
+                                    " ",
+                                    "(",
+                                    ")",
+                                    "\x82\x4f",
+                                    "\x82\x58",
+                                    "\x81\x7c",
+                                    "\x81\x7b",
+                                    "\x81",
+                                    "\x82",
+                                    "a",
+                                    std::string(1, '\0'),
+                                    "\xb0"};
     for (int n = 0; n < 5'000; ++n) {
         std::string line;
         const int parts = static_cast<int>(rng() % 30);

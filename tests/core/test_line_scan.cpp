@@ -60,8 +60,9 @@ TEST(LineScan, FindsWhatTheByteLoopFinds)
                         }
                     }
                     for (std::size_t k = 0; k < std::size(kStops); ++k) {
-                        ASSERT_EQ(form.searches[k](s, n), kReference[k](s, n)) << form.name << " stops " << kStops[k]
-                            << " align " << align << " length " << n << " at " << at;
+                        ASSERT_EQ(form.searches[k](s, n), kReference[k](s, n))
+                            << form.name << " stops " << kStops[k] << " align " << align << " length " << n << " at "
+                            << at;
                     }
                     for (const std::size_t i : {at, second}) {
                         if (i < n) {

@@ -23,12 +23,9 @@ std::string ReferenceResolve(const TZarnTreeArrayString& dict, std::string_view 
         return "";
     }
     switch (dict.GetState(k)) {
-    case ksValue:
-        return std::string(dict.GetString(k));
-    case ksPrefix:
-        return std::string(kUnidentified);
-    case ksAbsent:
-        break;
+        case ksValue: return std::string(dict.GetString(k));
+        case ksPrefix: return std::string(kUnidentified);
+        case ksAbsent: break;
     }
     for (std::size_t len = k.size() - 1; len >= 1; --len) {
         const std::string p = k.substr(0, len);
@@ -71,26 +68,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResolveCase{"hyphens removed, then shortened", "090-1234-5678", kDocomo},
         ResolveCase{"spaces inside and around, 15 bytes", " 090 1234 5678 ", kDocomo},
-        ResolveCase{"eleven full-width digits: the cut keeps seven and a lead byte",
-                    ToCp932("０９０１２３４５６７８"), kDocomo},
+        ResolveCase{"eleven full-width digits: the cut keeps seven and a lead byte", ToCp932("０９０１２３４５６７８"),
+                    kDocomo},
         ResolveCase{"exact match", "090123", kDocomo},
         ResolveCase{"only the beginning of a key", "09012", std::string(kUnidentified)},
         ResolveCase{"a single leading digit", "0", std::string(kUnidentified)},
         ResolveCase{"search meets an inner node and stops", "0312345678", ""},
-        ResolveCase{"no key starts with it", "1", ""},
-        ResolveCase{"empty line", "", ""},
-        ResolveCase{"spaces only", "     ", ""},
-        ResolveCase{"tabs and control bytes only", "\t\r\x01\x1f", ""},
+        ResolveCase{"no key starts with it", "1", ""}, ResolveCase{"empty line", "", ""},
+        ResolveCase{"spaces only", "     ", ""}, ResolveCase{"tabs and control bytes only", "\t\r\x01\x1f", ""},
         ResolveCase{"letters", "abc", ""},
         ResolveCase{"nine leading spaces leave 090123 after the cut", "         09012345678", kDocomo},
-        ResolveCase{"ten leading spaces leave only 09012", "          09012345678",
-                    std::string(kUnidentified)},
+        ResolveCase{"ten leading spaces leave only 09012", "          09012345678", std::string(kUnidentified)},
         ResolveCase{"a note in full-width brackets after the number", ToCp932("09012345678（自宅）"), kDocomo},
         ResolveCase{"full-width hyphens after the first three digits", ToCp932("090－1234－5678"), ""},
         ResolveCase{"a leading parenthesis", "(090)1234-5678", ""},
         ResolveCase{"a full-width space inside", ToCp932("090　12345678"), ""},
         ResolveCase{"a tab inside the number", "090\t12345678", ""},
-        ResolveCase{"NUL bytes", std::string("090\0" "123", 7), ""},
+        ResolveCase{"NUL bytes",
+                    std::string("090\0"
+                                "123",
+                                7),
+                    ""},
         ResolveCase{"a lone lead byte", "\x82", ""},
         ResolveCase{"trailing spaces and a line feed", "090123\n  ", kDocomo}),
     NameFromWhat());
@@ -153,8 +151,10 @@ TEST(Resolve, AgreesWithTheStepByStepSearchOnRandomLines)
     }
     // Lines from a small alphabet so they hit the tree often: digits, separators, full-width digits,
     // lead bytes, controls.
-    const std::string alphabet[] = {"0", "7", "8", "9", "1", "2", "-", " ", "\t", "\x82\x4f", "\x82\x58",
-                                    "\x82", "\x81\x7c", "a", std::string(1, '\0'), "\xff"};
+    const std::string alphabet[] = {"0",        "7",    "8",        "9",  "1",
+                                    "2",        "-",    " ",        "\t", "\x82\x4f",
+                                    "\x82\x58", "\x82", "\x81\x7c", "a",  std::string(1, '\0'),
+                                    "\xff"};
     for (int n = 0; n < 50'000; ++n) {
         std::string line;
         const int parts = static_cast<int>(rng() % 20);

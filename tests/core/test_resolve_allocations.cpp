@@ -24,8 +24,14 @@ void* operator new(std::size_t size)
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -34,8 +40,14 @@ TEST(ResolveAllocations, NoHeapAllocationPerLine)
     TZarnTreeArrayString dict;
     dict.AddString("090123", "carrier");
     dict.AddString("0701", "phs");
-    const std::string lines[] = {"090-1234-5678", "\x82\x4f\x82\x58\x82\x4f\x82\x50\x82\x51\x82\x52\x82\x53",
-                                 "09012", "0312345678", "", "   ", std::string(100000, '9'), "07019"};
+    const std::string lines[] = {"090-1234-5678",
+                                 "\x82\x4f\x82\x58\x82\x4f\x82\x50\x82\x51\x82\x52\x82\x53",
+                                 "09012",
+                                 "0312345678",
+                                 "",
+                                 "   ",
+                                 std::string(100000, '9'),
+                                 "07019"};
     const long before = g_allocations.load();
     std::size_t total = 0;
     for (int round = 0; round < 100; ++round) {
@@ -53,8 +65,14 @@ TEST(ResolveAllocations, NoHeapAllocationPerLineWhenReadingLeniently)
     dict.AddString("090123", "carrier");
     std::string junkFirst(100000, 'x');
     junkFirst += "090-1234-5678";
-    const std::string lines[] = {zarn::ToCp932("+81 (0)90－1234－5678（携帯）"), zarn::ToCp932("tel:０９０.1234.5678"),
-                                 "010-81-90-1234-5678", "+", "+81", "", junkFirst, std::string(100000, '9')};
+    const std::string lines[] = {zarn::ToCp932("+81 (0)90－1234－5678（携帯）"),
+                                 zarn::ToCp932("tel:０９０.1234.5678"),
+                                 "010-81-90-1234-5678",
+                                 "+",
+                                 "+81",
+                                 "",
+                                 junkFirst,
+                                 std::string(100000, '9')};
     const long before = g_allocations.load();
     std::size_t total = 0;
     for (int round = 0; round < 100; ++round) {

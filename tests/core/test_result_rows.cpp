@@ -75,11 +75,10 @@ TEST(SortRows, HeaderClickSequencesKeepOneDirectionPerColumn)
         int click;
         std::vector<std::string> lines;
     } steps[] = {
-        {0, {"3", "1", "2"}},  // results ascending: empty, A, b
-        {0, {"2", "1", "3"}},  // descending
-        {1, {"1", "2", "3"}},  // column 1's flag was still 0: ascending
-        {1, {"3", "2", "1"}},
-        {0, {"3", "1", "2"}},  // column 0 was left descending: ascending again
+        {0, {"3", "1", "2"}},                        // results ascending: empty, A, b
+        {0, {"2", "1", "3"}},                        // descending
+        {1, {"1", "2", "3"}},                        // column 1's flag was still 0: ascending
+        {1, {"3", "2", "1"}}, {0, {"3", "1", "2"}},  // column 0 was left descending: ascending again
     };
     for (const auto& step : steps) {
         Click(s, step.click);
@@ -98,8 +97,8 @@ TEST(SortRows, EqualRowsKeepInputOrderInBothDirections)
         s.ascending[0] = ascending;
         std::vector<ResultRow> rows = input;
         zarn::SortRows(rows, s);
-        EXPECT_EQ(Column(rows, 1),
-                  ascending ? (std::vector<std::string>{"1", "3", "4", "2"}) : (std::vector<std::string>{"2", "1", "3", "4"}));
+        EXPECT_EQ(Column(rows, 1), ascending ? (std::vector<std::string>{"1", "3", "4", "2"})
+                                             : (std::vector<std::string>{"2", "1", "3", "4"}));
     }
 }
 
@@ -151,7 +150,8 @@ TEST(BuildResultRows, OneRowPerEditorLine)
         {"a lone line break", "\n", {""}},
         {"two line breaks", "\n\n", {"", ""}},
         {"lines stay uncut and untrimmed", " 090 1234 5678 9999 \t", {" 090 1234 5678 9999 \t"}},
-        {"CR LF, LF and a lone CR each end a line", "090-1234-5678\r0801234567\r\n07050012345\nabc\r",
+        {"CR LF, LF and a lone CR each end a line",
+         "090-1234-5678\r0801234567\r\n07050012345\nabc\r",
          {"090-1234-5678", "0801234567", "07050012345", "abc"}},
         {"CR CR LF: a lone CR, then CR LF", "a\r\r\nb\n\r", {"a", "", "b", ""}},
         {"LF CR: two line ends", "a\n\rb", {"a", "", "b"}},
@@ -197,17 +197,21 @@ TEST(BuildResultRows, LinesWithCharactersOutsideCodePage932KeepWhatWasTyped)
 // code page 932 file the Windows form, and no question about lost characters is asked.
 TEST(BuildResultRows, LinesThatCodePage932GivesBackOtherwiseKeepWhatWasTyped)
 {
-    const std::string minus = "03\xE2\x88\x92" "1234";                    // 03−1234
+    const std::string minus = "03\xE2\x88\x92"
+                              "1234";                                           // 03−1234
     const std::string others = "\xE3\x80\x9C\xE2\x80\x96\xC2\xA5\xE2\x80\xBE";  // 〜‖¥‾
     const std::string text = minus + "\n\xE3\x82\xA2\n" + others + "\n090\xF0\x9F\x98\x80";
     const auto rows = zarn::BuildResultRows(text, [](std::string_view) { return std::string_view(); });
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].line, "03\x81\x7C" "1234");
+    EXPECT_EQ(rows[0].line, "03\x81\x7C"
+                            "1234");
     EXPECT_EQ(rows[0].original, minus);
     EXPECT_EQ(rows[1].original, "") << "a line that comes back as typed needs no copy";
     EXPECT_EQ(rows[2].original, others);
-    EXPECT_EQ(zarn::FormatRowsTsvUtf8(rows), "\t" + minus + "\r\n\t\xE3\x82\xA2\r\n\t" + others + "\r\n\t090\xF0\x9F\x98\x80\r\n");
-    EXPECT_EQ(zarn::FormatRowsTsv({rows[0]}), "\t03\x81\x7C" "1234\r\n");
+    EXPECT_EQ(zarn::FormatRowsTsvUtf8(rows),
+              "\t" + minus + "\r\n\t\xE3\x82\xA2\r\n\t" + others + "\r\n\t090\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(zarn::FormatRowsTsv({rows[0]}), "\t03\x81\x7C"
+                                              "1234\r\n");
     EXPECT_FALSE(zarn::AnyUnmappable({rows[0], rows[1], rows[2]}));
     EXPECT_TRUE(zarn::AnyUnmappable(rows)) << "the emoji has no code page 932 form";
 

@@ -87,8 +87,10 @@ std::string RandomText(std::mt19937& random, int lines)
     std::string text;
     for (int i = 0; i < lines; ++i) {
         const int length = static_cast<int>(random() % 4);
-        for (int k = 0; k < length; ++k) text += "0ab\n"[random() % 3];
-        if (i + 1 < lines || random() % 2 == 0) text += '\n';
+        for (int k = 0; k < length; ++k)
+            text += "0ab\n"[random() % 3];
+        if (i + 1 < lines || random() % 2 == 0)
+            text += '\n';
     }
     return text;
 }
@@ -99,7 +101,8 @@ std::string RandomEdit(std::mt19937& random, const std::string& text)
     const std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
     const std::size_t cut = std::min<std::size_t>(text.size() - at, random() % 6);
     std::string inserted;
-    for (std::size_t k = random() % 6; k > 0; --k) inserted += "0a\n"[random() % 3];
+    for (std::size_t k = random() % 6; k > 0; --k)
+        inserted += "0a\n"[random() % 3];
     return text.substr(0, at) + inserted + text.substr(at + cut);
 }
 
@@ -110,7 +113,8 @@ TEST(ChangedLines, UpdatedRowsAreTheRowsOfTheNewText)
         const std::string before = RandomText(random, static_cast<int>(random() % 6));
         const std::string after = RandomEdit(random, before);
         ExpectSameRows(Updated(before, after), RowsOf(after), "'" + before + "' -> '" + after + "'");
-        if (HasFailure()) return;
+        if (HasFailure())
+            return;
     }
 }
 
@@ -122,7 +126,8 @@ public:
     void EndReset() override { shown = table->Rows(); }
     void BeginRemoveRows(std::size_t first, std::size_t last) override
     {
-        shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(first), shown.begin() + static_cast<std::ptrdiff_t>(last + 1));
+        shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(first),
+                    shown.begin() + static_cast<std::ptrdiff_t>(last + 1));
     }
     void BeginInsertRows(std::size_t first, std::size_t last) override { FInsert = {first, last}; }
     void EndInsertRows() override
@@ -133,7 +138,8 @@ public:
     }
     void RowsChanged(std::size_t first, std::size_t last) override
     {
-        for (std::size_t place = first; place <= last; ++place) shown[place] = Row(place);
+        for (std::size_t place = first; place <= last; ++place)
+            shown[place] = Row(place);
     }
 
 private:
@@ -161,15 +167,18 @@ TEST(RowTable, EditsGiveTheRowsOfARebuildInEveryOrder)
             const std::string after = RandomEdit(random, text);
             const zarn::LineChange change = zarn::ChangedLines(text, after);
             ASSERT_TRUE(table.ReplaceLines(change.first, change.removed,
-                                           RowsOf(std::string_view(after).substr(change.from, change.to - change.from)), s));
+                                           RowsOf(std::string_view(after).substr(change.from, change.to - change.from)),
+                                           s));
             text = after;
             const std::string what = "order " + std::to_string(s.column) + ", round " + std::to_string(round);
             ExpectSameRows(table.Rows(), Sorted(RowsOf(text), s), what);
             ExpectSameRows(mirror.shown, table.Rows(), what + " (as the listener heard it)");
-            if (HasFailure()) return;
+            if (HasFailure())
+                return;
         }
         zarn::ResultTally tally;
-        for (const ResultRow& row : RowsOf(text)) tally.Add(row.result);
+        for (const ResultRow& row : RowsOf(text))
+            tally.Add(row.result);
         EXPECT_EQ(table.Tally().rows, tally.rows);
         EXPECT_EQ(table.Tally().resolved, tally.resolved);
         EXPECT_EQ(table.Tally().empty, tally.empty);

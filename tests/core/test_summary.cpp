@@ -41,8 +41,11 @@ TEST(Summary, CountsEveryResultLargestFirstAndTiesInAFixedOrder)
         {docomo, docomo, "", kddi, docomo, vodafone, unknown, kddi, "", docomo, vodafone, unknown, ""}));
     EXPECT_EQ(summary.total, 13u);
     const std::vector<std::pair<std::string, std::uint64_t>> expected = {
-        {"ﾄﾞｺﾓ", 4}, {"結果なし", 3},  // ties: carriers in byte order, then 特定できません, then 結果なし
-        {"KDDI", 2}, {"ﾎﾞｰﾀﾞﾌｫﾝ", 2}, {"特定できません", 2}};
+        {"ﾄﾞｺﾓ", 4},
+        {"結果なし", 3},  // ties: carriers in byte order, then 特定できません, then 結果なし
+        {"KDDI", 2},
+        {"ﾎﾞｰﾀﾞﾌｫﾝ", 2},
+        {"特定できません", 2}};
     EXPECT_EQ(Counts(summary), expected);
 }
 
@@ -52,8 +55,8 @@ TEST(Summary, TheFixedRowsAreAlwaysThere)
     EXPECT_EQ(empty.total, 0u);
     const std::vector<std::pair<std::string, std::uint64_t>> none = {{"特定できません", 0}, {"結果なし", 0}};
     EXPECT_EQ(Counts(empty), none);
-    EXPECT_EQ(zarn::FormatSummaryTsv(empty, "\n"), std::string(kUnidentified) + "\t0\t0.0%\n" +
-                                                       std::string(kNoResult) + "\t0\t0.0%\n");
+    EXPECT_EQ(zarn::FormatSummaryTsv(empty, "\n"),
+              std::string(kUnidentified) + "\t0\t0.0%\n" + std::string(kNoResult) + "\t0\t0.0%\n");
 }
 
 TEST(Summary, SharesHaveOneDecimalRoundedHalfUp)
@@ -61,7 +64,7 @@ TEST(Summary, SharesHaveOneDecimalRoundedHalfUp)
     EXPECT_EQ(FormatShare(482, 1000), "48.2%");
     EXPECT_EQ(FormatShare(1, 3), "33.3%");
     EXPECT_EQ(FormatShare(2, 3), "66.7%");
-    EXPECT_EQ(FormatShare(1, 16), "6.3%");  // 6.25 rounds up
+    EXPECT_EQ(FormatShare(1, 16), "6.3%");    // 6.25 rounds up
     EXPECT_EQ(FormatShare(1, 2000), "0.1%");  // 0.05 rounds up
     EXPECT_EQ(FormatShare(1, 2001), "0.0%");
     EXPECT_EQ(FormatShare(7, 7), "100.0%");

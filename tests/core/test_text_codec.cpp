@@ -36,20 +36,19 @@ TEST_P(CodecRoundTrip, EncodesAndDecodesExactly)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, CodecRoundTrip,
-    ::testing::Values(
-        RoundTrip{"ASCII", "090-1234-5678", "090-1234-5678"},
-        RoundTrip{"half-width katakana carrier", "ﾄﾞｺﾓ", "\xc4\xde\xba\xd3"},
-        RoundTrip{"carrier with kanji", "ﾄﾞｺﾓ関西", "\xc4\xde\xba\xd3\x8a\xd6\x90\xbc"},
-        RoundTrip{"the longest shipped carrier", "東北ｲﾝﾃﾘｼﾞｪﾝﾄ通信(PHS)",
-                  "\x93\x8c\x96\x6b\xb2\xdd\xc3\xd8\xbc\xde\xaa\xdd\xc4\x92\xca\x90\x4d(PHS)"},
-        RoundTrip{"full-width digits", "０９", "\x82\x4f\x82\x58"},
-        RoundTrip{"full-width letters of the PHS summary", "ＰＨＳ", "\x82\x6f\x82\x67\x82\x72"},
-        RoundTrip{"NEC special characters", "①㈱№", "\x87\x40\x87\x8a\x87\x82"},
-        RoundTrip{"IBM extension kanji", "髙", "\xfb\xfc"},
-        RoundTrip{"full-width hyphen-minus and wave dash as Windows maps them", "－～", "\x81\x7c\x81\x60"},
-        RoundTrip{"backslash stays a backslash", "a\\b", "a\\b"},
-        RoundTrip{"line breaks", "a\r\nb\n", "a\r\nb\n"},
-        RoundTrip{"empty", "", ""}),
+    ::testing::Values(RoundTrip{"ASCII", "090-1234-5678", "090-1234-5678"},
+                      RoundTrip{"half-width katakana carrier", "ﾄﾞｺﾓ", "\xc4\xde\xba\xd3"},
+                      RoundTrip{"carrier with kanji", "ﾄﾞｺﾓ関西", "\xc4\xde\xba\xd3\x8a\xd6\x90\xbc"},
+                      RoundTrip{"the longest shipped carrier", "東北ｲﾝﾃﾘｼﾞｪﾝﾄ通信(PHS)",
+                                "\x93\x8c\x96\x6b\xb2\xdd\xc3\xd8\xbc\xde\xaa\xdd\xc4\x92\xca\x90\x4d(PHS)"},
+                      RoundTrip{"full-width digits", "０９", "\x82\x4f\x82\x58"},
+                      RoundTrip{"full-width letters of the PHS summary", "ＰＨＳ", "\x82\x6f\x82\x67\x82\x72"},
+                      RoundTrip{"NEC special characters", "①㈱№", "\x87\x40\x87\x8a\x87\x82"},
+                      RoundTrip{"IBM extension kanji", "髙", "\xfb\xfc"},
+                      RoundTrip{"full-width hyphen-minus and wave dash as Windows maps them", "－～",
+                                "\x81\x7c\x81\x60"},
+                      RoundTrip{"backslash stays a backslash", "a\\b", "a\\b"},
+                      RoundTrip{"line breaks", "a\r\nb\n", "a\r\nb\n"}, RoundTrip{"empty", "", ""}),
     NameFromWhat());
 
 TEST(Codec, MinusSignEncodesAsTheFullWidthHyphen)
@@ -65,13 +64,23 @@ TEST(Codec, InvalidBytesBecomeReplacementCharactersAndTheRestSurvives)
         std::string utf8;
     };
     const Case cases[] = {
-        {"\xff" "090", "\xef\xbf\xbd" "090"},
-        {"abc\x82", "abc\xef\xbf\xbd"},                        // a lead byte cut off at the end
-        {"\x82\nnext line", "\xef\xbf\xbd\nnext line"},       // the line break is never swallowed
+        {"\xff"
+         "090",
+         "\xef\xbf\xbd"
+         "090"},
+        {"abc\x82", "abc\xef\xbf\xbd"},                  // a lead byte cut off at the end
+        {"\x82\nnext line", "\xef\xbf\xbd\nnext line"},  // the line break is never swallowed
         {std::string("a\0b", 3), std::string("a\0b", 3)},
-        {"\x85\x40" "1", "\xef\xbf\xbd@1"},                   // an unassigned double-byte code
+        {"\x85\x40"
+         "1",
+         "\xef\xbf\xbd@1"},  // an unassigned double-byte code
         // Single bytes Windows' code-page API reads as U+0080 and private-use characters: none here either.
-        {"\x80" "0\xa0" "1\xfd\xfe", "\xef\xbf\xbd" "0\xef\xbf\xbd" "1\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\x80"
+         "0\xa0"
+         "1\xfd\xfe",
+         "\xef\xbf\xbd"
+         "0\xef\xbf\xbd"
+         "1\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DecodeCp932(c.cp932), c.utf8) << ::testing::PrintToString(c.cp932);
@@ -80,7 +89,8 @@ TEST(Codec, InvalidBytesBecomeReplacementCharactersAndTheRestSurvives)
 
 TEST(Codec, UnmappableCharactersAreReportedNotDropped)
 {
-    const auto encoded = EncodeCp932("090\xf0\x9f\x93\x9e" "1\xe2\x82\xac");  // 090📞1€
+    const auto encoded = EncodeCp932("090\xf0\x9f\x93\x9e"
+                                     "1\xe2\x82\xac");  // 090📞1€
     EXPECT_FALSE(encoded.lossless());
     EXPECT_EQ(encoded.bytes, "090?1?");
     EXPECT_EQ(encoded.unmappable, (std::vector<char32_t>{U'\U0001F4DE', U'\u20AC'}));
@@ -108,7 +118,9 @@ TEST(Codec, LongTextConvertsInOnePiece)
 
 TEST(Codec, UnknownTextIsUtf8WhenValidOtherwiseCodePage932)
 {
-    EXPECT_EQ(zarn::DecodeUnknownText("\xef\xbb\xbf" "090\xef\xbc\x90"), "090\xef\xbc\x90");
+    EXPECT_EQ(zarn::DecodeUnknownText("\xef\xbb\xbf"
+                                      "090\xef\xbc\x90"),
+              "090\xef\xbc\x90");
     EXPECT_EQ(zarn::DecodeUnknownText("090\xef\xbc\x90"), "090\xef\xbc\x90");
     EXPECT_EQ(zarn::DecodeUnknownText("\xc4\xde\xba\xd3"), "ﾄﾞｺﾓ");
     EXPECT_EQ(zarn::DecodeUnknownText(""), "");
@@ -123,9 +135,25 @@ TEST(Codec, UnknownTextIsUtf8WhenValidOtherwiseCodePage932)
 // after another.
 TEST(Codec, ValidUtf8RunAgreesWithCharacterSteps)
 {
-    const std::string pieces[] = {"0", "9", "\n", "abc", "\xef\xbc\x90", "\xe3\x81\x82", "\xef\xbf\xbd",
-                                  "\xe0\xa0\x80", "\xe0\x9f\xbf", "\xed\x9f\xbf", "\xed\xa0\x80", "\xc2\xa9",
-                                  "\xc0\xaf", "\xf0\x9f\x98\x80", "\x80", "\xbf", "\xef\xbc", "\xef", "\xff"};
+    const std::string pieces[] = {"0",
+                                  "9",
+                                  "\n",
+                                  "abc",
+                                  "\xef\xbc\x90",
+                                  "\xe3\x81\x82",
+                                  "\xef\xbf\xbd",
+                                  "\xe0\xa0\x80",
+                                  "\xe0\x9f\xbf",
+                                  "\xed\x9f\xbf",
+                                  "\xed\xa0\x80",
+                                  "\xc2\xa9",
+                                  "\xc0\xaf",
+                                  "\xf0\x9f\x98\x80",
+                                  "\x80",
+                                  "\xbf",
+                                  "\xef\xbc",
+                                  "\xef",
+                                  "\xff"};
     std::mt19937 rng(5);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
@@ -141,7 +169,8 @@ TEST(Codec, ValidUtf8RunAgreesWithCharacterSteps)
         for (;;) {
             std::size_t length = 0;
             char32_t cp = 0;
-            if (expected >= n || zarn::NextUtf8(bytes + from + expected, n - expected, length, cp) != zarn::Utf8Step::Char) {
+            if (expected >= n ||
+                zarn::NextUtf8(bytes + from + expected, n - expected, length, cp) != zarn::Utf8Step::Char) {
                 break;
             }
             expected += length;
@@ -160,11 +189,21 @@ TEST(Codec, UnknownTextHonoursItsByteOrderMark)
         std::string utf8;
     } cases[] = {
         {"a UTF-8 mark before Shift-JIS is still Shift-JIS", "\xef\xbb\xbf\xc4\xde\xba\xd3\r\n\x82\x4f", "ﾄﾞｺﾓ\r\n０"},
-        {"UTF-16LE", "\xff\xfe" "0\0009\0\r\0\n\0\x10\xff"s, "09\r\n０"},
-        {"UTF-16BE", "\xfe\xff" "\0000\0009\0\r\0\n\xff\x10"s, "09\r\n０"},
+        {"UTF-16LE",
+         "\xff\xfe"
+         "0\0009\0\r\0\n\0\x10\xff"s,
+         "09\r\n０"},
+        {"UTF-16BE",
+         "\xfe\xff"
+         "\0000\0009\0\r\0\n\xff\x10"s,
+         "09\r\n０"},
         {"UTF-16 outside the BMP", "\xff\xfe\x3d\xd8\x00\xde"s, "\xF0\x9F\x98\x80"},
-        {"unpaired surrogates and half a unit", "\xff\xfe\x3d\xd8" "a\0\x00\xdc" "b"s,
-         "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"unpaired surrogates and half a unit",
+         "\xff\xfe\x3d\xd8"
+         "a\0\x00\xdc"
+         "b"s,
+         "\xEF\xBF\xBD"
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"only the mark", "\xfe\xff", ""},
     };
     for (const auto& c : cases) {
@@ -172,12 +211,15 @@ TEST(Codec, UnknownTextHonoursItsByteOrderMark)
     }
 
     // Piece by piece, a pair cut anywhere comes out whole.
-    const std::string text = "\x3d\xd8\x00\xde" "a\0"s;
+    const std::string text = "\x3d\xd8\x00\xde"
+                             "a\0"s;
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         std::string out;
         const std::size_t used = zarn::AppendUtf16AsUtf8(text.substr(0, cut), false, false, out);
         zarn::AppendUtf16AsUtf8(text.substr(used), false, true, out);
-        EXPECT_EQ(out, "\xF0\x9F\x98\x80" "a") << "cut at " << cut;
+        EXPECT_EQ(out, "\xF0\x9F\x98\x80"
+                       "a")
+            << "cut at " << cut;
     }
 }
 

@@ -30,8 +30,8 @@ TEST(TreeArray, StatesAroundOneStoredKey)
     TZarnTreeArrayString tree;
     tree.AddString("090123", "carrier");
     const StateCase cases[] = {
-        {"090123", ksValue}, {"09012", ksPrefix}, {"0", ksPrefix}, {"", ksPrefix},
-        {"0901234", ksAbsent}, {"1", ksAbsent}, {"090124", ksAbsent}, {"90123", ksAbsent},
+        {"090123", ksValue},   {"09012", ksPrefix}, {"0", ksPrefix},      {"", ksPrefix},
+        {"0901234", ksAbsent}, {"1", ksAbsent},     {"090124", ksAbsent}, {"90123", ksAbsent},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(tree.GetState(c.key), c.expected) << c.key;
@@ -76,7 +76,9 @@ TEST(TreeArray, GetOfAKeyWithoutValueRaisesKeyNotFoundWithTheKey)
     TZarnTreeArrayString tree;
     tree.AddString("090123", "x");
     // "「0901」が見つかりません" in code page 932.
-    const std::string expected = "\x81\x75" "0901" "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+    const std::string expected = "\x81\x75"
+                                 "0901"
+                                 "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
     for (const char* key : {"0901", "0901234", ""}) {
         try {
             (void)tree.GetString(key);
@@ -118,7 +120,9 @@ TEST(TreeArray, TheEmptyKeyStoresAtTheRoot)
 TEST(TreeArray, ChildrenKeepInsertionOrderAndNulAndHighBytesAreOrdinaryKeys)
 {
     TZarnTreeArrayString tree;
-    const std::string nul("0\0" "1", 3);
+    const std::string nul("0\0"
+                          "1",
+                          3);
     tree.AddString(nul, "nul");
     tree.AddString("\x82\x4f", "fullwidth zero");
     tree.AddString("9", "nine");

@@ -7,8 +7,8 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
@@ -18,9 +18,9 @@
 
 struct RecordedWindow {
     std::unique_ptr<TForm1> form;
-    QStringList messages;           // every text ShowMessage was given
-    std::vector<QString> dialogs;   // object names of the file dialogs run
-    QStringList dialogAnswer;       // what the next dialog returns (empty: cancelled)
+    QStringList messages;          // every text ShowMessage was given
+    std::vector<QString> dialogs;  // object names of the file dialogs run
+    QStringList dialogAnswer;      // what the next dialog returns (empty: cancelled)
 };
 
 // The window remembers settings between runs; a test's settings live in a folder of its own for the

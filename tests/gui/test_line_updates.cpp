@@ -36,30 +36,31 @@ private slots:
             live->form->ListView1ColumnClick(column);
         }
 
-        static const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("090-1204-5678"),
-                                         QStringLiteral("080-6950-7890"), QStringLiteral("070-5113-4567"),
-                                         QStringLiteral("a"), QStringLiteral("0"), QStringLiteral("\n\n"),
-                                         QStringLiteral("03\n090-1\nx"), QString()};
+        static const QString pieces[] = {QStringLiteral("\n"),
+                                         QStringLiteral("090-1204-5678"),
+                                         QStringLiteral("080-6950-7890"),
+                                         QStringLiteral("070-5113-4567"),
+                                         QStringLiteral("a"),
+                                         QStringLiteral("0"),
+                                         QStringLiteral("\n\n"),
+                                         QStringLiteral("03\n090-1\nx"),
+                                         QString()};
         QRandomGenerator random(20261215);
         for (int step = 0; step < 300; ++step) {
             const int size = editor.Store().Size();
             const int a = static_cast<int>(random.bounded(size + 1));
             const int b = random.bounded(3) == 0 ? static_cast<int>(random.bounded(size + 1)) : a;
             switch (random.bounded(6)) {
-            case 0:
-                editor.undo();
-                break;
-            case 1:
-                editor.redo();
-                break;
-            case 2:
-                editor.setSelection(a, a);
-                QTest::keyClick(&editor, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete);
-                break;
-            default:
-                editor.setSelection(a, b);
-                editor.insertPlainText(pieces[random.bounded(static_cast<int>(std::size(pieces)))]);
-                break;
+                case 0: editor.undo(); break;
+                case 1: editor.redo(); break;
+                case 2:
+                    editor.setSelection(a, a);
+                    QTest::keyClick(&editor, random.bounded(2) ? Qt::Key_Backspace : Qt::Key_Delete);
+                    break;
+                default:
+                    editor.setSelection(a, b);
+                    editor.insertPlainText(pieces[random.bounded(static_cast<int>(std::size(pieces)))]);
+                    break;
             }
             reference->form->Editor()->setPlainText(editor.toPlainText());
             const TResultModel& got = *live->form->ResultModel();

@@ -28,7 +28,9 @@ const std::vector<zarn::ResultRow> kEmojiRows = {{kDocomo, "090-1", {}}, {"", "0
 // The rows of a line typed with U+2212 MINUS SIGN, whose code page 932 form (0x817C) reads back as
 // U+FF0D FULLWIDTH HYPHEN-MINUS.
 const std::vector<zarn::ResultRow> kMinusRows =
-    zarn::BuildResultRows("03\u2212" "1234", [](std::string_view) { return std::string_view(); });
+    zarn::BuildResultRows("03\u2212"
+                          "1234",
+                          [](std::string_view) { return std::string_view(); });
 
 QByteArray ReadFile(const QString& path)
 {
@@ -82,7 +84,8 @@ private slots:
         QCOMPARE(ResultsClipboardText(kTwoRows), QStringLiteral("ﾄﾞｺﾓ\t090-1234-5678\r\n\tabc\r\n"));
         QCOMPARE(ResultsClipboardText({}), QString());
         QCOMPARE(ResultsClipboardText(kEmojiRows), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n"));
-        QCOMPARE(ResultsClipboardText(kMinusRows), QStringLiteral("\t03\u2212" "1234\r\n"));
+        QCOMPARE(ResultsClipboardText(kMinusRows), QStringLiteral("\t03\u2212"
+                                                                  "1234\r\n"));
     }
 
     void savesCodePage932Bytes()
@@ -94,7 +97,9 @@ private slots:
         } cases[] = {
             {"two rows", kTwoRows, kTwoRowsCp932},
             {"empty list, empty file", {}, {}},
-            {"a minus sign in its Windows form, without a question", kMinusRows, QByteArray("\t03\x81\x7C" "1234\r\n")},
+            {"a minus sign in its Windows form, without a question", kMinusRows,
+             QByteArray("\t03\x81\x7C"
+                        "1234\r\n")},
         };
         for (const auto& c : cases) {
             QTemporaryDir dir;
@@ -157,7 +162,8 @@ private slots:
         QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv"))), QString());
         QCOMPARE(SaveTargetProblem(file), QString());  // an existing file is replaced
         QCOMPARE(SaveTargetProblem(dir.filePath(QStringLiteral("無い/out.tsv"))),
-                 QStringLiteral("保存先のフォルダ「") + dir.filePath(QStringLiteral("無い")) + QStringLiteral("」がありません。"));
+                 QStringLiteral("保存先のフォルダ「") + dir.filePath(QStringLiteral("無い")) +
+                     QStringLiteral("」がありません。"));
         QCOMPARE(SaveTargetProblem(file + QStringLiteral("/out.tsv")),
                  QStringLiteral("保存先のフォルダ「") + file + QStringLiteral("」がありません。"));
         if (geteuid() == 0) {
@@ -165,8 +171,10 @@ private slots:
         }
         QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const QString problem = SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv")));
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QCOMPARE(problem, QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。"));
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(problem,
+                 QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。"));
     }
 
     void offersUtf8WhenCodePage932WouldLoseCharacters()
@@ -189,7 +197,9 @@ private slots:
         rows.push_back(kMinusRows[0]);
         QVERIFY(SaveResultsTsv(path, rows, nullptr));
         QVERIFY(accept.Asked());
-        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212" "1234\r\n").toUtf8());
+        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
+                                                "1234\r\n")
+                                     .toUtf8());
     }
 };
 

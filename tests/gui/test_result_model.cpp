@@ -81,8 +81,8 @@ private slots:
     // it shows and hands out must be what sorting the rows themselves, one sort after another, gives.
     void showsAndHandsOutWhatSortingTheRowsGives()
     {
-        const std::vector<zarn::ResultRow> input = {Row("b", "2"), Row("", "3"), Row("A", "1"), Row("a", "3"),
-                                                    Row("B", "1"), Row("", "2")};
+        const std::vector<zarn::ResultRow> input = {Row("b", "2"), Row("", "3"),  Row("A", "1"),
+                                                    Row("a", "3"), Row("B", "1"), Row("", "2")};
         const struct {
             int column;
             std::uint8_t ascending;

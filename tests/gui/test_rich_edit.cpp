@@ -59,7 +59,8 @@ void Press(QWidget* w, const QStringList& keys)
         if (key.startsWith(QLatin1String("t:"))) {
             // As a keyboard delivers text: one key event per character, any character.
             for (const QChar c : key.mid(2)) {
-                QKeyEvent press(QEvent::KeyPress, c.isLetterOrNumber() ? Qt::Key_A : Qt::Key_Space, Qt::NoModifier, QString(c));
+                QKeyEvent press(QEvent::KeyPress, c.isLetterOrNumber() ? Qt::Key_A : Qt::Key_Space, Qt::NoModifier,
+                                QString(c));
                 QApplication::sendEvent(w, &press);
             }
             continue;
@@ -135,8 +136,8 @@ private slots:
         QTest::addRow("Right goes over the line break") << "ab|\ncd" << QStringList{"Right"} << "ab\n|cd";
         QTest::addRow("Left goes over the line break") << "ab\n|cd" << QStringList{"Left"} << "ab|\ncd";
         QTest::addRow("Ctrl+Right") << "|090 1234 abc" << QStringList{"Ctrl+Right"} << "090 |1234 abc";
-        QTest::addRow("Ctrl+Right twice") << "|090 1234 abc" << QStringList{"Ctrl+Right", "Ctrl+Right"}
-                                          << "090 1234 |abc";
+        QTest::addRow("Ctrl+Right twice")
+            << "|090 1234 abc" << QStringList{"Ctrl+Right", "Ctrl+Right"} << "090 1234 |abc";
         QTest::addRow("Ctrl+Right to the line end") << "ab |cd\nx" << QStringList{"Ctrl+Right"} << "ab cd|\nx";
         QTest::addRow("Ctrl+Left") << "090 1234 abc|" << QStringList{"Ctrl+Left"} << "090 1234 |abc";
         QTest::addRow("Ctrl+Left from inside a word") << "090 12|34" << QStringList{"Ctrl+Left"} << "090 |1234";
@@ -147,8 +148,7 @@ private slots:
         QTest::addRow("Ctrl+End") << "a|b\ncde" << QStringList{"Ctrl+End"} << "ab\ncde|";
         QTest::addRow("Down keeps the column") << "ab|cd\nabcd" << QStringList{"Down"} << "abcd\nab|cd";
         QTest::addRow("Up keeps the column") << "abcd\nab|cd" << QStringList{"Up"} << "ab|cd\nabcd";
-        QTest::addRow("Down over a short line") << "abc|d\na\nabcd" << QStringList{"Down", "Down"}
-                                                << "abcd\na\nabc|d";
+        QTest::addRow("Down over a short line") << "abc|d\na\nabcd" << QStringList{"Down", "Down"} << "abcd\na\nabc|d";
         QTest::addRow("Up on the first line") << "ab|c" << QStringList{"Up"} << "|abc";
         QTest::addRow("Down on the last line") << "a|bc" << QStringList{"Down"} << "abc|";
         QTest::addRow("Shift+Right") << "|abc" << QStringList{"Shift+Right", "Shift+Right"} << "^ab|c";
@@ -178,11 +178,11 @@ private slots:
         QTest::addRow("redo") << "|" << QStringList{"t:090 1234", "Ctrl+Z", "Ctrl+Shift+Z"} << "090 1234|";
         QTest::addRow("Return ends a word") << "|" << QStringList{"t:090", "Return", "t:080", "Ctrl+Z"} << "090\n|";
         QTest::addRow("a move ends a word") << "|" << QStringList{"t:090", "Left", "t:8", "Ctrl+Z"} << "09|0";
-        QTest::addRow("backspaces undo as one") << "0901|" << QStringList{"Backspace", "Backspace", "Ctrl+Z"}
-                                                << "0901|";
+        QTest::addRow("backspaces undo as one")
+            << "0901|" << QStringList{"Backspace", "Backspace", "Ctrl+Z"} << "0901|";
         QTest::addRow("undo brings the selection back") << "^ab|c" << QStringList{"t:x", "Ctrl+Z"} << "^ab|c";
-        QTest::addRow("paste is one step") << "x|" << QStringList{"t:y", "Ctrl+A", "Ctrl+C", "End", "Ctrl+V", "Ctrl+Z"}
-                                           << "xy|";
+        QTest::addRow("paste is one step")
+            << "x|" << QStringList{"t:y", "Ctrl+A", "Ctrl+C", "End", "Ctrl+V", "Ctrl+Z"} << "xy|";
     }
 
     void keys()
@@ -401,7 +401,8 @@ private slots:
         QCOMPARE(FEditor->toPlainText(), QStringLiteral("090\n"));
         QCOMPARE(FEditor->preeditText(), QStringLiteral("でんわ"));
         const QRect composing = FEditor->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        QVERIFY2(composing.x() > before.x() + 20, qPrintable(QStringLiteral("%1 %2").arg(composing.x()).arg(before.x())));
+        QVERIFY2(composing.x() > before.x() + 20,
+                 qPrintable(QStringLiteral("%1 %2").arg(composing.x()).arg(before.x())));
         QCOMPARE(composing.y(), before.y());
         QVERIFY(FEditor->inputMethodQuery(Qt::ImEnabled).toBool());
         QCOMPARE(FEditor->inputMethodQuery(Qt::ImSurroundingText).toString(), QString());

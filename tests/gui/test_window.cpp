@@ -9,9 +9,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -65,7 +65,9 @@ public:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::User) {
-            throw std::runtime_error("\x81\x75" "abc" "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
+            throw std::runtime_error("\x81\x75"
+                                     "abc"
+                                     "\x81\x76\x82\xaa\x8c\xa9\x82\xc2\x82\xa9\x82\xe8\x82\xdc\x82\xb9\x82\xf1");
         }
         return QObject::event(e);
     }
@@ -83,10 +85,7 @@ class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QGuiApplication::clipboard()->clear();
-    }
+    void init() { QGuiApplication::clipboard()->clear(); }
 
     void controlsCarryTheirNamesTextsAndShortcuts_data()
     {
@@ -95,19 +94,32 @@ private slots:
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<bool>("hasIcon");
         const QKeySequence none;
-        QTest::addRow("N7") << "N7" << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
-        QTest::addRow("N3") << "N3" << "電話番号辞書を再読込" << none << false;
-        QTest::addRow("N5") << "N5" << "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
-        QTest::addRow("S1") << "S1" << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
-        QTest::addRow("N1") << "N1" << "並び替えを行わない" << none << false;
-        QTest::addRow("N4") << "N4" << "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
-        QTest::addRow("S2") << "S2" << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
-        QTest::addRow("N8") << "N8" << "切り取り(&T)" << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
-        QTest::addRow("N9") << "N9" << "ｺﾋﾟｰ(&C)" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
-        QTest::addRow("P1") << "P1" << "貼り付け(&P)" << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
-        QTest::addRow("N11") << "N11" << "全て選択" << QKeySequence(Qt::CTRL | Qt::Key_A) << false;
-        QTest::addRow("O1") << "O1" << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << false;
-        QTest::addRow("N14") << "N14" << "コピー" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("N7") << "N7"
+                            << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << true;
+        QTest::addRow("N3") << "N3"
+                            << "電話番号辞書を再読込" << none << false;
+        QTest::addRow("N5") << "N5"
+                            << "結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("S1") << "S1"
+                            << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
+        QTest::addRow("N1") << "N1"
+                            << "並び替えを行わない" << none << false;
+        QTest::addRow("N4") << "N4"
+                            << "ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("S2") << "S2"
+                            << "結果をﾌｧｲﾙに保存する(&S)..." << QKeySequence(Qt::CTRL | Qt::Key_S) << true;
+        QTest::addRow("N8") << "N8"
+                            << "切り取り(&T)" << QKeySequence(Qt::CTRL | Qt::Key_X) << true;
+        QTest::addRow("N9") << "N9"
+                            << "ｺﾋﾟｰ(&C)" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+        QTest::addRow("P1") << "P1"
+                            << "貼り付け(&P)" << QKeySequence(Qt::CTRL | Qt::Key_V) << true;
+        QTest::addRow("N11") << "N11"
+                             << "全て選択" << QKeySequence(Qt::CTRL | Qt::Key_A) << false;
+        QTest::addRow("O1") << "O1"
+                            << "電話番号ﾘｽﾄを読み込む(&O)..." << QKeySequence(Qt::CTRL | Qt::Key_O) << false;
+        QTest::addRow("N14") << "N14"
+                             << "コピー" << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
     }
 
     void controlsCarryTheirNamesTextsAndShortcuts()
@@ -128,10 +140,11 @@ private slots:
     {
         auto w = MakeWindow();
         TForm1& f = *w->form;
-        for (const char* name : {"ToolBar1", "ToolButton1", "ToolButton2", "Panel2", "Splitter1", "PageControl1",
-                                 "TabSheet1", "TabSheet2", "ListView1", "RichEdit1", "StatusBar1", "ProgressBar1",
-                                 "MainMenu1", "N6", "N2", "N13", "N10", "N12", "PopupMenu1", "PopupMenu2",
-                                 "PopupMenu3", "OpenDialog1", "SaveDialog1"}) {
+        for (const char* name :
+             {"ToolBar1",   "ToolButton1", "ToolButton2", "Panel2",      "Splitter1",  "PageControl1",
+              "TabSheet1",  "TabSheet2",   "ListView1",   "RichEdit1",   "StatusBar1", "ProgressBar1",
+              "MainMenu1",  "N6",          "N2",          "N13",         "N10",        "N12",
+              "PopupMenu1", "PopupMenu2",  "PopupMenu3",  "OpenDialog1", "SaveDialog1"}) {
             QVERIFY2(f.findChild<QObject*>(QString::fromLatin1(name)) != nullptr, name);
         }
         QCOMPARE(f.size(), QSize(672, 292));
@@ -171,8 +184,10 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("shipped version") << "0.9.0.5" << "ZarnNorvane Version 0.9.0.5";
-        QTest::addRow("no version information") << "" << "ZarnNorvane Version ";
+        QTest::addRow("shipped version") << "0.9.0.5"
+                                         << "ZarnNorvane Version 0.9.0.5";
+        QTest::addRow("no version information") << ""
+                                                << "ZarnNorvane Version ";
     }
 
     void caption()
@@ -180,9 +195,8 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, caption);
         const std::string value = version.toStdString();
-        auto w = MakeWindow(ZARN_TEST_PLUGIN_DIR, [value](std::string_view name) {
-            return name == "FileVersion" ? value : std::string();
-        });
+        auto w = MakeWindow(ZARN_TEST_PLUGIN_DIR,
+                            [value](std::string_view name) { return name == "FileVersion" ? value : std::string(); });
         QCOMPARE(w->form->windowTitle(), caption);
     }
 
@@ -232,15 +246,15 @@ private slots:
         const QString tuka = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
         QTest::addRow("three lines with a blank one")
             << "090-1204-5678\n\nabc" << QStringList{"090-1204-5678", "", "abc"} << QStringList{tuka, "", ""};
-        QTest::addRow("final line break adds no row")
-            << "090-1204-5678\nabc\n" << QStringList{"090-1204-5678", "abc"} << QStringList{tuka, ""};
-        QTest::addRow("blank lines at the end stay rows")
-            << "abc\n\n\n" << QStringList{"abc", "", ""} << QStringList{"", "", ""};
+        QTest::addRow("final line break adds no row") << "090-1204-5678\nabc\n"
+                                                      << QStringList{"090-1204-5678", "abc"} << QStringList{tuka, ""};
+        QTest::addRow("blank lines at the end stay rows") << "abc\n\n\n"
+                                                          << QStringList{"abc", "", ""} << QStringList{"", "", ""};
         QTest::addRow("line kept uncut and untrimmed, resolved by its first 15 bytes")
             << "  090 1204 5678  xyz" << QStringList{"  090 1204 5678  xyz"} << QStringList{tuka};
         QTest::addRow("prefix only") << "09012" << QStringList{"09012"} << QStringList{"特定できません"};
-        QTest::addRow("full-width digits") << "０９０１２０４５６７８" << QStringList{"０９０１２０４５６７８"}
-                                         << QStringList{tuka};
+        QTest::addRow("full-width digits")
+            << "０９０１２０４５６７８" << QStringList{"０９０１２０４５６７８"} << QStringList{tuka};
         QTest::addRow("empty text") << "" << QStringList{} << QStringList{};
     }
 
@@ -296,8 +310,7 @@ private slots:
         click(0);  // carrier descending
         QCOMPARE(Column(model, 0).mid(0, 3), (QStringList{"ﾄﾞｺﾓ北海道(PHS)", "ﾂｰｶｰｾﾙﾗｰ東京", "KDDI"}));
         click(1);  // its flag was still 0: number ascending, the empty text first, A before b
-        QCOMPARE(Column(model, 1),
-                 (QStringList{"", "070-5113-4567", "080-6950-7890", "090-1204-5678", "A", "b"}));
+        QCOMPARE(Column(model, 1), (QStringList{"", "070-5113-4567", "080-6950-7890", "090-1204-5678", "A", "b"}));
         QCOMPARE(f.CurrentSort().column, 1);
 
         // A change of the input is sorted the same way, without flipping the direction.
@@ -458,20 +471,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addRow("code page 932 with CR LF")
             << QByteArray("\x82\x4f\x82\x58\x82\x4f\r\nabc\r\n") << QStringLiteral("０９０\nabc\n");
-        QTest::addRow("UTF-8 with byte-order mark")
-            << QByteArray("\xEF\xBB\xBF" "090-1204-5678\n電話\n") << QStringLiteral("090-1204-5678\n電話\n");
+        QTest::addRow("UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                                  "090-1204-5678\n電話\n")
+                                                    << QStringLiteral("090-1204-5678\n電話\n");
         QTest::addRow("undecodable bytes do not stop the load")
             << QByteArray("090\n\x82\nabc") << QStringLiteral("090\n\uFFFD\nabc");
         QTest::addRow("empty file") << QByteArray() << QString();
         // Lines end where the command-line tool ends them: CR LF, LF and a lone CR alike.
-        QTest::addRow("lone CR, CR LF and LF")
-            << QByteArray("090-1204-5678\r0801234567\r\n07050012345\n\rabc\r")
-            << QStringLiteral("090-1204-5678\n0801234567\n07050012345\n\nabc\n");
-        QTest::addRow("UTF-8 byte-order mark before Shift-JIS") << QByteArray("\xEF\xBB\xBF\x82\x4F\r\n\xB1")
-                                                              << QStringLiteral("０\nｱ");
-        QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE" "0\0" "9\0" "\r\0" "\n\0" "\x10\xFF", 12)
+        QTest::addRow("lone CR, CR LF and LF") << QByteArray("090-1204-5678\r0801234567\r\n07050012345\n\rabc\r")
+                                               << QStringLiteral("090-1204-5678\n0801234567\n07050012345\n\nabc\n");
+        QTest::addRow("UTF-8 byte-order mark before Shift-JIS")
+            << QByteArray("\xEF\xBB\xBF\x82\x4F\r\n\xB1") << QStringLiteral("０\nｱ");
+        QTest::addRow("UTF-16LE") << QByteArray("\xFF\xFE"
+                                                "0\0"
+                                                "9\0"
+                                                "\r\0"
+                                                "\n\0"
+                                                "\x10\xFF",
+                                                12)
                                   << QStringLiteral("09\n０");
-        QTest::addRow("UTF-16BE") << QByteArray("\xFE\xFF" "\0a" "\0\r" "\xD8\x3D\xDE\x00", 10)
+        QTest::addRow("UTF-16BE") << QByteArray("\xFE\xFF"
+                                                "\0a"
+                                                "\0\r"
+                                                "\xD8\x3D\xDE\x00",
+                                                10)
                                   << QStringLiteral("a\n\U0001F600");
     }
 
@@ -487,7 +510,8 @@ private slots:
         DropFiles(*w->form->Editor(), {first, second, third});
         QCOMPARE(w->form->Editor()->toPlainText(), text);
         QVERIFY(w->messages.isEmpty());
-        QCOMPARE(w->form->ResultModel()->rowCount(), text.isEmpty() ? 0 : int(text.count(u'\n') + !text.endsWith(u'\n')));
+        QCOMPARE(w->form->ResultModel()->rowCount(),
+                 text.isEmpty() ? 0 : int(text.count(u'\n') + !text.endsWith(u'\n')));
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
@@ -499,7 +523,8 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\r0801234567\r\n\rabc\r"));
         f.P1->trigger();
         QCOMPARE(Column(*f.ResultModel(), 1),
-                 (QStringList{QStringLiteral("090-1204-5678"), QStringLiteral("0801234567"), QString(), QStringLiteral("abc")}));
+                 (QStringList{QStringLiteral("090-1204-5678"), QStringLiteral("0801234567"), QString(),
+                              QStringLiteral("abc")}));
     }
 
     void dropOfSomethingElseLeavesTheEditor_data()
@@ -645,7 +670,8 @@ private slots:
         QSKIP("the loader's fixture plug-ins are not part of this build");
 #else
         QTemporaryDir dir;
-        QVERIFY(QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("a_090.so"))));
+        QVERIFY(
+            QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("a_090.so"))));
         QVERIFY(QFile::copy(QStringLiteral(ZARN_NEGATIVE_PLUGIN), dir.filePath(QStringLiteral("b_negative.so"))));
         QStringList shown;
         ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });

@@ -158,7 +158,8 @@ private slots:
         w->form->show();
         QVERIFY(loaded.wait(5000));
         QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("090-1001-2345\n0901\n"));
-        QCOMPARE(Column(*w->form->ResultModel(), 0), (QStringList{QStringLiteral("ﾄﾞｺﾓ四国"), QStringLiteral("特定できません")}));
+        QCOMPARE(Column(*w->form->ResultModel(), 0),
+                 (QStringList{QStringLiteral("ﾄﾞｺﾓ四国"), QStringLiteral("特定できません")}));
         // A reload does not open the file again over what the user has typed since.
         w->form->Editor()->setPlainText(QStringLiteral("080"));
         w->form->N3Click();

@@ -10,10 +10,10 @@
 //   - while the editor holds exactly the untouched placeholder, the first focus and the first click
 //     select it whole and a paste replaces it whole; after any change of the text nothing is selected
 //     for the user again.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QCompleter>
-#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -151,10 +151,14 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("text");
-        QTest::addRow("page tabs") << "tabs" << "090-1204-5678";
-        QTest::addRow("result list with rows") << "list" << "090-1204-5678\nabc";
-        QTest::addRow("empty result list") << "list" << "";
-        QTest::addRow("information page") << "info" << "";
+        QTest::addRow("page tabs") << "tabs"
+                                   << "090-1204-5678";
+        QTest::addRow("result list with rows") << "list"
+                                               << "090-1204-5678\nabc";
+        QTest::addRow("empty result list") << "list"
+                                           << "";
+        QTest::addRow("information page") << "info"
+                                          << "";
     }
 
     void everyFocusableControlShowsItsFocus()
@@ -184,10 +188,14 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("popup");
-        QTest::addRow("editor") << "editor" << "PopupMenu2";
-        QTest::addRow("result list") << "list" << "PopupMenu1";
-        QTest::addRow("empty result list") << "empty list" << "PopupMenu1";
-        QTest::addRow("information page") << "info" << "PopupMenu3";
+        QTest::addRow("editor") << "editor"
+                                << "PopupMenu2";
+        QTest::addRow("result list") << "list"
+                                     << "PopupMenu1";
+        QTest::addRow("empty result list") << "empty list"
+                                           << "PopupMenu1";
+        QTest::addRow("information page") << "info"
+                                          << "PopupMenu3";
     }
 
     void shiftF10OpensTheFocusedControlsPopup()
@@ -347,8 +355,8 @@ private slots:
         auto w = ActiveWindow(folder->path().toStdString());
         TForm1& f = *w->form;
         if (caution.isEmpty()) {
-            caution = QStringLiteral("電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「") + folder->path() +
-                      QStringLiteral("」に置いてください。");
+            caution = QStringLiteral("電話番号辞書が読み込まれていません。辞書プラグイン (*.so) を「") +
+                      folder->path() + QStringLiteral("」に置いてください。");
         }
         QCOMPARE(f.Caution1->text(), caution);
         QVERIFY(f.Caution1->isVisible());
@@ -391,7 +399,8 @@ private slots:
         dialog.selectFile(missing + QStringLiteral("/out.tsv"));
         QSignalSpy chosen(&dialog, &QFileDialog::filesSelected);
         dialog.accept();
-        QCOMPARE(refused, QStringList{QStringLiteral("保存先のフォルダ「") + missing + QStringLiteral("」がありません。")});
+        QCOMPARE(refused,
+                 QStringList{QStringLiteral("保存先のフォルダ「") + missing + QStringLiteral("」がありません。")});
         QCOMPARE(chosen.count(), 0);
         QVERIFY(dialog.result() != QDialog::Accepted);
 
@@ -416,7 +425,8 @@ private slots:
         f.ToolButton2->click();
         ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
         QCOMPARE(watcher.seen, QStringList{});
-        QCOMPARE(shown, QStringList{QStringLiteral("「") + target + QStringLiteral("」に結果を保存できません。保存先のフォルダ「") +
+        QCOMPARE(shown, QStringList{QStringLiteral("「") + target +
+                                    QStringLiteral("」に結果を保存できません。保存先のフォルダ「") +
                                     dir.filePath(QStringLiteral("gone")) + QStringLiteral("」がありません。")});
     }
 

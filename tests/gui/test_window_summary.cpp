@@ -96,7 +96,8 @@ private slots:
         const QString unknown = QStringLiteral("特定できません");
         QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, "", "", "", "", "", unknown, kTokyo}));
         f.N15->trigger();
-        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, kTokyo, kTokyo, kTokyo, kTokyo, "", unknown, kTokyo}));
+        QCOMPARE(Column(*f.ResultModel(), 0),
+                 (QStringList{kTokyo, kTokyo, kTokyo, kTokyo, kTokyo, "", unknown, kTokyo}));
         QCOMPARE(Column(*f.ResultModel(), 1), typed);
         QCOMPARE(std::string(f.ResolveCarrier("+81 90-1234-5678")), zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京"));
         f.N15->trigger();

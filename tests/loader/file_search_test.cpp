@@ -18,7 +18,8 @@ namespace {
 //   x.so/inner.so  sub/c.so  .hid/d.so  dirlink -> sub
 class FileSearchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string templ = (fs::temp_directory_path() / "zarn_scan_XXXXXX").string();
         ASSERT_NE(mkdtemp(templ.data()), nullptr);
         root = templ;
@@ -33,14 +34,16 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    std::vector<std::string> Run(TZarnFileSearch& search) {
+    std::vector<std::string> Run(TZarnFileSearch& search)
+    {
         std::vector<std::string> found;
         search.OnFind = [&](const std::string& path) { found.push_back(path); };
         search.Execute();
         return found;
     }
     // Paths relative to the root, for readable expectations.
-    std::vector<std::string> Scan(const std::string& mask, bool recursive, bool trailingSlash = false) {
+    std::vector<std::string> Scan(const std::string& mask, bool recursive, bool trailingSlash = false)
+    {
         TZarnFileSearch search;
         search.Directory = root.string() + (trailingSlash ? "/" : "");
         search.Mask = mask;
@@ -58,7 +61,8 @@ protected:
 
 using Paths = std::vector<std::string>;
 
-TEST_F(FileSearchTest, ReportsMatchingFilesInByteOrderAndNeverFolders) {
+TEST_F(FileSearchTest, ReportsMatchingFilesInByteOrderAndNeverFolders)
+{
     struct Case {
         const char* what;
         std::string mask;
@@ -66,11 +70,17 @@ TEST_F(FileSearchTest, ReportsMatchingFilesInByteOrderAndNeverFolders) {
         Paths expected;
     };
     const Case cases[] = {
-        {"flat: x.so is a folder, links to files count, dangling links do not", "*.so", false,
+        {"flat: x.so is a folder, links to files count, dangling links do not",
+         "*.so",
+         false,
          {".hidden.so", "B.so", "a.so", "link.so", "\xc3\xa9.so"}},
-        {"recursive: files first, then sub and x.so; .hid and the folder link are not entered", "*.so", true,
+        {"recursive: files first, then sub and x.so; .hid and the folder link are not entered",
+         "*.so",
+         true,
          {".hidden.so", "B.so", "a.so", "link.so", "\xc3\xa9.so", "sub/c.so", "x.so/inner.so"}},
-        {"*.* takes names without a dot as well", "*.*", false,
+        {"*.* takes names without a dot as well",
+         "*.*",
+         false,
          {".hidden.so", "B.so", "a.so", "b.txt", "link.so", "noext", "\xc3\xa9.so"}},
         {"the mask is case-sensitive", "*.SO", false, {}},
         {"a literal name", "b.txt", true, {"b.txt"}},
@@ -81,7 +91,8 @@ TEST_F(FileSearchTest, ReportsMatchingFilesInByteOrderAndNeverFolders) {
     }
 }
 
-TEST_F(FileSearchTest, DefaultsAndDegenerateFolders) {
+TEST_F(FileSearchTest, DefaultsAndDegenerateFolders)
+{
     TZarnFileSearch defaults;
     EXPECT_EQ(defaults.Directory, fs::current_path().string());
     EXPECT_EQ(defaults.Mask, "*.*");
@@ -105,14 +116,17 @@ TEST_F(FileSearchTest, DefaultsAndDegenerateFolders) {
     EXPECT_NO_THROW(silent.Execute());
 }
 
-TEST_F(FileSearchTest, UnreadableSubfolderYieldsNothingAndTheWalkGoesOn) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
+TEST_F(FileSearchTest, UnreadableSubfolderYieldsNothingAndTheWalkGoesOn)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the super-user";
     fs::permissions(root / "sub", fs::perms::none);
     EXPECT_EQ(Scan("*.so", true), (Paths{".hidden.so", "B.so", "a.so", "link.so", "\xc3\xa9.so", "x.so/inner.so"}));
     fs::permissions(root / "sub", fs::perms::owner_all);
 }
 
-TEST_F(FileSearchTest, AnExceptionFromTheHandlerEndsTheWalk) {
+TEST_F(FileSearchTest, AnExceptionFromTheHandlerEndsTheWalk)
+{
     TZarnFileSearch search;
     search.Directory = root.string();
     int calls = 0;

@@ -50,8 +50,8 @@ static const double date = 38588.0;
 #elif FIXTURE_VARIANT == 6
 /* "FULL" takes the whole buffer first, so the short text behind it would show its stale bytes. */
 #define SHORT_WRITE "\377SHORT" /* length 255, 5 bytes written */
-static const struct row rows[] = {{"070601", "A\tB"},   {"070602", "C\r\nD"}, {"070603", "\x81\n"},
-                                  {"070604", "E\x7F"},  {"070605", "FULL"},  {"070606", SHORT_WRITE}};
+static const struct row rows[] = {{"070601", "A\tB"},  {"070602", "C\r\nD"}, {"070603", "\x81\n"},
+                                  {"070604", "E\x7F"}, {"070605", "FULL"},   {"070606", SHORT_WRITE}};
 static const int32_t count = 6;
 static const char summary[] = "Ctl\x01";
 static const char url[] = "\377http:";
@@ -72,7 +72,8 @@ static const double date = 38588.0;
 #error "unknown FIXTURE_VARIANT"
 #endif
 
-static void put(unsigned char* buffer, const char* text) {
+static void put(unsigned char* buffer, const char* text)
+{
     size_t length = strlen(text);
 #if FIXTURE_VARIANT == 6
     if (text[0] == '\377') { /* a length byte that promises more than is written */
@@ -89,27 +90,48 @@ static void put(unsigned char* buffer, const char* text) {
     memcpy(buffer + 1, text, length);
 }
 
-TEL_EXPORT int32_t TEL_CALL getCount(void) { return count; }
+TEL_EXPORT int32_t TEL_CALL getCount(void)
+{
+    return count;
+}
 #if FIXTURE_VARIANT >= 7
 /* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
-TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index) {
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
     char key[16];
     int i;
     key[0] = '1';
-    for (i = 8; i >= 1; --i, index /= 10) key[i] = (char)('0' + index % 10);
+    for (i = 8; i >= 1; --i, index /= 10)
+        key[i] = (char)('0' + index % 10);
     key[9] = '\0';
     put(buffer, key);
 }
-TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index) {
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
     (void)index;
     put(buffer, "MANY");
 }
 #else
-TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index) { put(buffer, rows[index].key); }
-TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index) { put(buffer, rows[index].carrier); }
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
+    put(buffer, rows[index].key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
+    put(buffer, rows[index].carrier);
+}
 #endif
-TEL_EXPORT void TEL_CALL getSummary(unsigned char* buffer) { put(buffer, summary); }
+TEL_EXPORT void TEL_CALL getSummary(unsigned char* buffer)
+{
+    put(buffer, summary);
+}
 #if FIXTURE_VARIANT != 4
-TEL_EXPORT void TEL_CALL getURL(unsigned char* buffer) { put(buffer, url); }
+TEL_EXPORT void TEL_CALL getURL(unsigned char* buffer)
+{
+    put(buffer, url);
+}
 #endif
-TEL_EXPORT double TEL_CALL getDate(void) { return date; }
+TEL_EXPORT double TEL_CALL getDate(void)
+{
+    return date;
+}

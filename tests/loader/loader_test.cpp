@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include <algorithm>
 
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
@@ -31,39 +31,50 @@ const std::string kTitle = "ZarnNorvane";
 const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
 
 // A fixture library's file name: the stem and this platform's plug-in suffix.
-std::string Lib(const char* stem) { return stem + std::string(ZARN_PLUGIN_SUFFIX); }
-
-// The six lines every information page starts with.
-Lines Heading() {
-    return {"\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d",  // [アプリケーション情報]
-            "ZarnNorvane Version 0.9.0.5",
-            zarn::ToCp932(ZARN_TEST_LEGAL_COPYRIGHT),
-            zarn::GetVersionValue("Comments"),
-            "",
-            "\x5b\x8c\x9f\x8d\xf5\x83\x66\x81\x5b\x83\x5e\x8f\xee\x95\xf1\x5d"};  // [検索データ情報]
+std::string Lib(const char* stem)
+{
+    return stem + std::string(ZARN_PLUGIN_SUFFIX);
 }
 
-Lines Concat(Lines a, const Lines& b) {
+// The six lines every information page starts with.
+Lines Heading()
+{
+    return {
+        "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d",  // [アプリケーション情報]
+        "ZarnNorvane Version 0.9.0.5",
+        zarn::ToCp932(ZARN_TEST_LEGAL_COPYRIGHT),
+        zarn::GetVersionValue("Comments"),
+        "",
+        "\x5b\x8c\x9f\x8d\xf5\x83\x66\x81\x5b\x83\x5e\x8f\xee\x95\xf1\x5d"};  // [検索データ情報]
+}
+
+Lines Concat(Lines a, const Lines& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 // Whether the dynamic loader still holds the library (RTLD_NOLOAD and GetModuleHandle open nothing new).
-bool StillLoaded(const fs::path& path) {
+bool StillLoaded(const fs::path& path)
+{
 #ifdef _WIN32
     return GetModuleHandleW(fs::absolute(path).c_str()) != nullptr;
 #else
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle != nullptr) dlclose(handle);
+    if (handle != nullptr)
+        dlclose(handle);
     return handle != nullptr;
 #endif
 }
 
-std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key) {
-    return dict.GetState(key) == ksValue ? std::string(dict.GetString(key)) : "<" + std::to_string(dict.GetState(key)) + ">";
+std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key)
+{
+    return dict.GetState(key) == ksValue ? std::string(dict.GetString(key))
+                                         : "<" + std::to_string(dict.GetState(key)) + ">";
 }
 
-TEST(VersionValue, AnswersTheCompiledInBlockAndNothingElse) {
+TEST(VersionValue, AnswersTheCompiledInBlockAndNothingElse)
+{
     EXPECT_EQ(zarn::GetVersionValue("FileVersion"), "0.9.0.5");
     EXPECT_EQ(zarn::GetVersionValue("ProductVersion"), "1.0.0.0");
     EXPECT_EQ(zarn::GetVersionValue("ProductName"), "Norvane");
@@ -74,24 +85,28 @@ TEST(VersionValue, AnswersTheCompiledInBlockAndNothingElse) {
     }
 }
 
-TEST(Loader, EmptyTableGivesItsFourLinesAndAddsNothing) {
+TEST(Loader, EmptyTableGivesItsFourLinesAndAddsNothing)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "empty");
 
     const std::string path = (kFixtures / "empty" / Lib("zero")).string();
     Lines expected{"busy", "begin-update", "clear"};
-    for (const std::string& line : Heading()) expected.push_back("line:" + line);
-    expected.insert(expected.end(), {"line:" + path, "line:  Zero", "line:  2005/08/24",
-                                     "line:  http://example.invalid/zero.htm", "show:0",
-                                     "status:  " + Lib("zero") + " (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
-                                     "hide", "status:", "end-update", "idle"});
+    for (const std::string& line : Heading())
+        expected.push_back("line:" + line);
+    expected.insert(
+        expected.end(),
+        {"line:" + path, "line:  Zero", "line:  2005/08/24", "line:  http://example.invalid/zero.htm", "show:0",
+         "status:  " + Lib("zero") + " (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
+         "hide", "status:", "end-update", "idle"});
     EXPECT_EQ(host.events, expected);
     EXPECT_EQ(dict.Root().ChildCount(), 0u);
     EXPECT_FALSE(StillLoaded(path));
 }
 
-TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
+TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     // A trailing separator on the folder gives the same paths.
@@ -115,7 +130,8 @@ TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins) {
     }
 }
 
-TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
+TEST(Loader, PluginFolderWithAJapaneseNameIsRead)
+{
     const fs::path dir = kFixtures / fs::path(u8"\u756a\u53f7\u8f9e\u66f8") / "dll";  // 番号辞書
     fs::create_directories(dir);
     fs::remove(dir / Lib("a_first"));  // (MinGW's copy_file does not overwrite)
@@ -131,7 +147,8 @@ TEST(Loader, PluginFolderWithAJapaneseNameIsRead) {
 
 // The host hears of each data set once its rows are all in, with what the page shows of it; a library
 // that is no plug-in, or one that fails midway (negative count), is never reported.
-TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate) {
+TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate)
+{
     struct DatesHost : RecordingHost {
         std::vector<std::string> read;
         void DataSetRead(const zarn::DataSetInfo& info) override { read.push_back(info.path + "|" + info.date); }
@@ -147,7 +164,8 @@ TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate) {
     EXPECT_TRUE(negative.read.empty());
 }
 
-TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
+TEST(Loader, ReloadingGivesTheSamePageAndDictionary)
+{
     TZarnTreeArrayString dict;
     RecordingHost first, second;
     zarn::LoadDictionaries(dict, first, kTitle, kFixtures / "mixed");
@@ -157,10 +175,12 @@ TEST(Loader, ReloadingGivesTheSamePageAndDictionary) {
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
 }
 
-TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder) {
+TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder)
+{
     // 電話番号辞書がありません (no dictionary plug-in):
-    const std::string said = "\x93\x64\x98\x62\x94\xd4\x8d\x86\x8e\xab\x8f\x91\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
-                             " (no dictionary plug-in): ";
+    const std::string said =
+        "\x93\x64\x98\x62\x94\xd4\x8d\x86\x8e\xab\x8f\x91\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x82\xf1"
+        " (no dictionary plug-in): ";
     for (const fs::path& folder : {kFixtures / "no-such-folder", fs::path()}) {
         TZarnTreeArrayString dict;
         RecordingHost host;
@@ -176,7 +196,8 @@ TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder) {
     EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "mixed"), 2);
 }
 
-TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
+TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace)
+{
     for (const fs::path& path : {kFixtures / "mixed" / Lib("c_nourl"), kFixtures / "mixed" / Lib("notlib"),
                                  kFixtures / "mixed" / Lib("sub"), kFixtures / "mixed" / Lib("absent")}) {
         TZarnTreeArrayString dict;
@@ -187,7 +208,8 @@ TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace) {
     }
 }
 
-TEST(Loader, NegativeCountStopsTheScanAndCleansUp) {
+TEST(Loader, NegativeCountStopsTheScanAndCleansUp)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     const fs::path plugin = kFixtures / "negative" / Lib("neg");
@@ -202,13 +224,14 @@ TEST(Loader, NegativeCountStopsTheScanAndCleansUp) {
     // then the scan's undid everything.
     const Lines tail(host.events.end() - 10, host.events.end());
     EXPECT_EQ(tail, (Lines{"line:" + plugin.string(), "line:  Negative", "line:  2005/08/24",
-                           "line:  http://example.invalid/negative.htm", "hide", "status:", "hide", "status:",
-                           "end-update", "idle"}));
+                           "line:  http://example.invalid/negative.htm", "hide", "status:", "hide",
+                           "status:", "end-update", "idle"}));
     EXPECT_FALSE(StillLoaded(plugin));
     EXPECT_EQ(dict.Root().ChildCount(), 0u);
 }
 
-TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
+TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     host.stepsBeforeFailure = 1;
@@ -230,14 +253,16 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads) {
 #ifdef _WIN32
 // A DLL planted in the current folder (or beside an opened list) is never loaded for a plug-in: the
 // plug-in that needs it fails to load instead, quietly, like any library that cannot be loaded.
-TEST(Loader, DllPlantedInTheCurrentFolderIsNeverLoaded) {
+TEST(Loader, DllPlantedInTheCurrentFolderIsNeverLoaded)
+{
     const fs::path plugin = kFixtures / "needs_dep" / Lib("needs_dep");
     const fs::path before = fs::current_path();
     fs::current_path(kFixtures / "planted");
     // The fixture is sound: the system's unrestricted search finds the planted DLL here.
     HMODULE unrestricted = LoadLibraryW(fs::absolute(plugin).c_str());
     const bool foundByDefault = unrestricted != nullptr;
-    if (unrestricted != nullptr) FreeLibrary(unrestricted);
+    if (unrestricted != nullptr)
+        FreeLibrary(unrestricted);
     ASSERT_EQ(GetModuleHandleW(L"zarn_planted.dll"), nullptr);
 
     TZarnTreeArrayString dict;
@@ -250,33 +275,43 @@ TEST(Loader, DllPlantedInTheCurrentFolderIsNeverLoaded) {
 }
 #endif
 
-TEST(Loader, PluginTextsAreClearedAndControlBytesMadeVisible) {
+TEST(Loader, PluginTextsAreClearedAndControlBytesMadeVisible)
+{
     const fs::path plugin = kFixtures / "hostile" / Lib("texts");
     const std::string unwritten(250, '?');  // bytes the length promised but the plug-in did not write
     // 制御文字 506 個を「?」に置き換えました: 1 in the summary, 250 in the address, 256 in the carriers
-    const std::string count = "  " + zarn::ToCp932("\u5236\u5fa1\u6587\u5b57 506 \u500b\u3092\u300c?\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f");
+    const std::string count =
+        "  " +
+        zarn::ToCp932(
+            "\u5236\u5fa1\u6587\u5b57 506 \u500b\u3092\u300c?\u300d\u306b\u7f6e\u304d\u63db\u3048\u307e\u3057\u305f");
     Lines firstEvents;
     for (int run = 0; run < 2; ++run) {
         TZarnTreeArrayString dict;
         RecordingHost host;
         zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "hostile");
-        EXPECT_EQ(host.lines, Concat(Heading(), {plugin.string(), "  Ctl?", "  2005/08/24",
-                                                 "  http:" + unwritten, count}));
+        EXPECT_EQ(host.lines,
+                  Concat(Heading(), {plugin.string(), "  Ctl?", "  2005/08/24", "  http:" + unwritten, count}));
         const std::pair<const char*, std::string> carriers[] = {
-            {"070601", "A?B"}, {"070602", "C??D"}, {"070603", "\x81?"},  // a lone lead byte keeps its LF no more
-            {"070604", "E?"},  {"070605", std::string(255, 'F')}, {"070606", "SHORT" + unwritten}};
+            {"070601", "A?B"},
+            {"070602", "C??D"},
+            {"070603", "\x81?"},  // a lone lead byte keeps its LF no more
+            {"070604", "E?"},
+            {"070605", std::string(255, 'F')},
+            {"070606", "SHORT" + unwritten}};
         for (const auto& [key, carrier] : carriers) {
             EXPECT_EQ(Carrier(dict, key), carrier) << key;
             for (const char c : zarn::DecodeCp932(Carrier(dict, key))) {
                 EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << key;
             }
         }
-        if (run == 0) firstEvents = host.events;
+        if (run == 0)
+            firstEvents = host.events;
         EXPECT_EQ(host.events, firstEvents) << "the same plug-in gave another page";
     }
 }
 
-TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile) {
+TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile)
+{
     for (const auto& [name, count] : {std::pair<std::string, const char*>{Lib("max"), "2147483647"},
                                       std::pair<std::string, const char*>{Lib("over"), "10000001"}}) {
         const fs::path plugin = kFixtures / "toomany" / name;
@@ -304,7 +339,8 @@ public:
     void StepProgress() override { throw std::bad_alloc(); }
 };
 
-TEST(Loader, RunningOutOfMemoryNamesTheFile) {
+TEST(Loader, RunningOutOfMemoryNamesTheFile)
+{
     const fs::path plugin = kFixtures / "mixed" / Lib("a_first");
     TZarnTreeArrayString dict;
     BadAllocHost host;
@@ -319,7 +355,8 @@ TEST(Loader, RunningOutOfMemoryNamesTheFile) {
 
 // The real thing: a plug-in of ten million keys in a process whose address space ends 64 MiB on. The
 // sanitizers reserve more address space than that, so only a plain build runs it.
-TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
+TEST(Loader, RunningOutOfAddressSpaceNamesTheFile)
+{
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #elif defined(_WIN32)
@@ -358,7 +395,8 @@ TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
     close(pipeFds[1]);
     std::string report;
     char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -368,7 +406,8 @@ TEST(Loader, RunningOutOfAddressSpaceNamesTheFile) {
 #endif
 }
 
-TEST(Loader, PluginFolderIsBesideTheExecutable) {
+TEST(Loader, PluginFolderIsBesideTheExecutable)
+{
 #ifdef _WIN32
     wchar_t buffer[MAX_PATH * 4];
     const fs::path self(std::wstring(buffer, GetModuleFileNameW(nullptr, buffer, MAX_PATH * 4)));

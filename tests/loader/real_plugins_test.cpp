@@ -16,15 +16,18 @@ namespace {
 const fs::path kPluginDir = ZARN_REAL_PLUGIN_DIR;
 
 // Keys holding a value anywhere below node (any byte may lead on).
-int CountKeys(const TZarnTreeArrayNode& node) {
+int CountKeys(const TZarnTreeArrayNode& node)
+{
     int count = node.Data() != nullptr ? 1 : 0;
     for (int c = 0; c < 256; ++c) {
-        if (const TZarnTreeArrayNode* child = node.Child(static_cast<char>(c))) count += CountKeys(*child);
+        if (const TZarnTreeArrayNode* child = node.Child(static_cast<char>(c)))
+            count += CountKeys(*child);
     }
     return count;
 }
 
-TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines) {
+TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir);
@@ -54,13 +57,9 @@ TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines) {
         const char* line;
         const char* carrier;  // UTF-8
     } numbers[] = {
-        {"09010012345", "ﾄﾞｺﾓ四国"},
-        {"090-9991-2345", "ﾎﾞｰﾀﾞﾌｫﾝ"},
-        {"08014012345", "ﾄﾞｺﾓ関西"},
-        {"07050012345", "鷹山(PHS)"},
-        {"07060012345", ""},  // 070600 to 070609 are not allocated: 0706 is an inner node
-        {"0312345678", ""},
-        {"0901", "特定できません"},
+        {"09010012345", "ﾄﾞｺﾓ四国"},  {"090-9991-2345", "ﾎﾞｰﾀﾞﾌｫﾝ"}, {"08014012345", "ﾄﾞｺﾓ関西"},
+        {"07050012345", "鷹山(PHS)"}, {"07060012345", ""},  // 070600 to 070609 are not allocated: 0706 is an inner node
+        {"0312345678", ""},           {"0901", "特定できません"},
     };
     for (const auto& n : numbers) {
         EXPECT_EQ(zarn::ResolveCarrier(dict, n.line), zarn::ToCp932(n.carrier)) << n.line;
@@ -69,7 +68,8 @@ TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines) {
     EXPECT_FALSE(dict.GetString("070599").empty());
 }
 
-TEST(RealPlugins, OnlyPhsLoadedLeaves090Unknown) {
+TEST(RealPlugins, OnlyPhsLoadedLeaves090Unknown)
+{
     TZarnTreeArrayString dict;
     RecordingHost host;
     ASSERT_TRUE(zarn::LoadDictionaryFile(dict, host, ZARN_REAL_PHS));

@@ -14,19 +14,24 @@ public:
     int stepsBeforeFailure = -1;      // >= 0: StepProgress throws on the call after this many
 
     void BeginInfoUpdate() override { events.push_back("begin-update"); }
-    void ClearInfo() override {
+    void ClearInfo() override
+    {
         events.push_back("clear");
         lines.clear();
     }
-    void AppendInfoLine(std::string_view text) override {
+    void AppendInfoLine(std::string_view text) override
+    {
         events.push_back("line:" + std::string(text));
         lines.emplace_back(text);
     }
     void EndInfoUpdate() override { events.push_back("end-update"); }
     void ShowProgress(int maximum) override { events.push_back("show:" + std::to_string(maximum)); }
-    void StepProgress() override {
-        if (stepsBeforeFailure == 0) throw std::runtime_error("progress display failed");
-        if (stepsBeforeFailure > 0) --stepsBeforeFailure;
+    void StepProgress() override
+    {
+        if (stepsBeforeFailure == 0)
+            throw std::runtime_error("progress display failed");
+        if (stepsBeforeFailure > 0)
+            --stepsBeforeFailure;
         events.push_back("step");
     }
     void HideProgress() override { events.push_back("hide"); }

@@ -35,7 +35,10 @@ struct BrokenTable {
     const char* reason;
 };
 
-void PrintTo(const BrokenTable& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const BrokenTable& c, std::ostream* os)
+{
+    *os << c.file;
+}
 
 class BrokenTables : public testing::TestWithParam<BrokenTable> {};
 
@@ -50,8 +53,7 @@ TEST_P(BrokenTables, FailWithFileLineAndReasonAndLeaveNoOutput)
     EXPECT_EQ(run.status, 1) << run.out;
     const std::string where = table.string() + ":" + std::to_string(c.line) + ": error: ";
     EXPECT_NE(run.out.find(where), std::string::npos) << "expected '" << where << "' in:\n" << run.out;
-    EXPECT_NE(run.out.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in:\n"
-                                                              << run.out;
+    EXPECT_NE(run.out.find(c.reason), std::string::npos) << "expected '" << c.reason << "' in:\n" << run.out;
     // Each table has one fault: a second error would be a consequence of the first, reported twice.
     std::size_t errors = 0;
     for (std::size_t at = 0; (at = run.out.find(": error: ", at)) != std::string::npos; ++at)
@@ -105,8 +107,7 @@ TEST(Generator, UnreadableTableIsNamed)
     const fs::path out = Scratch("missing.c");
     const RunResult run = RunDatagen(fs::path(TEL_BROKEN_TABLE_DIR) / "no_such_table.tsv", out);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.out.find("no_such_table.tsv: error: cannot read the table"), std::string::npos)
-        << run.out;
+    EXPECT_NE(run.out.find("no_such_table.tsv: error: cannot read the table"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ ProgramResult RunProgram(const ProgramRun& run)
     if (run.stdoutFile.empty()) {
         posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutFile.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     }
     posix_spawn_file_actions_adddup2(&actions, run.stderrToStdout ? out.write : err.write, STDERR_FILENO);
 

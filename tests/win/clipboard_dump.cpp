@@ -11,7 +11,8 @@
 int wmain()
 {
     _setmode(_fileno(stdout), _O_BINARY);
-    if (!OpenClipboard(nullptr)) return 2;
+    if (!OpenClipboard(nullptr))
+        return 2;
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     if (data == nullptr) {
         CloseClipboard();

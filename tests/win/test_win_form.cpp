@@ -68,7 +68,10 @@ protected:
         SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     }
 
-    bool Enabled(HMENU menu, UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0; }
+    bool Enabled(HMENU menu, UINT id)
+    {
+        return (GetMenuState(menu, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0;
+    }
 
     void OpenPopup(HMENU menu) { SendMessageW(form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0); }
 
@@ -152,7 +155,8 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
     SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
     EXPECT_EQ(std::wstring(status), form->CountsText());
     EXPECT_NE(form->CountsText().find(L"3"), std::wstring::npos);
-    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/08/24～2005/09/03", 0), 0u) << zarn::win::WideToUtf8(form->CautionText());
+    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/08/24～2005/09/03", 0), 0u)
+        << zarn::win::WideToUtf8(form->CautionText());
 
     form->CopyResults();
     EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n");
@@ -170,7 +174,8 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
 
     // Edits inside the list update only their lines' rows, in either order: the same rows a rebuild gives.
     for (const int column : {-1, 0}) {
-        if (column >= 0) form->ListView1ColumnClick(column);
+        if (column >= 0)
+            form->ListView1ColumnClick(column);
         SendMessageW(form->Editor(), EM_SETSEL, 13, 14);  // the line end after the first number: joins two lines
         SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
         SendMessageW(form->Editor(), EM_SETSEL, 0, 0);
@@ -232,7 +237,8 @@ TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
     const fs::path folder = fs::path(ZARN_SCRATCH_DIR) / L"番号リスト";
     fs::create_directories(folder);
     const fs::path list = folder / L"携帯.txt";
-    std::ofstream(list, std::ios::binary) << "09012345678\r\n\x82\x4f\x82\x58\x82\x4f\r\n";  // "０９０" in code page 932
+    std::ofstream(list, std::ios::binary)
+        << "09012345678\r\n\x82\x4f\x82\x58\x82\x4f\r\n";  // "０９０" in code page 932
     form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt"});
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
     EXPECT_EQ(Cell(1, 1), L"０９０");
