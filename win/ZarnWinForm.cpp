@@ -30,6 +30,7 @@ namespace texts = zarn::window_texts;
 
 constexpr wchar_t kWindowClass[] = L"TForm1";
 constexpr int kStatusPanel0Width = 200;
+constexpr int kStatusPanel2Width = 100;
 constexpr int kSplitterWidth = 3;
 
 // Images of ImageList1 by index: the system's standard small tool-bar images have exactly the order the
@@ -215,6 +216,25 @@ HBITMAP MenuBitmap(HIMAGELIST images, int index)
     return bitmap;
 }
 
+// The lenient-reading switch is one DWORD under the window's settings key; missing or unreadable means off.
+constexpr wchar_t kLenientValue[] = L"LenientReading";
+
+bool LoadLenientSetting(const std::wstring& key)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueW(HKEY_CURRENT_USER, key.c_str(), kLenientValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+               ERROR_SUCCESS &&
+           value != 0;
+}
+
+// A setting that cannot be written only fails to be remembered: the switch itself works this run.
+void SaveLenientSetting(const std::wstring& key, bool lenient)
+{
+    const DWORD value = lenient ? 1 : 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), kLenientValue, REG_DWORD, &value, sizeof value);
+}
+
 }  // namespace
 
 TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
@@ -275,6 +295,9 @@ void TForm1::FormCreate()
     CreatePages();
     CreateEditor();
     FSorting = {};
+    FReading = LoadLenientSetting(FOptions.settingsKey) ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (FReading == zarn::Reading::Lenient ? MF_CHECKED : MF_UNCHECKED));
+    ShowReadingInStatusBar();
     ShowPage(0);
     FormResize();
 }
@@ -319,6 +342,8 @@ void TForm1::CreateMenus()
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
     item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    AddSeparator(FToolsMenu);
+    item(FToolsMenu, ID_N15, texts::kLenientReading, nullptr, kNoImage);
     AddSubmenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
@@ -375,8 +400,10 @@ void TForm1::CreateStatusBar()
     StatusBar1 = CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0,
                                  FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
-    int parts[2] = {kStatusPanel0Width, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    // Panel 0 the counts or the progress bar, panel 1 the loader's texts, panel 2 the reading when lenient;
+    // FormResize places panel 2 at the right edge.
+    int parts[3] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
     ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
@@ -475,6 +502,9 @@ void TForm1::FormResize()
     GetClientRect(FHandle, &client);
     SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
     SendMessageW(StatusBar1, WM_SIZE, 0, 0);
+    int parts[3] = {kStatusPanel0Width,
+                    std::max<int>(kStatusPanel0Width + 1, static_cast<int>(client.right) - kStatusPanel2Width), -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     RECT bar{}, status{};
     GetWindowRect(ToolBar1, &bar);
     GetWindowRect(StatusBar1, &status);
@@ -678,6 +708,7 @@ void TForm1::Command(UINT id)
         case ID_P1: SendMessageW(FEditor, EM_PASTESPECIAL, CF_UNICODETEXT, 0); break;
         case ID_N11: SendMessageW(FEditor, EM_SETSEL, 0, -1); break;
         case ID_N14: SendMessageW(RichEdit1, WM_COPY, 0, 0); break;
+        case ID_N15: N15Click(); break;
         default: break;
     }
 }
@@ -781,7 +812,7 @@ std::wstring TForm1::CountsText() const
 std::vector<zarn::ResultRow> TForm1::BuildRows(std::string_view text)
 {
     std::vector<zarn::ResultRow> rows = zarn::BuildResultRows(
-        text, [this](std::string_view line) { return zarn::ResolveLine(FFlatDict, line, zarn::Reading::Exact); });
+        text, [this](std::string_view line) { return zarn::ResolveLine(FFlatDict, line, FReading); });
     // Resolving any line brings the results page to the front.
     if (!rows.empty())
         ShowPage(0);
@@ -902,6 +933,22 @@ void TForm1::N3Click()
     FDict.Clear();
     LoadDictionaries();
     RichEdit1Change();
+}
+
+void TForm1::N15Click()
+{
+    FReading = FReading == zarn::Reading::Lenient ? zarn::Reading::Exact : zarn::Reading::Lenient;
+    const bool lenient = FReading == zarn::Reading::Lenient;
+    CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (lenient ? MF_CHECKED : MF_UNCHECKED));
+    SaveLenientSetting(FOptions.settingsKey, lenient);
+    ShowReadingInStatusBar();
+    RichEdit1Change();
+}
+
+void TForm1::ShowReadingInStatusBar()
+{
+    const wchar_t* text = FReading == zarn::Reading::Lenient ? WideText(texts::kLenientStatus) : L"";
+    SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
 }
 
 void TForm1::PopupMenu2Popup()

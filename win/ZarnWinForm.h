@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ZarnFlatTree.h"
+#include "ZarnLenient.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
@@ -42,12 +43,15 @@ enum CommandId : UINT {
     ID_N11,        // editor popup: 全て選択
     ID_O1,         // editor popup: 電話番号ﾘｽﾄを読み込む(&O)...
     ID_N14,        // information popup: コピー
+    ID_N15,        // ﾂｰﾙ > 表記ゆれを許容する (checkable)
     ID_TOOLBUTTON1,
     ID_TOOLBUTTON2,
 };
 
 struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
+    // The key under HKEY_CURRENT_USER that remembers the window's settings between runs.
+    std::wstring settingsKey = L"Software\\ZarnNorvane";
 };
 
 class TForm1 : public zarn::WindowLoaderHost {
@@ -90,6 +94,9 @@ public:
     void N1Click();
     void N2Click();
     void N3Click();
+    // Lenient reading on or off (the Tools menu's checkable item): remembered, and the list made again.
+    void N15Click();
+    zarn::Reading CurrentReading() const { return FReading; }
     void PopupMenu2Popup();
     void PopupMenu3Popup();
     void RichEditDD1Drop(const std::vector<std::wstring>& filelist);
@@ -138,6 +145,7 @@ private:
     void RefreshList();
     void UpdateSortArrows();
     void ReportError(const std::wstring& text);
+    void ShowReadingInStatusBar();
 
     TForm1Options FOptions;
     HWND FHandle = nullptr;
@@ -166,6 +174,7 @@ private:
     std::string FEditorText;    // the editor's text the rows were made from (UTF-8, '\n' line ends)
     bool FRowsCurrent = false;  // the rows are those of FEditorText
     zarn::SortState FSorting;
+    zarn::Reading FReading = zarn::Reading::Exact;
     std::wstring FInfoText;  // the information page while a bulk update runs
     int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last

@@ -36,12 +36,25 @@ protected:
 
     void SetUp() override
     {
-        form = std::make_unique<TForm1>(zarn::win::TForm1Options{ZARN_REAL_PLUGIN_DIR});
+        // The settings live under a key of the tests' own, empty at the start of every test.
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+        form = NewForm();
         form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
         fs::create_directories(ZARN_SCRATCH_DIR);
     }
 
-    void TearDown() override { form.reset(); }
+    void TearDown() override
+    {
+        form.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+    }
+
+    static constexpr wchar_t kSettingsKey[] = L"Software\\ZarnNorvane\\WinFormTests";
+
+    static std::unique_ptr<TForm1> NewForm()
+    {
+        return std::make_unique<TForm1>(zarn::win::TForm1Options{ZARN_REAL_PLUGIN_DIR, kSettingsKey});
+    }
 
     // Runs the event loop until no message waits.
     void Pump()
@@ -185,6 +198,46 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
         form->RichEdit1Change();
         EXPECT_EQ(updated, zarn::FormatRowsTsvUtf8(form->Rows())) << "column " << column;
     }
+}
+
+TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
+{
+    StartAndLoad();
+    const auto checked = [this] {
+        return (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    const auto readingStatus = [this] {
+        wchar_t text[64] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    // Off by default: full-width hyphens are not read.
+    Type(L"090－1234－5678\rabc");
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(readingStatus(), L"");
+    EXPECT_EQ(Cell(0, 0), L"");
+
+    // On: the list is read again at once; the number column keeps the line as typed.
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_N15, 0), 0);
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(readingStatus(), L"表記ゆれ許容");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
+    EXPECT_EQ(Cell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(Cell(0, 1), L"090－1234－5678");
+    EXPECT_EQ(Cell(1, 0), L"");
+
+    // The next run starts with it on, and turning it off there is remembered too.
+    form = NewForm();
+    StartAndLoad();
+    EXPECT_TRUE(checked());
+    EXPECT_EQ(readingStatus(), L"表記ゆれ許容");
+    Type(L"090－1234－5678");
+    EXPECT_EQ(Cell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    form->N15Click();
+    EXPECT_EQ(Cell(0, 0), L"");
+    form = NewForm();
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(form->CurrentReading(), zarn::Reading::Exact);
 }
 
 TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
