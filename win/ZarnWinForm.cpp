@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "WinText.h"
 #include "ZarnCaution.h"
@@ -276,7 +277,7 @@ TForm1::~TForm1()
         SetWindowLongPtrW(FHandle, GWLP_USERDATA, 0);
         DestroyWindow(FHandle);
     }
-    for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3})
+    for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3, PopupMenu4})
         DestroyMenu(popup);
     for (HBITMAP bitmap : FMenuBitmaps)
         DeleteObject(bitmap);
@@ -365,6 +366,10 @@ void TForm1::CreateMenus()
     // PopupMenu3 of the information page.
     PopupMenu3 = CreatePopupMenu();
     item(PopupMenu3, ID_N14, texts::kCopyInformation, L"Ctrl+C", kImageCopy);
+
+    // PopupMenu4 of the summary list.
+    PopupMenu4 = CreatePopupMenu();
+    item(PopupMenu4, ID_N17, texts::kCopyToClipboard, L"Ctrl+C", kImageCopy);
     SetMenu(FHandle, MainMenu1);
 }
 
@@ -422,6 +427,8 @@ void TForm1::CreatePages()
     SendMessageW(PageControl1, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&tab));
     tab.pszText = const_cast<wchar_t*>(WideText(texts::kVersionPage));
     SendMessageW(PageControl1, TCM_INSERTITEMW, 1, reinterpret_cast<LPARAM>(&tab));
+    tab.pszText = const_cast<wchar_t*>(WideText(texts::kSummaryPage));
+    SendMessageW(PageControl1, TCM_INSERTITEMW, 2, reinterpret_cast<LPARAM>(&tab));
 
     // ListView1: report view in virtual mode, grid lines, whole-row selection, no in-place editing, the
     // selection kept visible without the focus.
@@ -438,6 +445,22 @@ void TForm1::CreatePages()
     column.pszText = const_cast<wchar_t*>(WideText(texts::kNumberColumn));
     column.cx = 300;
     SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+
+    // ListView2, the summary: result, count and share, in virtual mode over FSummary like ListView1.
+    ListView2 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                WS_CHILD | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 0, 0, 0, 0,
+                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(ListView2, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    ListView_SetExtendedListViewStyle(ListView2, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    const std::pair<const char*, int> summaryColumns[] = {
+        {texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 70}};
+    for (int i = 0; i < 3; ++i) {
+        column.pszText = const_cast<wchar_t*>(WideText(summaryColumns[i].first));
+        column.cx = summaryColumns[i].second;
+        SendMessageW(ListView2, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    FSummary = zarn::SummariseRows({});
+    ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
     FCaution =
         CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
@@ -524,6 +547,7 @@ void TForm1::FormResize()
     SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
                  cautionHeight - 2, 0);
     SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
+    SetWindowPos(ListView2, HWND_TOP, page.left, page.top, width, pageHeight, 0);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     RECT panel{};
     SendMessageW(StatusBar1, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel));
@@ -537,6 +561,7 @@ void TForm1::ShowPage(int index)
     ShowWindow(ListView1, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(FCaution, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(RichEdit1, index == 1 ? SW_SHOW : SW_HIDE);
+    ShowWindow(ListView2, index == 2 ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -679,6 +704,7 @@ void TForm1::ContextMenu(HWND control, POINT at)
     HMENU popup = control == FEditor     ? PopupMenu2
                   : control == ListView1 ? PopupMenu1
                   : control == RichEdit1 ? PopupMenu3
+                  : control == ListView2 ? PopupMenu4
                                          : nullptr;
     if (popup == nullptr)
         return;
@@ -709,6 +735,7 @@ void TForm1::Command(UINT id)
         case ID_N11: SendMessageW(FEditor, EM_SETSEL, 0, -1); break;
         case ID_N14: SendMessageW(RichEdit1, WM_COPY, 0, 0); break;
         case ID_N15: N15Click(); break;
+        case ID_N17: CopySummary(); break;
         default: break;
     }
 }
@@ -728,6 +755,18 @@ LRESULT TForm1::Notify(const NMHDR& header)
                 FTable.Cell(static_cast<std::size_t>(info.item.iItem), info.item.iSubItem == 0 ? 0 : 1, utf8);
             FCellText = utf8 ? Utf8ToWide(cell) : Cp932ToWide(cell);
             // Tabs and line ends would show as boxes; the list shows the line as one cell.
+            info.item.pszText = FCellText.data();
+        }
+        return 0;
+    }
+    if (header.hwndFrom == ListView2 && header.code == LVN_GETDISPINFOW) {
+        auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+        if ((info.item.mask & LVIF_TEXT) != 0 && info.item.iItem >= 0 &&
+            static_cast<std::size_t>(info.item.iItem) < FSummary.rows.size()) {
+            const zarn::SummaryRow& row = FSummary.rows[static_cast<std::size_t>(info.item.iItem)];
+            FCellText = info.item.iSubItem == 0   ? Cp932ToWide(row.label)
+                        : info.item.iSubItem == 1 ? std::to_wstring(row.count)
+                                                  : Cp932ToWide(zarn::FormatShare(row.count, FSummary.total));
             info.item.pszText = FCellText.data();
         }
         return 0;
@@ -767,6 +806,10 @@ bool TForm1::TranslateShortcut(const MSG& msg)
                 return false;  // the control's own copy (N9, N14)
             if (focus == ListView1) {
                 Command(ID_N4);
+                return true;
+            }
+            if (focus == ListView2) {
+                Command(ID_N17);
                 return true;
             }
             return mainMenuItem(ID_N5);
@@ -879,6 +922,10 @@ void TForm1::RefreshList()
     ListView_SetItemCountEx(ListView1, static_cast<int>(FTable.RowCount()), LVSICF_NOSCROLL);
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();
+    // The summary page follows every rebuild of the rows.
+    FSummary = FTable.CarrierSummary();
+    ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), LVSICF_NOSCROLL);
+    InvalidateRect(ListView2, nullptr, FALSE);
 }
 
 void TForm1::UpdateSortArrows()
@@ -942,7 +989,11 @@ void TForm1::N15Click()
     CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (lenient ? MF_CHECKED : MF_UNCHECKED));
     SaveLenientSetting(FOptions.settingsKey, lenient);
     ShowReadingInStatusBar();
+    // Whoever turns the reading over while looking at the summary wants to see it change there.
+    const bool summaryShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
     RichEdit1Change();
+    if (summaryShown)
+        ShowPage(2);
 }
 
 void TForm1::ShowReadingInStatusBar()
@@ -1060,6 +1111,22 @@ void TForm1::CopyResults()
     BeginBusy();
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     const std::wstring text = Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows()));
+    try {
+        CopyToClipboard(text);
+    } catch (...) {
+        EndBusy();
+        throw;
+    }
+    EndBusy();
+}
+
+void TForm1::CopySummary()
+{
+    CopyToClipboard(Cp932ToWide(zarn::FormatSummaryTsv(FSummary, "\r\n")));
+}
+
+void TForm1::CopyToClipboard(const std::wstring& text)
+{
     bool copied = false;
     if (OpenClipboard(FHandle)) {
         EmptyClipboard();
@@ -1074,7 +1141,6 @@ void TForm1::CopyResults()
         }
         CloseClipboard();
     }
-    EndBusy();
     if (!copied)
         throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
 }

@@ -20,6 +20,7 @@
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
+#include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 #include "ZarnWindowLoaderHost.h"
 
@@ -44,6 +45,7 @@ enum CommandId : UINT {
     ID_O1,         // editor popup: 電話番号ﾘｽﾄを読み込む(&O)...
     ID_N14,        // information popup: コピー
     ID_N15,        // ﾂｰﾙ > 表記ゆれを許容する (checkable)
+    ID_N17,        // summary popup: ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ
     ID_TOOLBUTTON1,
     ID_TOOLBUTTON2,
 };
@@ -71,6 +73,7 @@ public:
     HWND Editor() const { return FEditor; }
     HWND ListView() const { return ListView1; }
     HWND Info() const { return RichEdit1; }
+    HWND SummaryList() const { return ListView2; }
     HWND Tabs() const { return PageControl1; }
     HWND Status() const { return StatusBar1; }
     HWND Progress() const { return ProgressBar1; }
@@ -79,6 +82,7 @@ public:
     HMENU ResultPopup() const { return PopupMenu1; }
     HMENU EditorPopup() const { return PopupMenu2; }
     HMENU InfoPopup() const { return PopupMenu3; }
+    HMENU SummaryPopup() const { return PopupMenu4; }
     // The rows in the order shown (made when asked for).
     const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
     std::size_t RowCount() const { return FTable.RowCount(); }
@@ -103,6 +107,8 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void CopyResults();
+    // The summary page's rows as the clipboard's Unicode text: result TAB count TAB share CR LF per row.
+    void CopySummary();
     void SaveResults(const std::wstring& path);
 
     // A modal message box; tests replace it to read the message.
@@ -145,6 +151,7 @@ private:
     void RefreshList();
     void UpdateSortArrows();
     void ReportError(const std::wstring& text);
+    void CopyToClipboard(const std::wstring& text);
     void ShowReadingInStatusBar();
 
     TForm1Options FOptions;
@@ -154,7 +161,8 @@ private:
     HWND PageControl1 = nullptr;
     HWND ListView1 = nullptr;
     HWND RichEdit1 = nullptr;
-    HWND FCaution = nullptr;  // one line under the result list: what the results mean
+    HWND ListView2 = nullptr;  // the summary page
+    HWND FCaution = nullptr;   // one line under the result list: what the results mean
     HWND StatusBar1 = nullptr;
     HWND ProgressBar1 = nullptr;
     HMENU MainMenu1 = nullptr;
@@ -162,6 +170,7 @@ private:
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
     HMENU PopupMenu3 = nullptr;
+    HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
     std::vector<HBITMAP> FMenuBitmaps;
     HFONT FFont = nullptr;
@@ -175,6 +184,7 @@ private:
     bool FRowsCurrent = false;  // the rows are those of FEditorText
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
+    zarn::Summary FSummary;  // the summary page's rows, made again with the list
     std::wstring FInfoText;  // the information page while a bulk update runs
     int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last

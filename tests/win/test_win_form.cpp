@@ -240,6 +240,49 @@ TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
     EXPECT_EQ(form->CurrentReading(), zarn::Reading::Exact);
 }
 
+TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
+{
+    StartAndLoad();
+    const auto summaryCell = [this](int row, int column) {
+        wchar_t text[256] = {};
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(form->SummaryList(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        return std::wstring(text);
+    };
+    // Before any input: the two fixed rows, at nought.
+    ASSERT_EQ(ListView_GetItemCount(form->SummaryList()), 2);
+    EXPECT_EQ(summaryCell(0, 0), L"特定できません");
+    EXPECT_EQ(summaryCell(1, 2), L"0.0%");
+
+    Type(L"090-1234-5678\rabc\r07050012345\r090-1234-5678");
+    TabCtrl_SetCurSel(form->Tabs(), 2);
+    NMHDR change{form->Tabs(), 0, TCN_SELCHANGE};
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    EXPECT_TRUE(IsWindowVisible(form->SummaryList()));
+    EXPECT_FALSE(IsWindowVisible(form->ListView()));
+    ASSERT_EQ(ListView_GetItemCount(form->SummaryList()), 4);
+    EXPECT_EQ(summaryCell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(summaryCell(0, 1), L"2");
+    EXPECT_EQ(summaryCell(0, 2), L"50.0%");
+
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_N17, 0), 0);
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t2\t50.0%\r\n鷹山(PHS)\t1\t25.0%\r\n結果なし\t1\t25.0%\r\n"
+                           L"特定できません\t0\t0.0%\r\n");
+
+    // Toggling the reading there keeps the summary page in front and counts the new results.
+    Type(L"090－1234－5678");
+    TabCtrl_SetCurSel(form->Tabs(), 2);
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    EXPECT_EQ(summaryCell(0, 0), L"結果なし");
+    form->N15Click();
+    EXPECT_EQ(TabCtrl_GetCurSel(form->Tabs()), 2);
+    EXPECT_EQ(summaryCell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(summaryCell(0, 2), L"100.0%");
+}
+
 TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
 {
     StartAndLoad();
