@@ -88,14 +88,15 @@ protected:
 
     void OpenPopup(HMENU menu) { SendMessageW(form->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), 0); }
 
-    std::wstring Cell(int row, int column)
+    // A cell's text as the list (the result list unless another is named) gives it.
+    std::wstring Cell(int row, int column, HWND list = nullptr)
     {
         wchar_t text[512] = {};
         LVITEMW item{};
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = 512;
-        SendMessageW(form->ListView(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        SendMessageW(list != nullptr ? list : form->ListView(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
         return text;
     }
 
@@ -243,15 +244,7 @@ TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
 TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
 {
     StartAndLoad();
-    const auto summaryCell = [this](int row, int column) {
-        wchar_t text[256] = {};
-        LVITEMW item{};
-        item.iSubItem = column;
-        item.pszText = text;
-        item.cchTextMax = 256;
-        SendMessageW(form->SummaryList(), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
-        return std::wstring(text);
-    };
+    const auto summaryCell = [this](int row, int column) { return Cell(row, column, form->SummaryList()); };
     // Before any input: the two fixed rows, at nought.
     ASSERT_EQ(ListView_GetItemCount(form->SummaryList()), 2);
     EXPECT_EQ(summaryCell(0, 0), L"特定できません");
