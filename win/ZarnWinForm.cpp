@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -236,6 +237,26 @@ void SaveLenientSetting(const std::wstring& key, bool lenient)
     RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), kLenientValue, REG_DWORD, &value, sizeof value);
 }
 
+// A list in report view and virtual mode, with grid lines and whole-row selection, its selection kept
+// visible without the focus; style adds to that. Its columns by caption and width.
+HWND CreateReportList(HWND parent, HFONT font, DWORD style, std::initializer_list<std::pair<const char*, int>> columns)
+{
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
+                                WS_CHILD | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | style, 0, 0, 0, 0, parent,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    ListView_SetExtendedListViewStyle(list, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    int index = 0;
+    for (const auto& [caption, width] : columns) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(WideText(caption));
+        column.cx = width;
+        SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
+    }
+    return list;
+}
+
 }  // namespace
 
 TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
@@ -432,33 +453,11 @@ void TForm1::CreatePages()
 
     // ListView1: report view in virtual mode, grid lines, whole-row selection, no in-place editing, the
     // selection kept visible without the focus.
-    ListView1 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
-                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0, 0,
-                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(ListView1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
-    ListView_SetExtendedListViewStyle(ListView1, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<wchar_t*>(WideText(texts::kResultColumn));
-    column.cx = 150;
-    SendMessageW(ListView1, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    column.pszText = const_cast<wchar_t*>(WideText(texts::kNumberColumn));
-    column.cx = 300;
-    SendMessageW(ListView1, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
-
+    ListView1 =
+        CreateReportList(FHandle, FFont, WS_VISIBLE, {{texts::kResultColumn, 150}, {texts::kNumberColumn, 300}});
     // ListView2, the summary: result, count and share, in virtual mode over FSummary like ListView1.
-    ListView2 = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
-                                WS_CHILD | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | LVS_SINGLESEL, 0, 0, 0, 0,
-                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(ListView2, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
-    ListView_SetExtendedListViewStyle(ListView2, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const std::pair<const char*, int> summaryColumns[] = {
-        {texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 70}};
-    for (int i = 0; i < 3; ++i) {
-        column.pszText = const_cast<wchar_t*>(WideText(summaryColumns[i].first));
-        column.cx = summaryColumns[i].second;
-        SendMessageW(ListView2, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    }
+    ListView2 = CreateReportList(FHandle, FFont, LVS_SINGLESEL,
+                                 {{texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 70}});
     FSummary = zarn::SummariseRows({});
     ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
