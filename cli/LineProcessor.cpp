@@ -17,6 +17,7 @@
 #include "ZarnTextCodec.h"
 
 #ifdef ZARN_CLI_THREADS
+#include <atomic>
 #include <thread>
 
 #include "BlockPipeline.h"
@@ -765,7 +766,68 @@ std::size_t AfterLastLineEnd(const unsigned char* s, std::size_t n)
     return 0;
 }
 
+// Whether [from, to) of the file is valid UTF-8, to is the end of a character or of the file; nothing when
+// the file cannot be read. Gives up (false) once stop is set.
+std::optional<bool> ValidUtf8Part(int fd, std::int64_t from, std::int64_t to, const std::atomic<bool>& stop)
+{
+    constexpr std::size_t kRead = 256 * 1024;
+    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[kRead]);
+    Utf8Validator validator;
+    while (from < to && !stop) {
+        const long long got =
+            ReadInputAt(fd, bytes.get(), static_cast<std::size_t>(std::min<std::int64_t>(kRead, to - from)), from);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (!validator.Feed(bytes.get(), static_cast<std::size_t>(got)))
+            return false;
+        from += got;
+    }
+    return !stop && validator.Finish();
+}
+
 }  // namespace
+
+std::optional<LineProcessor::Mode> LineProcessor::DecideFileInParts(int fd, std::int64_t from, std::int64_t size,
+                                                                     unsigned parts)
+{
+    // Parts begin at a character's first byte: a UTF-8 character only ever goes on with continuation
+    // bytes (10xxxxxx), so the file is valid exactly when every part is.
+    std::vector<std::int64_t> bounds{from};
+    for (unsigned i = 1; i < parts; ++i) {
+        std::int64_t at = std::max(bounds.back(), from + (size - from) / parts * i);
+        unsigned char next[4];
+        const long long got = ReadInputAt(fd, next, sizeof next, at);
+        if (got < 0)
+            return std::nullopt;
+        int continuation = 0;
+        while (continuation < got && (next[continuation] & 0xC0) == 0x80)
+            ++continuation;
+        if (continuation == 4)
+            return Mode::Cp932;  // no character has four continuation bytes
+        bounds.push_back(at + continuation);
+    }
+    bounds.push_back(std::max(bounds.back(), size));
+    std::atomic<bool> stop{false};
+    std::vector<std::optional<bool>> valid(parts);
+    std::vector<std::thread> threads;
+    const auto check = [&](unsigned part) {
+        valid[part] = ValidUtf8Part(fd, bounds[part], bounds[part + 1], stop);
+        if (valid[part] == false)
+            stop = true;  // one invalid part decides
+    };
+    for (unsigned part = 1; part < parts; ++part)
+        threads.emplace_back(check, part);
+    check(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (std::find(valid.begin(), valid.end(), false) != valid.end())
+        return Mode::Cp932;
+    if (std::find(valid.begin(), valid.end(), std::nullopt) != valid.end())
+        return std::nullopt;
+    return Mode::Utf8;
+}
 
 bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
 {
@@ -776,7 +838,8 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
         return false;
     if (mode == Mode::Undecided) {
         // Blocks are read ahead of their turn: the file's encoding is settled before any of them.
-        const std::optional<Mode> decided = DecideFile(in.fd, in.base + static_cast<std::int64_t>(in.pos));
+        const std::optional<Mode> decided =
+            DecideFileInParts(in.fd, in.base + static_cast<std::int64_t>(in.pos), size, FBlocks.workers);
         if (!decided)
             return false;
         mode = *decided;

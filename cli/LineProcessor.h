@@ -97,6 +97,8 @@ private:
     void RunBlock(InputBlock& block, Mode mode);
     // The whole file's decision from offset on; nothing when it cannot be read.
     static std::optional<Mode> DecideFile(int fd, std::int64_t offset);
+    // The same for [from, size), its parts read by that many threads at once.
+    static std::optional<Mode> DecideFileInParts(int fd, std::int64_t from, std::int64_t size, unsigned parts);
 
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
