@@ -32,6 +32,8 @@ constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
+// At most this much of rows made ahead of their turn, whatever the lines and answers (see RunInBlocks).
+constexpr std::size_t kRowsInMemory = std::size_t{6} << 20;
 // A file is read this much at a time: each fill moves the unfinished line to the front of the buffer,
 // so the lines being worked on stay in a small stretch of it that stays in the cache alongside the
 // output buffer. The whole buffer is still there for a line longer than this.
@@ -854,9 +856,15 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
     for (unsigned worker = 0; worker < FBlocks.workers; ++worker)
         workers.push_back(std::unique_ptr<LineProcessor>(new LineProcessor(*this)));
     const Mode blockMode = mode;
-    // A block's unfinished line must fit the read buffer, should it be a long one.
-    const std::size_t capacity = std::clamp(FBlocks.blockBytes, std::size_t{1}, FBufferSize);
-    BlockPipeline pipeline(FBlocks.workers, 2 * std::size_t{FBlocks.workers}, capacity,
+    // The rows of every block in the ring wait in memory until their turn: the blocks are small enough
+    // that even rows of one-byte lines with the longest answer stay within kRowsInMemory together (a row
+    // takes its answer and tab, a line end of two bytes, and at most three bytes per byte of its line).
+    // A block's unfinished line must also fit the read buffer, should it be a long one.
+    const std::size_t blocks = 2 * std::size_t{FBlocks.workers};
+    const std::size_t rowBytesPerByte = (FTally != nullptr ? 0 : Answers().Longest()) + 2 + 3;
+    const std::size_t capacity =
+        std::clamp(std::min(FBlocks.blockBytes, kRowsInMemory / blocks / rowBytesPerByte), std::size_t{1}, FBufferSize);
+    BlockPipeline pipeline(FBlocks.workers, blocks, capacity,
                            [&](unsigned worker, InputBlock& block) { workers[worker]->RunBlock(block, blockMode); });
 
     // The unfinished last line of the block before, to begin the next one with.

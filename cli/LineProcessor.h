@@ -52,7 +52,7 @@ public:
     // made into rows by one worker, the rows written in input order. The rows are the same either way.
     struct Blocks {
         unsigned workers = 1;  // 1: the calling thread reads every line itself
-        std::size_t blockBytes = std::size_t{128} << 10;
+        std::size_t blockBytes = std::size_t{128} << 10;  // less where the rows could take too much memory
         std::int64_t fromFileBytes = std::int64_t{8} << 20;  // smaller files are not worth the threads
     };
     // Defaults to a worker per processor, up to four, where threads are built in.
