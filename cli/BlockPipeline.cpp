@@ -1,18 +1,24 @@
 #include "BlockPipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace zarn::cli {
 
 BlockPipeline::BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work)
-    : FBlockCapacity(blockCapacity), FWork(std::move(work)), FBlocks(blocks), FDone(blocks, false)
+    : FBlockCapacity(blockCapacity),
+      FWorkers(std::max(workers, 1u)),
+      FWork(std::move(work)),
+      FBlocks(blocks),
+      FDone(blocks, false)
 {
     for (InputBlock& block : FBlocks) {
         block.bytes.reset(new unsigned char[blockCapacity + kSlack]);
         std::memset(block.bytes.get() + blockCapacity, 0, kSlack);
     }
     try {
-        for (unsigned worker = 0; worker < workers; ++worker)
+        // The last worker is the calling thread, which makes rows while it waits in Take.
+        for (unsigned worker = 0; worker + 1 < workers; ++worker)
             FThreads.emplace_back([this, worker] { Run(worker); });
     } catch (...) {
         Stop();  // the threads started so far must not outlive the pipeline
@@ -52,7 +58,17 @@ InputBlock& BlockPipeline::Take()
 {
     const std::size_t slot = FTaken % FBlocks.size();
     std::unique_lock lock(FMutex);
-    FFinished.wait(lock, [&] { return static_cast<bool>(FDone[slot]); });
+    while (!FDone[slot]) {
+        if (FNextJob < FSubmitted) {
+            // Rather than wait, make rows for the next block no worker has started on.
+            const std::uint64_t job = FNextJob++;
+            lock.unlock();
+            RunJob(FWorkers - 1, job);
+            lock.lock();
+        } else {
+            FFinished.wait(lock);
+        }
+    }
     InputBlock& block = FBlocks[slot];
     if (block.failure)
         std::rethrow_exception(block.failure);
@@ -76,19 +92,24 @@ void BlockPipeline::Run(unsigned worker)
                 return;
             job = FNextJob++;
         }
-        InputBlock& block = FBlocks[job % FBlocks.size()];
-        block.failure = nullptr;
-        try {
-            FWork(worker, block);
-        } catch (...) {
-            block.failure = std::current_exception();
-        }
-        {
-            const std::lock_guard lock(FMutex);
-            FDone[job % FBlocks.size()] = true;
-        }
-        FFinished.notify_all();
+        RunJob(worker, job);
     }
+}
+
+void BlockPipeline::RunJob(unsigned worker, std::uint64_t job)
+{
+    InputBlock& block = FBlocks[job % FBlocks.size()];
+    block.failure = nullptr;
+    try {
+        FWork(worker, block);
+    } catch (...) {
+        block.failure = std::current_exception();
+    }
+    {
+        const std::lock_guard lock(FMutex);
+        FDone[job % FBlocks.size()] = true;
+    }
+    FFinished.notify_all();
 }
 
 }  // namespace zarn::cli

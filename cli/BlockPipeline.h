@@ -1,7 +1,8 @@
 // Blocks of a large input worked on by several threads at once, their rows handed back in input order.
 //
 // The reading thread fills a block, submits it, and takes the oldest submitted block back when its rows
-// are made; meanwhile the worker threads make rows for the blocks after it. A fixed ring of blocks
+// are made; meanwhile the worker threads, and the reading thread itself while it waits, make rows for
+// the blocks after it. A fixed ring of blocks
 // bounds the memory whatever the size of the input: a block is filled again only after its rows were
 // taken.
 #pragma once
@@ -38,7 +39,8 @@ class BlockPipeline {
 public:
     static constexpr std::size_t kSlack = 64;
 
-    // Work runs on worker thread `worker` (0 .. workers - 1) for one block at a time.
+    // Work runs for one block at a time on worker `worker` (0 .. workers - 1): the last one is the thread
+    // that takes the blocks back, the others threads of their own.
     using Work = std::function<void(unsigned worker, InputBlock& block)>;
 
     // The threads start here; blockCapacity bytes of input per block.
@@ -56,16 +58,19 @@ public:
     // The block to fill next (only when not Full), then Submit it.
     InputBlock& Free() { return FBlocks[FSubmitted % FBlocks.size()]; }
     void Submit();
-    // The oldest submitted block, once its rows are made (only when Pending); Release it when its rows
-    // were used. Throws what its worker threw.
+    // The oldest submitted block, once its rows are made (only when Pending), making rows for blocks
+    // no worker has started on meanwhile; Release it when its rows were used. Throws what its worker
+    // threw.
     InputBlock& Take();
     void Release();
 
 private:
     void Run(unsigned worker);
+    void RunJob(unsigned worker, std::uint64_t job);
     void Stop();
 
     const std::size_t FBlockCapacity;
+    const unsigned FWorkers;
     const Work FWork;
     std::vector<InputBlock> FBlocks;
     std::vector<bool> FDone;  // per block: its rows are made
