@@ -212,13 +212,14 @@ std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) 
     return FDict.ResolveAsciiIndex(zarn::ReduceLenient(line).view());
 }
 
-// The usual lines: whole ASCII lines one after another in [pos, end), each found with one block search,
-// without the general step's bookkeeping. A row is written straight into the output buffer with
+// The usual lines: whole ASCII lines and lines of full-width digits one after another in [pos, end), each
+// found with one block search, without the general step's bookkeeping. A row is written straight into the output buffer with
 // fixed-size moves (its answer's bytes, then the line and what follows it in the read buffer, of which
 // only the line counts); a counted line only adds to its answer's count. Stops before the first line that
 // is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
 template <bool Count>
-std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr)
+std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode,
+                                          bool& afterCr)
 {
     constexpr std::size_t kBlock = AnswerTexts::kBlock;
     constexpr std::size_t kRowRoom = 2 * kBlock + 2;
@@ -232,29 +233,49 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
     const bool lenient = FReading == zarn::Reading::Lenient;
     while (pos < end) {
         const unsigned char* p = buf + pos;
-        const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
-        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock))
+        std::size_t n = FindLineEndOrNonAscii(p, end - pos);
+        if (n == end - pos)
             break;
-        // The exact reading's walk inline: it is most of the work of a row.
-        const std::uint32_t answer =
-            lenient ? AsciiAnswer(p, n)
-                    : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
-        if constexpr (Count) {
-            CountAnswer(answer);
-        } else {
-            if (static_cast<std::size_t>(limit - out) < kRowRoom) {
-                FSink->SetCursor(out);
-                FSink->Flush();
-                out = FSink->Cursor();
-                limit = FSink->Limit();  // a sink in memory grows elsewhere
-            }
-            std::size_t written = 0;
-            if (!answers->PutShort(out, written, answer))
+        if (p[n] >= 0x80) {
+            // A line of full-width digits, the usual non-ASCII line, stays in this loop too.
+            if (n != 0 || mode == Mode::Undecided)
                 break;
-            std::memcpy(out + written, p, kBlock);
-            written += n;
-            std::memcpy(out + written, lineEnd, 2);
-            out += written + lineEndLength;
+            n = FindLineEnd(p, end - pos);
+            if (n == end - pos)
+                break;
+            if constexpr (!Count)
+                FSink->SetCursor(out);
+            const bool done = FullWidthLine(p, n, mode);
+            if constexpr (!Count) {
+                out = FSink->Cursor();
+                limit = FSink->Limit();
+            }
+            if (!done)
+                break;
+        } else {
+            if (!Count && n > kBlock)
+                break;
+            // The exact reading's walk inline: it is most of the work of a row.
+            const std::uint32_t answer =
+                lenient ? AsciiAnswer(p, n)
+                        : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+            if constexpr (Count) {
+                CountAnswer(answer);
+            } else {
+                if (static_cast<std::size_t>(limit - out) < kRowRoom) {
+                    FSink->SetCursor(out);
+                    FSink->Flush();
+                    out = FSink->Cursor();
+                    limit = FSink->Limit();  // a sink in memory grows elsewhere
+                }
+                std::size_t written = 0;
+                if (!answers->PutShort(out, written, answer))
+                    break;
+                std::memcpy(out + written, p, kBlock);
+                written += n;
+                std::memcpy(out + written, lineEnd, 2);
+                out += written + lineEndLength;
+            }
         }
         ++lines;
         pos += n + 1;
@@ -681,8 +702,8 @@ void LineProcessor::RunLines(Source& in, Mode& mode)
         }
         if (lineStart) {
             const std::size_t from = in.pos;
-            in.pos = FTally != nullptr ? FastAsciiLines<true>(buf, in.pos, in.end, afterCr)
-                                    : FastAsciiLines<false>(buf, in.pos, in.end, afterCr);
+            in.pos = FTally != nullptr ? FastAsciiLines<true>(buf, in.pos, in.end, mode, afterCr)
+                                       : FastAsciiLines<false>(buf, in.pos, in.end, mode, afterCr);
             if (in.pos != from)
                 continue;
         }

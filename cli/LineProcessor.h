@@ -107,7 +107,7 @@ private:
     std::uint32_t AsciiAnswer(const unsigned char* p, std::size_t n) const;
     // Whole ASCII lines one after another, as rows or counted; see the definition.
     template <bool Count>
-    std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
+    std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode, bool& afterCr);
     // A whole line of full-width digits, as a row or counted, when it is one; false (nothing done) otherwise.
     bool FullWidthLine(const unsigned char* p, std::size_t n, Mode mode);
     // Counts one line's answer (for a tally).
