@@ -345,7 +345,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
     Answers().Put(*FSink, answer);
     const std::size_t width = FOutput == Encoding::Cp932 ? 2 : 3;
     char* out = FSink->Reserve(width * kMaxDigits + 2);
-    for (std::size_t i = 0; i < count; ++i) {
+    const bool sameForm = (width == 3) == (mode == Mode::Utf8);
+    for (std::size_t i = 0; i < count && !sameForm; ++i) {
         const auto digit = static_cast<unsigned char>(digits[i] - '0');
         if (width == 2) {
             out[2 * i] = static_cast<char>(kFullWidthDigitLead);
@@ -356,6 +357,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
             out[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digit);
         }
     }
+    if (sameForm)
+        std::memcpy(out, p, n);  // the line is already in the output's encoding
     std::size_t written = width * count;
     out[written] = FCrlf ? '\r' : '\n';
     out[written + 1] = '\n';
