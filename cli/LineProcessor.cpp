@@ -857,6 +857,7 @@ std::optional<LineProcessor::Mode> LineProcessor::DecideFileInParts(int fd, std:
 
 bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
 {
+    static_assert(BlockPipeline::kSlack >= kReadSlack, "a block is read past its end as the read buffer is");
     if (FBlocks.workers < 2 || !in.seekable || in.utf16 || in.eof)
         return false;
     const std::int64_t size = RegularFileSize(in.fd);
