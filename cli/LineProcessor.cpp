@@ -213,10 +213,10 @@ std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) 
 }
 
 // The usual lines: whole ASCII lines and lines of full-width digits one after another in [pos, end), each
-// found with one block search, without the general step's bookkeeping. A row is written straight into the output buffer with
-// fixed-size moves (its answer's bytes, then the line and what follows it in the read buffer, of which
-// only the line counts); a counted line only adds to its answer's count. Stops before the first line that
-// is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
+// found with one block search, without the general step's bookkeeping. A row is written straight into the output buffer
+// with fixed-size moves (its answer's bytes, then the line and what follows it in the read buffer, of which only the
+// line counts); a counted line only adds to its answer's count. Stops before the first line that is not such a line or
+// has no line end yet; returns where it stopped. afterCr as in Process.
 template <bool Count>
 std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode,
                                           bool& afterCr)
@@ -295,35 +295,82 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
     return pos;
 }
 
+namespace {
+
+// The most full-width digits a line of them that takes the short way may have.
+constexpr std::size_t kMaxFullWidthDigits = 16;
+
+// Whether the n bytes at p are full-width digits and nothing else: EF BC 90..99 each in UTF-8, 82 4F..58
+// each in code page 932; n a whole number of them, at most kMaxFullWidthDigits. 48 bytes at p are
+// readable, as in the read buffer.
+bool AllFullWidthDigits(const unsigned char* p, std::size_t n, bool utf8)
+{
+#ifdef ZARN_HAVE_SSE2
+    // Per byte of three blocks of sixteen: the byte it must be, or (0) the range of a digit's last byte.
+    struct Pattern {
+        alignas(16) unsigned char exact[48];
+        unsigned char low;
+        unsigned char high;
+    };
+    static constexpr auto make = [](bool forUtf8) {
+        Pattern pattern{};
+        for (std::size_t i = 0; i < 48; ++i) {
+            const std::size_t phase = i % (forUtf8 ? 3 : 2);
+            pattern.exact[i] = forUtf8 ? (phase == 0   ? kUtf8FullWidthDigit0
+                                          : phase == 1 ? kUtf8FullWidthDigit1
+                                                       : 0)
+                                       : (phase == 0 ? kFullWidthDigitLead : 0);
+        }
+        pattern.low = forUtf8 ? kUtf8FullWidthZeroLast : kFullWidthZeroTrail;
+        pattern.high = forUtf8 ? kUtf8FullWidthNineLast : kFullWidthNineTrail;
+        return pattern;
+    };
+    static constexpr Pattern kUtf8 = make(true);
+    static constexpr Pattern kCp932 = make(false);
+    const Pattern& pattern = utf8 ? kUtf8 : kCp932;
+    const __m128i low = _mm_set1_epi8(static_cast<char>(pattern.low));
+    const __m128i high = _mm_set1_epi8(static_cast<char>(pattern.high));
+    std::uint64_t good = 0;  // bit i: byte i is as it must be
+    for (int block = 0; block < 3; ++block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * block));
+        const __m128i exact = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern.exact + 16 * block));
+        const __m128i last = _mm_cmpeq_epi8(exact, _mm_setzero_si128());
+        const __m128i inRange = _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(bytes, low), high), bytes);
+        const __m128i ok =
+            _mm_or_si128(_mm_andnot_si128(last, _mm_cmpeq_epi8(bytes, exact)), _mm_and_si128(last, inRange));
+        good |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(ok))) << (16 * block);
+    }
+    const std::uint64_t line = (std::uint64_t{1} << n) - 1;
+    return (good & line) == line;
+#else
+    for (std::size_t i = 0; i < n; i += utf8 ? 3 : 2) {
+        const bool digit =
+            utf8 ? p[i] == kUtf8FullWidthDigit0 && p[i + 1] == kUtf8FullWidthDigit1 &&
+                       p[i + 2] >= kUtf8FullWidthZeroLast && p[i + 2] <= kUtf8FullWidthNineLast
+                 : p[i] == kFullWidthDigitLead && p[i + 1] >= kFullWidthZeroTrail && p[i + 1] <= kFullWidthNineTrail;
+        if (!digit)
+            return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace
+
 // A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
 // its key and its text in the other encoding follow from the digits alone.
 bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mode)
 {
-    constexpr std::size_t kMaxDigits = 16;
-    char digits[kMaxDigits];  // ASCII
-    std::size_t count = 0;
-    if (mode == Mode::Utf8) {
-        if (n % 3 != 0 || n / 3 > kMaxDigits)
-            return false;
-        for (std::size_t i = 0; i < n; i += 3) {
-            if (p[i] != kUtf8FullWidthDigit0 || p[i + 1] != kUtf8FullWidthDigit1 || p[i + 2] < kUtf8FullWidthZeroLast ||
-                p[i + 2] > kUtf8FullWidthNineLast) {
-                return false;
-            }
-            digits[count++] = static_cast<char>('0' + (p[i + 2] - kUtf8FullWidthZeroLast));
-        }
-    } else {
-        if (n % 2 != 0 || n / 2 > kMaxDigits)
-            return false;
-        for (std::size_t i = 0; i < n; i += 2) {
-            if (p[i] != kFullWidthDigitLead || p[i + 1] < kFullWidthZeroTrail || p[i + 1] > kFullWidthNineTrail) {
-                return false;
-            }
-            digits[count++] = static_cast<char>('0' + (p[i + 1] - kFullWidthZeroTrail));
-        }
-    }
-    if (count == 0)
+    constexpr std::size_t kMaxDigits = kMaxFullWidthDigits;
+    const bool utf8 = mode == Mode::Utf8;
+    const std::size_t inWidth = utf8 ? 3 : 2;
+    if (n == 0 || n % inWidth != 0 || n / inWidth > kMaxDigits || !AllFullWidthDigits(p, n, utf8))
         return false;
+    const std::size_t count = n / inWidth;
+    const unsigned char zero = utf8 ? kUtf8FullWidthZeroLast : kFullWidthZeroTrail;
+    char digits[kMaxDigits];  // ASCII
+    for (std::size_t i = 0; i < count; ++i)
+        digits[i] = static_cast<char>('0' + (p[i * inWidth + inWidth - 1] - zero));
     std::uint32_t answer;
     if (FReading == zarn::Reading::Lenient) {
         // Full-width digits read leniently as the same ASCII digits do.
@@ -816,7 +863,7 @@ std::optional<bool> ValidUtf8Part(int fd, std::int64_t from, std::int64_t to, co
 }  // namespace
 
 std::optional<LineProcessor::Mode> LineProcessor::DecideFileInParts(int fd, std::int64_t from, std::int64_t size,
-                                                                     unsigned parts)
+                                                                    unsigned parts)
 {
     // Parts begin at a character's first byte: a UTF-8 character only ever goes on with continuation
     // bytes (10xxxxxx), so the file is valid exactly when every part is.

@@ -51,8 +51,8 @@ public:
     // How a large regular file is worked on by several threads at once: in blocks of whole lines, each
     // made into rows by one worker, the rows written in input order. The rows are the same either way.
     struct Blocks {
-        unsigned workers = 1;  // 1: the calling thread reads every line itself
-        std::size_t blockBytes = std::size_t{128} << 10;  // less where the rows could take too much memory
+        unsigned workers = 1;                                // 1: the calling thread reads every line itself
+        std::size_t blockBytes = std::size_t{128} << 10;     // less where the rows could take too much memory
         std::int64_t fromFileBytes = std::int64_t{8} << 20;  // smaller files are not worth the threads
     };
     // Defaults to a worker per processor, up to four, where threads are built in.
@@ -130,8 +130,8 @@ private:
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
-    OutputSink* FSink;  // where rows go: the tool's output, or a block's rows made ahead of their turn
-    static Cp932CharTables* Tables();     // made on the first non-ASCII character
+    OutputSink* FSink;                   // where rows go: the tool's output, or a block's rows made ahead of their turn
+    static Cp932CharTables* Tables();    // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;

@@ -29,6 +29,8 @@ const std::vector<std::string> kUtf8Pieces = {
     "abc",
     "\xEF\xBC\x90",
     "\xEF\xBC\x99",  // ０ ９
+    "\xEF\xBC\x8F",
+    "\xEF\xBC\x9A",  // ／ ： on either side of the full-width digits
     "\xE3\x82\xA2",
     "\xEF\xBD\xB1",  // ア ｱ
     "\xE2\x88\x92",
@@ -43,6 +45,7 @@ const std::vector<std::string> kUtf8Damage = {"\xFF",     "\x80",         "\xE3\
 const std::vector<std::string> kCp932Pieces = {
     "0",        "1",        "5",  "9",   "0901",     "0705",     "0801234",
     "-",        " ",        "\t", "abc", "\x82\x4F", "\x82\x58",  // ０ ９
+    "\x81\x5E", "\x82\x60",                                       // ／ Ａ: beside them in the code
     "\x83\x41", "\xB1",                                           // ア ｱ
     "\x81\x7C", "\x81\x60",                                       // － ～
     "\x87\x40", "\xFA\x40",                                       // ① and an IBM extension

@@ -66,10 +66,10 @@ struct Settings {
 struct Outcome {
     std::string rows;  // standard output
     std::uint64_t rowCount = 0;
-    std::uint64_t replaced = 0;  // characters written as '?' in code page 932 output
+    std::uint64_t replaced = 0;           // characters written as '?' in code page 932 output
     std::uint64_t firstReplacedLine = 0;  // the line of the first of them, counted in its input
-    std::vector<int> errors;     // Process's result per input
-    std::string summary;         // with Settings::count, the summary's TSV
+    std::vector<int> errors;              // Process's result per input
+    std::string summary;                  // with Settings::count, the summary's TSV
 };
 
 // UTF-8 bytes with every byte that is no part of a valid character replaced by U+FFFD.

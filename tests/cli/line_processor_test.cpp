@@ -171,8 +171,8 @@ TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
             for (const std::size_t block : {1, 2, 7, 9, 16, 64, 4096}) {
                 const model::Outcome blocks =
                     model::Run(dict, {c.input, c.input}, settings, 4096, false, LineProcessor::Blocks{3, block, 0});
-                const std::string what = std::string(c.what) + ", blocks of " + std::to_string(block) +
-                                         (settings.count ? ", counted" : "");
+                const std::string what =
+                    std::string(c.what) + ", blocks of " + std::to_string(block) + (settings.count ? ", counted" : "");
                 EXPECT_EQ(blocks.rows, one.rows) << what;
                 EXPECT_EQ(blocks.rowCount, one.rowCount) << what;
                 EXPECT_EQ(blocks.replaced, one.replaced) << what;

@@ -151,7 +151,7 @@ std::vector<std::string> DigitLines(unsigned seed, std::size_t count)
 {
     std::mt19937 rng(seed);
     // Among them double-byte characters whose second byte is that of a full-width digit.
-    const std::string pieces[] = {"0", "1",  "2",  "9",        "0",        "1",        "-",       " ",
+    const std::string pieces[] = {"0", "1",  "2",    "9",        "0",        "1",        "-",       " ",
                                   "x", "\t", "\x82", "\x82\x4f", "\x82\x50", "\x83\x4f", "\x81\x58"};
     std::vector<std::string> lines;
     for (std::size_t n = 0; n < count; ++n) {
