@@ -95,9 +95,7 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
 {
     // Never filled, but read by fixed-size copies of a line near the end of the buffer.
     std::memset(FBuffer.get() + FBufferSize, 0, kReadSlack);
-#ifdef ZARN_CLI_THREADS
-    FBlocks.workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-#endif
+    FBlocks.workers = Blocks::kOnePerProcessor;
 }
 
 LineProcessor::LineProcessor(const LineProcessor& model)
@@ -905,15 +903,20 @@ std::optional<LineProcessor::Mode> LineProcessor::DecideFileInParts(int fd, std:
 bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
 {
     static_assert(BlockPipeline::kSlack >= kReadSlack, "a block is read past its end as the read buffer is");
-    if (FBlocks.workers < 2 || !in.seekable || in.utf16 || in.eof)
+    if (!in.seekable || in.utf16 || in.eof)
         return false;
     const std::int64_t size = RegularFileSize(in.fd);
     if (size - in.base - static_cast<std::int64_t>(in.pos) < FBlocks.fromFileBytes)
         return false;
+    const unsigned workerCount = FBlocks.workers == Blocks::kOnePerProcessor
+                                     ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u)
+                                     : FBlocks.workers;
+    if (workerCount < 2)
+        return false;
     if (mode == Mode::Undecided) {
         // Blocks are read ahead of their turn: the file's encoding is settled before any of them.
         const std::optional<Mode> decided =
-            DecideFileInParts(in.fd, in.base + static_cast<std::int64_t>(in.pos), size, FBlocks.workers);
+            DecideFileInParts(in.fd, in.base + static_cast<std::int64_t>(in.pos), size, workerCount);
         if (!decided)
             return false;
         mode = *decided;
@@ -925,18 +928,18 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
         return false;
 
     std::vector<std::unique_ptr<LineProcessor>> workers;
-    for (unsigned worker = 0; worker < FBlocks.workers; ++worker)
+    for (unsigned worker = 0; worker < workerCount; ++worker)
         workers.push_back(std::unique_ptr<LineProcessor>(new LineProcessor(*this)));
     const Mode blockMode = mode;
     // The rows of every block in the ring wait in memory until their turn: the blocks are small enough
     // that even rows of one-byte lines with the longest answer stay within kRowsInMemory together (a row
     // takes its answer and tab, a line end of two bytes, and at most three bytes per byte of its line).
     // A block's unfinished line must also fit the read buffer, should it be a long one.
-    const std::size_t blocks = 2 * std::size_t{FBlocks.workers};
+    const std::size_t blocks = 2 * std::size_t{workerCount};
     const std::size_t rowBytesPerByte = (FTally != nullptr ? 0 : Answers().Longest()) + 2 + 3;
     const std::size_t capacity =
         std::clamp(std::min(FBlocks.blockBytes, kRowsInMemory / blocks / rowBytesPerByte), std::size_t{1}, FBufferSize);
-    BlockPipeline pipeline(FBlocks.workers, blocks, capacity,
+    BlockPipeline pipeline(workerCount, blocks, capacity,
                            [&](unsigned worker, InputBlock& block) { workers[worker]->RunBlock(block, blockMode); });
 
     // The unfinished last line of the block before, to begin the next one with.

@@ -51,11 +51,12 @@ public:
     // How a large regular file is worked on by several threads at once: in blocks of whole lines, each
     // made into rows by one worker, the rows written in input order. The rows are the same either way.
     struct Blocks {
+        static constexpr unsigned kOnePerProcessor = 0;      // as many as there are processors, up to four
         unsigned workers = 1;                                // 1: the calling thread reads every line itself
         std::size_t blockBytes = std::size_t{128} << 10;     // less where the rows could take too much memory
         std::int64_t fromFileBytes = std::int64_t{8} << 20;  // smaller files are not worth the threads
     };
-    // Defaults to a worker per processor, up to four, where threads are built in.
+    // Defaults to kOnePerProcessor (where threads are built in).
     void SetBlocks(const Blocks& blocks) { FBlocks = blocks; }
 
     // Reads fd to its end and writes one row per line: CR LF, LF and a lone CR each end a line
