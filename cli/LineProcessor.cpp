@@ -981,7 +981,7 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
             break;
         InputBlock& done = pipeline.Take();
         const std::string_view rows = done.rows.Bytes();
-        FSink->Append(rows.data(), rows.size());
+        FSink->WriteThrough(rows.data(), rows.size());
         if (done.replaced != 0) {
             if (FReplaced.count == 0) {
                 FReplaced.firstInput = FInputName;

@@ -39,6 +39,16 @@ void OutputSink::Flush()
     WriteAll(FBuffer.get(), length);
 }
 
+void OutputSink::WriteThrough(const char* data, std::size_t length)
+{
+    if (FFd == kInMemory) {
+        Append(data, length);
+        return;
+    }
+    Flush();
+    WriteAll(data, length);
+}
+
 void OutputSink::AppendSlow(const char* data, std::size_t length)
 {
     if (FFd == kInMemory) {

@@ -68,6 +68,9 @@ public:
 
     // Writes out everything buffered; throws OutputError. In memory: grows the buffer instead.
     void Flush();
+    // Writes out everything buffered, then data as it stands (no copy into the buffer): for large pieces
+    // made elsewhere. In memory: appends.
+    void WriteThrough(const char* data, std::size_t length);
 
     // In memory: what was appended so far, and starting over.
     std::string_view Bytes() const { return {FBuffer.get(), FLength}; }
