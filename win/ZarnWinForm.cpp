@@ -808,16 +808,26 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                        (key && shift && !control && wParam == VK_INSERT);
     const bool cut = msg == WM_CUT || (key && control && wParam == 'X') || (key && shift && !control && wParam == VK_DELETE);
     const bool clear = msg == WM_CLEAR || (key && !control && !shift && wParam == VK_DELETE);
+    const bool backspace = key && !control && wParam == VK_BACK;
+    // A character typed over the selection (surrogate halves are left to the control).
+    const bool typed = msg == WM_CHAR && (wParam == L'\t' || wParam == L'\r' ||
+                                          (wParam >= 0x20 && wParam != 0x7F && (wParam < 0xD800 || wParam > 0xDFFF)));
     const bool editing = paste || cut || clear || msg == EM_REPLACESEL || msg == WM_CHAR || msg == WM_UNICHAR ||
                          key || msg == WM_SYSKEYDOWN || msg == WM_UNDO || msg == EM_UNDO || msg == EM_REDO ||
                          msg == WM_IME_CHAR || msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION;
     if (hwnd != FEditor || !editing)  // a new editor being filled passes its messages unchanged
         return DefSubclassProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
+        FBackspaceDone = false;
+        return 0;
+    }
+    if (key)
+        FBackspaceDone = false;
 
-    if (FEditDepth == 0 && (paste || cut || clear || msg == EM_REPLACESEL) &&
-        (SendMessageW(hwnd, EM_GETOPTIONS, 0, 0) & ECO_READONLY) == 0) {
+    const zarn::TextSelection selection = Selection(hwnd);
+    const bool replacing = paste || msg == EM_REPLACESEL || ((cut || clear || backspace || typed) && selection.to > selection.from);
+    if (FEditDepth == 0 && replacing && (SendMessageW(hwnd, EM_GETOPTIONS, 0, 0) & ECO_READONLY) == 0) {
         // A large replacement of the selection is made without the rich edit's per-line cost.
-        const zarn::TextSelection selection = Selection(hwnd);
         const std::size_t lines = LineCount(hwnd), last = LineOf(hwnd, selection.to);
         const std::size_t selectedLines = last - std::min(last, LineOf(hwnd, selection.from));
         std::wstring text;
@@ -825,10 +835,13 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             text = ClipboardText(FHandle);
         else if (msg == EM_REPLACESEL && lParam != 0)
             text = reinterpret_cast<const wchar_t*>(lParam);
+        else if (typed)
+            text.assign(1, static_cast<wchar_t>(wParam));
         if ((!paste || !text.empty()) &&
             ReplacementIsSooner(lines, selectedLines, lines - std::min(lines, last + 1), LineEnds(text))) {
             if (cut)
                 DefSubclassProc(hwnd, WM_COPY, 0, 0);
+            FBackspaceDone = backspace;
             ReplaceSelection(text);
             return 0;
         }

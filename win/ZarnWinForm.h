@@ -203,6 +203,7 @@ private:
     EditorState FEditBefore;
     bool FEditBeforeKnown = false;
     int FEditDepth = 0;        // editing messages running inside one another
+    bool FBackspaceDone = false;  // a backspace's deletion is made: its character must do nothing more
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list
