@@ -41,18 +41,24 @@ void ExpectSameRows(const std::vector<ResultRow>& got, const std::vector<ResultR
     }
 }
 
-// Replaces the rows of the changed lines of before with the rows of after's changed lines.
-std::vector<ResultRow> Updated(std::string_view before, std::string_view after)
+// The rows of before with the rows of the changed lines replaced by the rows of the lines given.
+std::vector<ResultRow> Spliced(std::string_view before, const zarn::LineChange& change, std::string_view lines)
 {
-    const zarn::LineChange change = zarn::ChangedLines(before, after);
     std::vector<ResultRow> rows = RowsOf(before);
-    const std::vector<ResultRow> added = RowsOf(after.substr(change.from, change.to - change.from));
+    const std::vector<ResultRow> added = RowsOf(lines);
     EXPECT_EQ(added.size(), change.added);
     EXPECT_LE(change.first + change.removed, rows.size());
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(change.first),
                rows.begin() + static_cast<std::ptrdiff_t>(change.first + change.removed));
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(change.first), added.begin(), added.end());
     return rows;
+}
+
+// Replaces the rows of the changed lines of before with the rows of after's changed lines.
+std::vector<ResultRow> Updated(std::string_view before, std::string_view after)
+{
+    const zarn::LineChange change = zarn::ChangedLines(before, after);
+    return Spliced(before, change, after.substr(change.from, change.to - change.from));
 }
 
 TEST(ChangedLines, TouchesOnlyTheLinesOfTheEdit)
@@ -176,14 +182,7 @@ std::vector<ResultRow> UpdatedBySpan(const EditorState& before, const EditorStat
     std::string lines = after.text.substr(from, lineStart(after.text, first + change.added) - from);
     if (!lines.empty() && lines.back() != '\n')
         lines += '\n';
-    const std::vector<ResultRow> added = RowsOf(lines);
-    EXPECT_EQ(added.size(), change.added);
-    std::vector<ResultRow> rows = RowsOf(before.text);
-    EXPECT_LE(change.first + change.removed, rows.size());
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(change.first),
-               rows.begin() + static_cast<std::ptrdiff_t>(change.first + change.removed));
-    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(change.first), added.begin(), added.end());
-    return rows;
+    return Spliced(before.text, change, lines);
 }
 
 TEST(EditedSpan, LocatesTheEditorsOwnEditsFromTheSelections)
