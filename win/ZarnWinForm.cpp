@@ -727,6 +727,12 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             ContextMenu(reinterpret_cast<HWND>(wParam), at);
             return 0;
         }
+        case WM_DESTROYOLDEDITOR: {
+            const HWND old = reinterpret_cast<HWND>(wParam);
+            if (old != FEditor && IsWindow(old) && GetParent(old) == FHandle)
+                DestroyWindow(old);
+            return 0;
+        }
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
@@ -887,7 +893,9 @@ void TForm1::ReplaceSelection(const std::wstring& text)
     FEditor = fresh;
     SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    DestroyWindow(old);
+    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards.
+    ShowWindow(old, SW_HIDE);
+    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(old), 0);
     if (focused)
         SetFocus(FEditor);
     SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);

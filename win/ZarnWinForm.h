@@ -28,6 +28,9 @@ namespace zarn::win {
 
 // The private message the window posts to itself when first shown; its handler loads the dictionaries.
 inline constexpr UINT WM_LOADDICTIONARIES = WM_USER + 1;
+// Posted when a new editor has taken the place of the old one (wParam): the old one is destroyed once
+// none of its own messages is running any more.
+inline constexpr UINT WM_DESTROYOLDEDITOR = WM_USER + 2;
 
 // Command identifiers of the menu items and tool buttons (the items keep their names).
 enum CommandId : UINT {
