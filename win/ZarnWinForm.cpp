@@ -180,7 +180,7 @@ std::wstring ClipboardText(HWND owner)
     return text;
 }
 
-// Whether ReplaceSelection makes an edit sooner than the rich edit itself. The rich edit (Wine's 8, as
+// Whether ReplaceSelection makes an edit sooner than the rich edit itself. The rich edit (Wine 8's, as
 // measured) deletes a line in about 0.19 us per line of its text and inserts one in about 0.05 us per
 // line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
 // in one piece takes about 110 us per line and a fixed second or two.
