@@ -1,5 +1,7 @@
 #include "AnswerTexts.h"
 
+#include <algorithm>
+
 #include "ZarnTextCodec.h"
 
 namespace zarn::cli {
@@ -12,6 +14,7 @@ AnswerTexts::AnswerTexts(const TZarnFlatTree& dict, Encoding output) : FEntries(
         text.push_back('\t');
         Entry& entry = FEntries[i];
         entry.length = text.size();
+        FLongest = std::max(FLongest, text.size());
         if (text.size() <= kBlock) {
             std::memcpy(entry.bytes, text.data(), text.size());
         } else {

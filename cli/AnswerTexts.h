@@ -43,6 +43,9 @@ public:
         return entry.length <= kBlock;
     }
 
+    // The most bytes an answer takes with its tab.
+    std::size_t Longest() const { return FLongest; }
+
 private:
     struct Entry {
         char bytes[kBlock] = {};
@@ -51,6 +54,7 @@ private:
     };
     std::vector<Entry> FEntries;
     std::vector<std::string> FLong;
+    std::size_t FLongest = 0;
 };
 
 }  // namespace zarn::cli

@@ -102,6 +102,20 @@ std::int64_t RegularFileOffset(int fd)
     return _lseeki64(fd, 0, SEEK_CUR);
 }
 
+bool SeekInput(int fd, std::int64_t offset)
+{
+    return _lseeki64(fd, offset, SEEK_SET) == offset;
+}
+
+std::int64_t RegularFileSize(int fd)
+{
+    LARGE_INTEGER size{};
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
+        return -1;
+    return size.QuadPart;
+}
+
 void UseBinaryStandardStreams()
 {
     _setmode(0, _O_BINARY);
@@ -148,6 +162,19 @@ std::int64_t RegularFileOffset(int fd)
     if (offset >= 0)
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return offset;
+}
+
+bool SeekInput(int fd, std::int64_t offset)
+{
+    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == offset;
+}
+
+std::int64_t RegularFileSize(int fd)
+{
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return info.st_size;
 }
 
 void UseBinaryStandardStreams()

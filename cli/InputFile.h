@@ -24,6 +24,11 @@ long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset);
 // system that the file is about to be read from start to end, where it takes such a hint afterwards.
 std::int64_t RegularFileOffset(int fd);
 
+// Moves the current position of a regular file to offset; false when it cannot.
+bool SeekInput(int fd, std::int64_t offset);
+// The size of a regular file, -1 for anything else.
+std::int64_t RegularFileSize(int fd);
+
 // Standard input and output carry bytes unchanged (on Windows: no CR added before LF, none taken away).
 void UseBinaryStandardStreams();
 

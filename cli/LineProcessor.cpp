@@ -16,6 +16,13 @@
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
+#ifdef ZARN_CLI_THREADS
+#include <atomic>
+#include <thread>
+
+#include "BlockPipeline.h"
+#endif
+
 namespace zarn::cli {
 namespace {
 
@@ -25,6 +32,8 @@ constexpr std::size_t kReadSlack = 64;
 // How much of a pipe is looked at, from its first non-ASCII byte, to tell UTF-8 from code page 932.
 constexpr std::size_t kPipeDecisionWindow = 64 * 1024;
 constexpr std::uint64_t kProgressAfterBytes = 32u << 20;
+// At most this much of rows made ahead of their turn, whatever the lines and answers (see RunInBlocks).
+constexpr std::size_t kRowsInMemory = std::size_t{6} << 20;
 // A file is read this much at a time: each fill moves the unfinished line to the front of the buffer,
 // so the lines being worked on stay in a small stretch of it that stays in the cache alongside the
 // output buffer. The whole buffer is still there for a line longer than this.
@@ -80,12 +89,30 @@ LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, E
       FInput(input),
       FOutput(output),
       FCrlf(crlf),
-      FSink(sink),
+      FSink(&sink),
       FBufferSize(std::max(bufferSize, kMinBufferSize)),
       FBuffer(new unsigned char[FBufferSize + kReadSlack])
 {
     // Never filled, but read by fixed-size copies of a line near the end of the buffer.
     std::memset(FBuffer.get() + FBufferSize, 0, kReadSlack);
+#ifdef ZARN_CLI_THREADS
+    FBlocks.workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+#endif
+}
+
+LineProcessor::LineProcessor(const LineProcessor& model)
+    : FDict(model.FDict),
+      FInput(model.FInput),
+      FOutput(model.FOutput),
+      FCrlf(model.FCrlf),
+      FReading(model.FReading),
+      FTally(model.FTally),
+      FSink(nullptr),  // each block brings its own
+      FBufferSize(kMinBufferSize),
+      FBuffer(new unsigned char[FBufferSize + kReadSlack])
+{
+    if (FTally != nullptr)
+        FCounts.assign(FDict.AnswerCount(), 0);
 }
 
 LineProcessor::~LineProcessor() = default;
@@ -185,13 +212,14 @@ std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) 
     return FDict.ResolveAsciiIndex(zarn::ReduceLenient(line).view());
 }
 
-// The usual lines: whole ASCII lines one after another in [pos, end), each found with one block search,
-// without the general step's bookkeeping. A row is written straight into the output buffer with
+// The usual lines: whole ASCII lines and lines of full-width digits one after another in [pos, end), each
+// found with one block search, without the general step's bookkeeping. A row is written straight into the output buffer with
 // fixed-size moves (its answer's bytes, then the line and what follows it in the read buffer, of which
 // only the line counts); a counted line only adds to its answer's count. Stops before the first line that
 // is not such a line or has no line end yet; returns where it stopped. afterCr as in Process.
 template <bool Count>
-std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr)
+std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode,
+                                          bool& afterCr)
 {
     constexpr std::size_t kBlock = AnswerTexts::kBlock;
     constexpr std::size_t kRowRoom = 2 * kBlock + 2;
@@ -199,34 +227,55 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
     // Both line ends are written as two bytes; an LF row counts only the first.
     const char lineEnd[2] = {FCrlf ? '\r' : '\n', '\n'};
     const std::size_t lineEndLength = FCrlf ? 2 : 1;
-    char* out = Count ? nullptr : FSink.Cursor();
-    const char* limit = Count ? nullptr : FSink.Limit();
+    char* out = Count ? nullptr : FSink->Cursor();
+    const char* limit = Count ? nullptr : FSink->Limit();
     std::uint64_t lines = 0;
     const bool lenient = FReading == zarn::Reading::Lenient;
     while (pos < end) {
         const unsigned char* p = buf + pos;
-        const std::size_t n = FindLineEndOrNonAscii(p, end - pos);
-        if (n == end - pos || p[n] >= 0x80 || (!Count && n > kBlock))
+        std::size_t n = FindLineEndOrNonAscii(p, end - pos);
+        if (n == end - pos)
             break;
-        // The exact reading's walk inline: it is most of the work of a row.
-        const std::uint32_t answer =
-            lenient ? AsciiAnswer(p, n)
-                    : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
-        if constexpr (Count) {
-            CountAnswer(answer);
-        } else {
-            if (static_cast<std::size_t>(limit - out) < kRowRoom) {
-                FSink.SetCursor(out);
-                FSink.Flush();
-                out = FSink.Cursor();
-            }
-            std::size_t written = 0;
-            if (!answers->PutShort(out, written, answer))
+        if (p[n] >= 0x80) {
+            // A line of full-width digits, the usual non-ASCII line, stays in this loop too.
+            if (n != 0 || mode == Mode::Undecided)
                 break;
-            std::memcpy(out + written, p, kBlock);
-            written += n;
-            std::memcpy(out + written, lineEnd, 2);
-            out += written + lineEndLength;
+            n = FindLineEnd(p, end - pos);
+            if (n == end - pos)
+                break;
+            if constexpr (!Count)
+                FSink->SetCursor(out);
+            const bool done = FullWidthLine(p, n, mode);
+            if constexpr (!Count) {
+                out = FSink->Cursor();
+                limit = FSink->Limit();
+            }
+            if (!done)
+                break;
+        } else {
+            if (!Count && n > kBlock)
+                break;
+            // The exact reading's walk inline: it is most of the work of a row.
+            const std::uint32_t answer =
+                lenient ? AsciiAnswer(p, n)
+                        : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+            if constexpr (Count) {
+                CountAnswer(answer);
+            } else {
+                if (static_cast<std::size_t>(limit - out) < kRowRoom) {
+                    FSink->SetCursor(out);
+                    FSink->Flush();
+                    out = FSink->Cursor();
+                    limit = FSink->Limit();  // a sink in memory grows elsewhere
+                }
+                std::size_t written = 0;
+                if (!answers->PutShort(out, written, answer))
+                    break;
+                std::memcpy(out + written, p, kBlock);
+                written += n;
+                std::memcpy(out + written, lineEnd, 2);
+                out += written + lineEndLength;
+            }
         }
         ++lines;
         pos += n + 1;
@@ -240,7 +289,7 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
         }
     }
     if constexpr (!Count)
-        FSink.SetCursor(out);
+        FSink->SetCursor(out);
     FLine += lines;
     FRows += lines;
     return pos;
@@ -293,10 +342,11 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
         CountAnswer(answer);
         return true;
     }
-    Answers().Put(FSink, answer);
+    Answers().Put(*FSink, answer);
     const std::size_t width = FOutput == Encoding::Cp932 ? 2 : 3;
-    char* out = FSink.Reserve(width * kMaxDigits + 2);
-    for (std::size_t i = 0; i < count; ++i) {
+    char* out = FSink->Reserve(width * kMaxDigits + 2);
+    const bool sameForm = (width == 3) == (mode == Mode::Utf8);
+    for (std::size_t i = 0; i < count && !sameForm; ++i) {
         const auto digit = static_cast<unsigned char>(digits[i] - '0');
         if (width == 2) {
             out[2 * i] = static_cast<char>(kFullWidthDigitLead);
@@ -307,10 +357,12 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
             out[3 * i + 2] = static_cast<char>(kUtf8FullWidthZeroLast + digit);
         }
     }
+    if (sameForm)
+        std::memcpy(out, p, n);  // the line is already in the output's encoding
     std::size_t written = width * count;
     out[written] = FCrlf ? '\r' : '\n';
     out[written + 1] = '\n';
-    FSink.Commit(written + (FCrlf ? 2 : 1));
+    FSink->Commit(written + (FCrlf ? 2 : 1));
     return true;
 }
 
@@ -346,7 +398,7 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
     // Valid text goes out in one piece; only what is not UTF-8 is replaced.
     std::size_t run = 0;  // start of the valid text not yet written
     std::size_t i = 0;
-    const auto flush = [&](std::size_t upTo) { FSink.Append(reinterpret_cast<const char*>(s + run), upTo - run); };
+    const auto flush = [&](std::size_t upTo) { FSink->Append(reinterpret_cast<const char*>(s + run), upTo - run); };
     while (i < n) {
         i += ValidUtf8Run(s + i, n - i);
         if (i >= n)
@@ -357,7 +409,7 @@ std::size_t LineProcessor::Utf8ToUtf8(const unsigned char* s, std::size_t n, boo
         flush(i);
         if (step == Utf8Step::Incomplete && !final)
             return i;
-        FSink.Append(kReplacementUtf8.data(), kReplacementUtf8.size());
+        FSink->Append(kReplacementUtf8.data(), kReplacementUtf8.size());
         run = ++i;
     }
     flush(n);
@@ -369,7 +421,7 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
     std::size_t i = 0;
     while (i < n) {
         const std::size_t run = FindNonAscii(s + i, n - i);
-        FSink.Append(reinterpret_cast<const char*>(s + i), run);
+        FSink->Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n)
             break;
@@ -381,14 +433,14 @@ std::size_t LineProcessor::Utf8ToCp932(const unsigned char* s, std::size_t n, bo
         unsigned char bytes[2] = {};
         const std::size_t encoded = step == Utf8Step::Char ? Tables()->Encode(cp, bytes) : 0;
         if (encoded == 0) {
-            FSink.Put('?');
+            FSink->Put('?');
             NoteReplaced();
             i += step == Utf8Step::Char ? length : 1;
         } else {
-            char* out = FSink.Reserve(2);
+            char* out = FSink->Reserve(2);
             out[0] = static_cast<char>(bytes[0]);
             out[1] = static_cast<char>(bytes[1]);  // not counted when the form is one byte
-            FSink.Commit(encoded);
+            FSink->Commit(encoded);
             i += length;
         }
     }
@@ -400,7 +452,7 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
     std::size_t i = 0;
     while (i < n) {
         const std::size_t run = FindNonAscii(s + i, n - i);
-        FSink.Append(reinterpret_cast<const char*>(s + i), run);
+        FSink->Append(reinterpret_cast<const char*>(s + i), run);
         i += run;
         if (i >= n)
             break;
@@ -408,8 +460,8 @@ std::size_t LineProcessor::Cp932ToUtf8(const unsigned char* s, std::size_t n, bo
         const std::size_t length = Tables()->Decode(s + i, n - i, final, cp);
         if (length == 0)
             return i;
-        char* out = FSink.Reserve(4);
-        FSink.Commit(PutUtf8(cp, out));
+        char* out = FSink->Reserve(4);
+        FSink->Commit(PutUtf8(cp, out));
         i += length;
     }
     return n;
@@ -430,37 +482,12 @@ std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, b
 std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final)
 {
     if (ascii || (mode == Mode::Cp932 && FOutput == Encoding::Cp932)) {
-        FSink.Append(reinterpret_cast<const char*>(s), n);
+        FSink->Append(reinterpret_cast<const char*>(s), n);
         return n;
     }
     if (mode == Mode::Cp932)
         return Cp932ToUtf8(s, n, final);
     return FOutput == Encoding::Utf8 ? Utf8ToUtf8(s, n, final) : Utf8ToCp932(s, n, final);
-}
-
-LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window,
-                                          std::size_t length, bool atEnd)
-{
-    Utf8Validator validator;
-    if (seekable) {
-        // A file can be read twice: the rest of it, from its first non-ASCII byte, decides.
-        constexpr std::size_t kBlock = 256 * 1024;
-        const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
-        for (;;) {
-            const long long got = ReadInputAt(fd, block.get(), kBlock, fileOffset);
-            if (got < 0)
-                break;  // fall back to what is in memory
-            if (got == 0)
-                return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
-            if (!validator.Feed(block.get(), static_cast<std::size_t>(got)))
-                return Mode::Cp932;
-            fileOffset += got;
-        }
-        validator = Utf8Validator();
-    }
-    if (!validator.Feed(window, length))
-        return Mode::Cp932;
-    return !atEnd || validator.Finish() ? Mode::Utf8 : Mode::Cp932;
 }
 
 namespace {
@@ -512,142 +539,203 @@ private:
 
 }  // namespace
 
+std::optional<LineProcessor::Mode> LineProcessor::DecideFile(int fd, std::int64_t offset)
+{
+    // A file can be read twice: all of it from offset decides.
+    constexpr std::size_t kBlock = 256 * 1024;
+    const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
+    Utf8Validator validator;
+    for (;;) {
+        const long long got = ReadInputAt(fd, block.get(), kBlock, offset);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
+        if (!validator.Feed(block.get(), static_cast<std::size_t>(got)))
+            return Mode::Cp932;
+        offset += got;
+    }
+}
+
+LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window,
+                                          std::size_t length, bool atEnd)
+{
+    if (seekable) {
+        // The rest of the file, from its first non-ASCII byte; what is in memory when it cannot be read.
+        if (const std::optional<Mode> mode = DecideFile(fd, fileOffset))
+            return *mode;
+    }
+    Utf8Validator validator;
+    if (!validator.Feed(window, length))
+        return Mode::Cp932;
+    return !atEnd || validator.Finish() ? Mode::Utf8 : Mode::Cp932;
+}
+
+// Where the line loop takes its bytes from: the read buffer, refilled from a file descriptor, or a block
+// of whole lines in memory (at its end from the start).
+struct LineProcessor::Source {
+    unsigned char* buf = nullptr;
+    std::size_t capacity = 0;
+    std::size_t pos = 0;
+    std::size_t end = 0;
+    bool eof = false;
+    int readError = 0;
+    int fd = -1;
+    std::int64_t base = -1;  // file offset of buf[0], for a regular file
+    bool seekable = false;
+    std::unique_ptr<Utf16Reader> utf16;  // set for an input that is UTF-16
+    std::size_t minRoom = 1;             // the least room a fill needs
+
+    // Whether a fill can add to the buffer without moving what is in it.
+    bool RoomLeft() const { return capacity - end >= minRoom; }
+};
+
+void LineProcessor::Fill(Source& in)
+{
+    unsigned char* const buf = in.buf;
+    if (in.pos > 0) {
+        std::memmove(buf, buf + in.pos, in.end - in.pos);
+        if (in.seekable)
+            in.base += static_cast<std::int64_t>(in.pos);
+        in.end -= in.pos;
+        in.pos = 0;
+    }
+    if (!in.RoomLeft())
+        return;
+    // A pipe or a terminal may make the next read wait: rows already resolved go out first, so a person
+    // typing numbers, or a slow producer, sees each answer without waiting for the end.
+    if (!in.seekable)
+        FSink->Flush();
+    if (in.utf16) {
+        const std::size_t produced = in.utf16->Read(in.fd, buf + in.end, in.capacity - in.end, in.eof, in.readError);
+        in.end += produced;
+        Tick(produced);
+        return;
+    }
+    // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
+    const std::size_t want = in.seekable ? std::min(in.capacity - in.end, kFileReadSize) : in.capacity - in.end;
+    const long long got = ReadInput(in.fd, buf + in.end, want);
+    if (got == 0) {
+        in.eof = true;
+    } else if (got < 0) {
+        in.readError = errno;
+        in.eof = true;
+    } else {
+        in.end += static_cast<std::size_t>(got);
+        Tick(static_cast<std::size_t>(got));
+    }
+}
+
 int LineProcessor::Process(int fd, const std::string& inputName)
 {
     FInputName = inputName;
     FLine = 0;
     Mode mode = FInput == Encoding::Auto ? Mode::Undecided : FInput == Encoding::Utf8 ? Mode::Utf8 : Mode::Cp932;
 
-    std::int64_t base = RegularFileOffset(fd);  // file offset of FBuffer[0], for a regular file
-    const bool seekable = base >= 0;
-
-    unsigned char* const buf = FBuffer.get();
-    const std::size_t capacity = FBufferSize;
-    std::size_t pos = 0;
-    std::size_t end = 0;
-    bool eof = false;
-    int readError = 0;
-    std::unique_ptr<Utf16Reader> utf16;  // set for an input that is UTF-16
-    std::size_t minRoom = 1;             // the least room a fill needs
-
-    // Whether a fill can add to the buffer without moving what is in it.
-    const auto roomLeft = [&] { return capacity - end >= minRoom; };
-    const auto fill = [&] {
-        if (pos > 0) {
-            std::memmove(buf, buf + pos, end - pos);
-            if (seekable)
-                base += static_cast<std::int64_t>(pos);
-            end -= pos;
-            pos = 0;
-        }
-        if (!roomLeft())
-            return;
-        // A pipe or a terminal may make the next read wait: rows already resolved go out first, so a
-        // person typing numbers, or a slow producer, sees each answer without waiting for the end.
-        if (!seekable)
-            FSink.Flush();
-        if (utf16) {
-            const std::size_t produced = utf16->Read(fd, buf + end, capacity - end, eof, readError);
-            end += produced;
-            Tick(produced);
-            return;
-        }
-        // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
-        const std::size_t want = seekable ? std::min(capacity - end, kFileReadSize) : capacity - end;
-        const long long got = ReadInput(fd, buf + end, want);
-        if (got == 0) {
-            eof = true;
-        } else if (got < 0) {
-            readError = errno;
-            eof = true;
-        } else {
-            end += static_cast<std::size_t>(got);
-            Tick(static_cast<std::size_t>(got));
-        }
-    };
+    Source in;
+    in.fd = fd;
+    in.buf = FBuffer.get();
+    in.capacity = FBufferSize;
+    in.base = RegularFileOffset(fd);
+    in.seekable = in.base >= 0;
 
     // A byte-order mark is not part of the first line. A UTF-8 mark is only dropped: the bytes after it
     // still decide, so a file that is not UTF-8 after all is read as code page 932 like any other.
-    while (!eof && end < 3)
-        fill();
-    zarn::TextMark mark = zarn::FindTextMark(std::string_view(reinterpret_cast<const char*>(buf), end));
+    while (!in.eof && in.end < 3)
+        Fill(in);
+    zarn::TextMark mark = zarn::FindTextMark(std::string_view(reinterpret_cast<const char*>(in.buf), in.end));
     if (mark == zarn::TextMark::Utf8 && FInput == Encoding::Cp932)
         mark = zarn::TextMark::None;  // bytes as named
     if (mark == zarn::TextMark::Utf16LE || mark == zarn::TextMark::Utf16BE) {
         if (FInput != Encoding::Auto)
             return kUtf16WithNamedEncoding;
-        utf16 = std::make_unique<Utf16Reader>(mark == zarn::TextMark::Utf16BE);
-        utf16->Prepend(buf + 2, end - 2);
-        end = 0;
-        eof = false;
-        minRoom = Utf16Reader::kMinRoom;
+        in.utf16 = std::make_unique<Utf16Reader>(mark == zarn::TextMark::Utf16BE);
+        in.utf16->Prepend(in.buf + 2, in.end - 2);
+        in.end = 0;
+        in.eof = false;
+        in.minRoom = Utf16Reader::kMinRoom;
         mode = Mode::Utf8;
     } else {
-        pos = zarn::TextMarkLength(mark);
+        in.pos = zarn::TextMarkLength(mark);
     }
 
     if (FTally != nullptr)
         FCounts.assign(FDict.AnswerCount(), 0);
+    if (!RunInBlocks(in, mode))
+        RunLines(in, mode);
+    if (FTally != nullptr) {
+        for (std::uint32_t answer = 0; answer < FCounts.size(); ++answer) {
+            if (FCounts[answer] != 0)
+                FTally->Add(FDict.Answer(answer), FCounts[answer]);
+        }
+        FCounts.clear();
+    }
+    return in.readError;
+}
+
+void LineProcessor::RunLines(Source& in, Mode& mode)
+{
+    unsigned char* const buf = in.buf;
     bool lineStart = true;
     bool afterCr = false;  // the last line ended in a CR: an LF right after it belongs to that line end
     char keyBuffer[kLineCut + 2];
     const auto endRow = [&] {
         if (FTally == nullptr) {
             if (FCrlf)
-                FSink.Put('\r');
-            FSink.Put('\n');
+                FSink->Put('\r');
+            FSink->Put('\n');
         }
         ++FLine;
         ++FRows;
         lineStart = true;
     };
     for (;;) {
-        if (pos == end) {
-            if (eof)
+        if (in.pos == in.end) {
+            if (in.eof)
                 break;
-            fill();
+            Fill(in);
             continue;
         }
         if (afterCr) {
             afterCr = false;
-            if (buf[pos] == '\n') {
-                ++pos;
+            if (buf[in.pos] == '\n') {
+                ++in.pos;
                 continue;
             }
         }
         if (lineStart) {
-            const std::size_t from = pos;
-            pos = FTally != nullptr ? FastAsciiLines<true>(buf, pos, end, afterCr)
-                                    : FastAsciiLines<false>(buf, pos, end, afterCr);
-            if (pos != from)
+            const std::size_t from = in.pos;
+            in.pos = FTally != nullptr ? FastAsciiLines<true>(buf, in.pos, in.end, mode, afterCr)
+                                       : FastAsciiLines<false>(buf, in.pos, in.end, mode, afterCr);
+            if (in.pos != from)
                 continue;
         }
-        const unsigned char* p = buf + pos;
-        const std::size_t avail = end - pos;
+        const unsigned char* p = buf + in.pos;
+        const std::size_t avail = in.end - in.pos;
         std::size_t length;
         bool nonAscii;
         const bool found = zarn::ScanToLineEnd(p, avail, length, nonAscii);
         bool complete;
         if (found) {
             complete = true;
-        } else if (!eof && (pos > 0 || roomLeft())) {
-            fill();
+        } else if (!in.eof && (in.pos > 0 || in.RoomLeft())) {
+            Fill(in);
             continue;
         } else {
             // The end of the input, or a line longer than the buffer: pass on what is here.
-            complete = eof;
+            complete = in.eof;
         }
         const bool ascii = !nonAscii;
 
         if (!ascii && mode == Mode::Undecided) {
             const std::size_t first = FindNonAscii(p, length);  // from pos, which a fill moves
-            if (!seekable) {
+            if (!in.seekable) {
                 // Look a little further ahead of the first non-ASCII byte before deciding.
-                while (!eof && end - (pos + first) < kPipeDecisionWindow && (pos > 0 || roomLeft()))
-                    fill();
+                while (!in.eof && in.end - (in.pos + first) < kPipeDecisionWindow && (in.pos > 0 || in.RoomLeft()))
+                    Fill(in);
             }
-            const std::size_t at = pos + first;
-            mode = Decide(fd, seekable, base + static_cast<std::int64_t>(at), buf + at, end - at, eof);
+            const std::size_t at = in.pos + first;
+            mode = Decide(in.fd, in.seekable, in.base + static_cast<std::int64_t>(at), buf + at, in.end - at, in.eof);
             continue;
         }
 
@@ -660,7 +748,7 @@ int LineProcessor::Process(int fd, const std::string& inputName)
             // The usual non-ASCII line, one of full-width digits, went out (or was counted) in one piece.
             ++FLine;
             ++FRows;
-            pos += taken;
+            in.pos += taken;
             continue;
         }
         if (FTally != nullptr) {
@@ -670,32 +758,234 @@ int LineProcessor::Process(int fd, const std::string& inputName)
             lineStart = false;
             if (complete)
                 endRow();
-            pos += complete ? taken : length;
+            in.pos += complete ? taken : length;
             continue;
         }
         if (lineStart) {
-            Answers().Put(FSink, ResolveRow(p, length, ascii, mode, keyBuffer));
+            Answers().Put(*FSink, ResolveRow(p, length, ascii, mode, keyBuffer));
             lineStart = false;
         }
         const std::size_t used = WriteText(p, length, ascii, mode, complete);
         if (complete) {
             endRow();
-            pos += taken;
+            in.pos += taken;
         } else {
-            pos += used;
+            in.pos += used;
         }
     }
     // A last line whose end is the end of the input, passed on in pieces: it is a row like any other.
     if (!lineStart)
         endRow();
-    if (FTally != nullptr) {
-        for (std::uint32_t answer = 0; answer < FCounts.size(); ++answer) {
-            if (FCounts[answer] != 0)
-                FTally->Add(FDict.Answer(answer), FCounts[answer]);
-        }
-        FCounts.clear();
-    }
-    return readError;
 }
+
+#ifdef ZARN_CLI_THREADS
+namespace {
+
+// Where the last line of a block ends: after its last LF, or after a CR known not to be followed by an
+// LF (not its last byte); 0 when no line ends in it.
+std::size_t AfterLastLineEnd(const unsigned char* s, std::size_t n)
+{
+    for (std::size_t i = n; i-- > 0;) {
+        if (s[i] == '\n' || (s[i] == '\r' && i + 1 < n))
+            return i + 1;
+    }
+    return 0;
+}
+
+// Whether [from, to) of the file is valid UTF-8, to is the end of a character or of the file; nothing when
+// the file cannot be read. Gives up (false) once stop is set.
+std::optional<bool> ValidUtf8Part(int fd, std::int64_t from, std::int64_t to, const std::atomic<bool>& stop)
+{
+    constexpr std::size_t kRead = 256 * 1024;
+    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[kRead]);
+    Utf8Validator validator;
+    while (from < to && !stop) {
+        const long long got =
+            ReadInputAt(fd, bytes.get(), static_cast<std::size_t>(std::min<std::int64_t>(kRead, to - from)), from);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (!validator.Feed(bytes.get(), static_cast<std::size_t>(got)))
+            return false;
+        from += got;
+    }
+    return !stop && validator.Finish();
+}
+
+}  // namespace
+
+std::optional<LineProcessor::Mode> LineProcessor::DecideFileInParts(int fd, std::int64_t from, std::int64_t size,
+                                                                     unsigned parts)
+{
+    // Parts begin at a character's first byte: a UTF-8 character only ever goes on with continuation
+    // bytes (10xxxxxx), so the file is valid exactly when every part is.
+    std::vector<std::int64_t> bounds{from};
+    for (unsigned i = 1; i < parts; ++i) {
+        std::int64_t at = std::max(bounds.back(), from + (size - from) / parts * i);
+        unsigned char next[4];
+        const long long got = ReadInputAt(fd, next, sizeof next, at);
+        if (got < 0)
+            return std::nullopt;
+        int continuation = 0;
+        while (continuation < got && (next[continuation] & 0xC0) == 0x80)
+            ++continuation;
+        if (continuation == 4)
+            return Mode::Cp932;  // no character has four continuation bytes
+        bounds.push_back(at + continuation);
+    }
+    bounds.push_back(std::max(bounds.back(), size));
+    std::atomic<bool> stop{false};
+    std::vector<std::optional<bool>> valid(parts);
+    std::vector<std::thread> threads;
+    const auto check = [&](unsigned part) {
+        valid[part] = ValidUtf8Part(fd, bounds[part], bounds[part + 1], stop);
+        if (valid[part] == false)
+            stop = true;  // one invalid part decides
+    };
+    for (unsigned part = 1; part < parts; ++part)
+        threads.emplace_back(check, part);
+    check(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    if (std::find(valid.begin(), valid.end(), false) != valid.end())
+        return Mode::Cp932;
+    if (std::find(valid.begin(), valid.end(), std::nullopt) != valid.end())
+        return std::nullopt;
+    return Mode::Utf8;
+}
+
+bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
+{
+    static_assert(BlockPipeline::kSlack >= kReadSlack, "a block is read past its end as the read buffer is");
+    if (FBlocks.workers < 2 || !in.seekable || in.utf16 || in.eof)
+        return false;
+    const std::int64_t size = RegularFileSize(in.fd);
+    if (size - in.base - static_cast<std::int64_t>(in.pos) < FBlocks.fromFileBytes)
+        return false;
+    if (mode == Mode::Undecided) {
+        // Blocks are read ahead of their turn: the file's encoding is settled before any of them.
+        const std::optional<Mode> decided =
+            DecideFileInParts(in.fd, in.base + static_cast<std::int64_t>(in.pos), size, FBlocks.workers);
+        if (!decided)
+            return false;
+        mode = *decided;
+    }
+
+    // Every block is read from the file, from the first byte no line has taken yet.
+    std::int64_t offset = in.base + static_cast<std::int64_t>(in.pos);
+    if (!SeekInput(in.fd, offset))
+        return false;
+
+    std::vector<std::unique_ptr<LineProcessor>> workers;
+    for (unsigned worker = 0; worker < FBlocks.workers; ++worker)
+        workers.push_back(std::unique_ptr<LineProcessor>(new LineProcessor(*this)));
+    const Mode blockMode = mode;
+    // The rows of every block in the ring wait in memory until their turn: the blocks are small enough
+    // that even rows of one-byte lines with the longest answer stay within kRowsInMemory together (a row
+    // takes its answer and tab, a line end of two bytes, and at most three bytes per byte of its line).
+    // A block's unfinished line must also fit the read buffer, should it be a long one.
+    const std::size_t blocks = 2 * std::size_t{FBlocks.workers};
+    const std::size_t rowBytesPerByte = (FTally != nullptr ? 0 : Answers().Longest()) + 2 + 3;
+    const std::size_t capacity =
+        std::clamp(std::min(FBlocks.blockBytes, kRowsInMemory / blocks / rowBytesPerByte), std::size_t{1}, FBufferSize);
+    BlockPipeline pipeline(FBlocks.workers, blocks, capacity,
+                           [&](unsigned worker, InputBlock& block) { workers[worker]->RunBlock(block, blockMode); });
+
+    // The unfinished last line of the block before, to begin the next one with.
+    const unsigned char* carry = nullptr;
+    std::size_t carryLength = 0;
+    bool eof = false;
+    bool longLine = false;  // a block's worth of bytes without a line end: the line loop takes the rest
+    for (;;) {
+        if (!eof && !longLine && !pipeline.Full()) {
+            InputBlock& block = pipeline.Free();
+            unsigned char* const bytes = block.bytes.get();
+            if (carryLength > 0)
+                std::memmove(bytes, carry, carryLength);
+            std::size_t filled = carryLength;
+            while (filled < capacity && !eof) {
+                const long long got = ReadInput(in.fd, bytes + filled, capacity - filled);
+                if (got <= 0) {
+                    eof = true;
+                    if (got < 0)
+                        in.readError = errno;
+                } else {
+                    filled += static_cast<std::size_t>(got);
+                    offset += got;
+                    Tick(static_cast<std::size_t>(got));
+                }
+            }
+            const std::size_t cut = eof ? filled : AfterLastLineEnd(bytes, filled);
+            carry = bytes + cut;
+            carryLength = filled - cut;
+            if (cut == 0) {
+                longLine = !eof;
+                continue;
+            }
+            block.length = cut;
+            pipeline.Submit();
+            continue;
+        }
+        if (pipeline.Pending() == 0)
+            break;
+        InputBlock& done = pipeline.Take();
+        const std::string_view rows = done.rows.Bytes();
+        FSink->Append(rows.data(), rows.size());
+        if (done.replaced != 0) {
+            if (FReplaced.count == 0) {
+                FReplaced.firstInput = FInputName;
+                FReplaced.firstLine = FLine + done.firstReplacedLine;
+            }
+            FReplaced.count += done.replaced;
+        }
+        FLine += done.lines;
+        FRows += done.lines;
+        done.rows.Clear();
+        pipeline.Release();
+    }
+    for (const auto& worker : workers) {
+        for (std::size_t answer = 0; answer < worker->FCounts.size(); ++answer)
+            FCounts[answer] += worker->FCounts[answer];
+    }
+    if (!longLine) {
+        in.pos = in.end = 0;
+        in.eof = true;
+        return true;
+    }
+    // The long line and the rest of the file go through the line loop, from where the reading stands.
+    in.base = offset - static_cast<std::int64_t>(carryLength);
+    if (carryLength > 0)
+        std::memcpy(in.buf, carry, carryLength);
+    in.pos = 0;
+    in.end = carryLength;
+    RunLines(in, mode);
+    return true;
+}
+
+void LineProcessor::RunBlock(InputBlock& block, Mode mode)
+{
+    FSink = &block.rows;
+    FLine = 0;
+    FReplaced = {};
+    Source in;
+    in.buf = block.bytes.get();
+    in.capacity = in.end = block.length;
+    in.eof = true;
+    RunLines(in, mode);
+    block.lines = FLine;
+    block.replaced = FReplaced.count;
+    block.firstReplacedLine = FReplaced.firstLine;
+}
+
+#else
+
+// Built without threads: every line goes through the line loop on the calling thread.
+bool LineProcessor::RunInBlocks(Source&, Mode&)
+{
+    return false;
+}
+
+#endif
 
 }  // namespace zarn::cli

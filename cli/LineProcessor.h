@@ -21,6 +21,8 @@
 
 namespace zarn::cli {
 
+struct InputBlock;
+
 // Characters written as '?' because the cp932 output has no form for them (or they were no valid
 // UTF-8 to begin with).
 struct ReplacementReport {
@@ -46,6 +48,16 @@ public:
                   std::size_t bufferSize = kDefaultBufferSize);
     ~LineProcessor();
 
+    // How a large regular file is worked on by several threads at once: in blocks of whole lines, each
+    // made into rows by one worker, the rows written in input order. The rows are the same either way.
+    struct Blocks {
+        unsigned workers = 1;  // 1: the calling thread reads every line itself
+        std::size_t blockBytes = std::size_t{128} << 10;  // less where the rows could take too much memory
+        std::int64_t fromFileBytes = std::int64_t{8} << 20;  // smaller files are not worth the threads
+    };
+    // Defaults to a worker per processor, up to four, where threads are built in.
+    void SetBlocks(const Blocks& blocks) { FBlocks = blocks; }
+
     // Reads fd to its end and writes one row per line: CR LF, LF and a lone CR each end a line
     // (ZarnLines.h); the last line ends with its input, whether or not a line end follows it. A read
     // failure ends this input (the line read so far still becomes a row) and its errno is returned; 0
@@ -69,6 +81,24 @@ public:
 
 private:
     enum class Mode { Undecided, Utf8, Cp932 };
+    struct Source;
+
+    // A processor for one worker thread, taking its settings and dictionary from model.
+    explicit LineProcessor(const LineProcessor& model);
+
+    // Reads in.fd's rest into in's buffer, as far as it has room.
+    void Fill(Source& in);
+    // The line loop: rows for every line of in, to its end.
+    void RunLines(Source& in, Mode& mode);
+    // The rest of a large regular file, in blocks worked on by several threads; false (nothing read) when
+    // the file is not worth it. Lines too long for a block are left to the line loop.
+    bool RunInBlocks(Source& in, Mode& mode);
+    // Rows for a block of whole lines, into the block (a worker thread's part).
+    void RunBlock(InputBlock& block, Mode mode);
+    // The whole file's decision from offset on; nothing when it cannot be read.
+    static std::optional<Mode> DecideFile(int fd, std::int64_t offset);
+    // The same for [from, size), its parts read by that many threads at once.
+    static std::optional<Mode> DecideFileInParts(int fd, std::int64_t from, std::int64_t size, unsigned parts);
 
     Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
                 bool atEnd);
@@ -77,7 +107,7 @@ private:
     std::uint32_t AsciiAnswer(const unsigned char* p, std::size_t n) const;
     // Whole ASCII lines one after another, as rows or counted; see the definition.
     template <bool Count>
-    std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, bool& afterCr);
+    std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode, bool& afterCr);
     // A whole line of full-width digits, as a row or counted, when it is one; false (nothing done) otherwise.
     bool FullWidthLine(const unsigned char* p, std::size_t n, Mode mode);
     // Counts one line's answer (for a tally).
@@ -100,7 +130,7 @@ private:
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
-    OutputSink& FSink;
+    OutputSink* FSink;  // where rows go: the tool's output, or a block's rows made ahead of their turn
     static Cp932CharTables* Tables();     // made on the first non-ASCII character
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
@@ -110,6 +140,8 @@ private:
     std::uint64_t FLine = 0;  // lines of the current input finished so far
     std::uint64_t FRows = 0;
     ReplacementReport FReplaced;
+
+    Blocks FBlocks;
 
     bool FProgress = false;
     bool FProgressShown = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zarn::cli {
@@ -12,8 +13,27 @@ OutputError::OutputError(int code_) : zarn::EZarnError(std::strerror(code_)), co
 OutputSink::OutputSink(int fd, std::size_t capacity) : FFd(fd), FCapacity(capacity), FBuffer(new char[capacity])
 {}
 
+OutputSink OutputSink::InMemory(std::size_t capacity)
+{
+    return OutputSink(kInMemory, capacity);
+}
+
+void OutputSink::Grow(std::size_t atLeast)
+{
+    const std::size_t capacity = std::max(2 * FCapacity, FLength + atLeast);
+    std::unique_ptr<char[]> buffer(new char[capacity]);
+    std::memcpy(buffer.get(), FBuffer.get(), FLength);
+    FBuffer = std::move(buffer);
+    FCapacity = capacity;
+}
+
 void OutputSink::Flush()
 {
+    if (FFd == kInMemory) {
+        // Whoever flushes wants room: a row asks for at most kSmall bytes plus a few at a time.
+        Grow(2 * kSmall);
+        return;
+    }
     const std::size_t length = FLength;
     FLength = 0;
     WriteAll(FBuffer.get(), length);
@@ -21,6 +41,12 @@ void OutputSink::Flush()
 
 void OutputSink::AppendSlow(const char* data, std::size_t length)
 {
+    if (FFd == kInMemory) {
+        Grow(length);
+        std::memcpy(FBuffer.get() + FLength, data, length);
+        FLength += length;
+        return;
+    }
     Flush();
     if (length >= FCapacity) {
         WriteAll(data, length);

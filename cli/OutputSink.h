@@ -1,11 +1,13 @@
 // Buffered writing to a file descriptor: rows go out in blocks of 128 KiB, not a write per row (small
-// enough to stay in the cache while it is filled).
+// enough to stay in the cache while it is filled). Or, for rows made ahead of their turn, a buffer in
+// memory that grows instead of being written out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "ZarnError.h"
 
@@ -23,6 +25,10 @@ public:
     static constexpr std::size_t kSmall = 64;  // pieces up to this size are copied inline
 
     explicit OutputSink(int fd, std::size_t capacity = std::size_t{1} << 17);
+    // A sink in memory: what is appended stays in the buffer, which grows as needed (Flush only makes
+    // room), until Bytes is taken and Clear starts over.
+    static OutputSink InMemory(std::size_t capacity);
+    OutputSink(OutputSink&&) = default;
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 
@@ -60,8 +66,12 @@ public:
     const char* Limit() const { return FBuffer.get() + FCapacity; }
     void SetCursor(const char* at) { FLength = static_cast<std::size_t>(at - FBuffer.get()); }
 
-    // Writes out everything buffered; throws OutputError.
+    // Writes out everything buffered; throws OutputError. In memory: grows the buffer instead.
     void Flush();
+
+    // In memory: what was appended so far, and starting over.
+    std::string_view Bytes() const { return {FBuffer.get(), FLength}; }
+    void Clear() { FLength = 0; }
 
     // Most rows are a few short pieces (a carrier, a tab, a number, a newline; eleven full-width digits
     // are 33 bytes of UTF-8): fixed-size copies, overlapping where needed, stay inline instead of a
@@ -102,7 +112,9 @@ public:
 private:
     void AppendSlow(const char* data, std::size_t length);
     void WriteAll(const char* data, std::size_t length);
+    void Grow(std::size_t atLeast);
 
+    static constexpr int kInMemory = -1;
     int FFd;
     std::size_t FCapacity;
     std::size_t FLength = 0;

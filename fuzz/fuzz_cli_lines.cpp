@@ -4,8 +4,9 @@
 // by line (tests/cli/cli_model.h).
 //
 // Layout: byte 0 chooses the settings (bits 0-1 input encoding: auto, utf-8, cp932, auto; bit 2 cp932
-// output; bit 3 CR LF rows; bit 4 pipes; bit 5 the small buffer), byte 1 where the bytes split into the
-// two inputs, byte 2 how much larger than the least the small buffer is; the rest is the two inputs.
+// output; bit 3 CR LF rows; bit 4 pipes; bit 5 the small buffer; bit 6 files in blocks on two threads),
+// byte 1 where the bytes split into the two inputs, byte 2 how much larger than the least the small
+// buffer is (and how large the blocks are); the rest is the two inputs.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.input = Encoding::Utf8;
 
     const model::Outcome expected = model::Expect(Dictionary(), inputs, settings);
-    const model::Outcome got = model::Run(Dictionary(), inputs, settings, buffer, pipe);
+    LineProcessor::Blocks blocks;
+    if ((flags & 64) != 0)
+        blocks = LineProcessor::Blocks{2, 1 + std::size_t{data[2]}, 0};
+    const model::Outcome got = model::Run(Dictionary(), inputs, settings, buffer, pipe, blocks);
     if (got.rows != expected.rows || got.rowCount != expected.rowCount || got.errors != expected.errors ||
-        got.replaced != expected.replaced) {
+        got.replaced != expected.replaced || got.firstReplacedLine != expected.firstReplacedLine) {
         std::size_t at = 0;
         while (at < got.rows.size() && at < expected.rows.size() && got.rows[at] == expected.rows[at])
             ++at;

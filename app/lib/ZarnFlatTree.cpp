@@ -203,11 +203,10 @@ void TZarnFlatTree::BuildDigitTable()
     }
 }
 
-std::uint32_t TZarnFlatTree::ResolveAnyLine(std::string_view line) const
+std::uint32_t TZarnFlatTree::WalkOn(const unsigned char* p, const unsigned char* end, std::uint32_t row) const
 {
     const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
-    std::uint32_t row = FRoot;
-    const bool whole = ForEachKeyByte(line, [&](char c) {
+    const bool whole = ForEachKeyByteIn(p, end, [&](char c) {
         const std::uint32_t next = Load(rows + FSlotOf[static_cast<unsigned char>(c)] + row);
         if (next == 0) {
             return false;

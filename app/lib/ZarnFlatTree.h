@@ -73,7 +73,8 @@ private:
         std::uint32_t row = FRoot;
         std::uint32_t high = 0;
         std::uint32_t low = 0;
-        if (!FDigitTop.empty() && LeadingSixDigits(p, end, high, low)) {
+        if (!FDigitTop.empty() &&
+            (LeadingSixDigits(p, end, high, low) || (!KnownAscii && LeadingSixWideDigits(p, end, high, low)))) {
             const std::uint32_t top = FDigitTop[high];
             if ((top & kDigitAnswer) != 0) {
                 return top & ~kDigitAnswer;
@@ -86,7 +87,7 @@ private:
         }
         for (; p != end; ++p) {
             if (!KnownAscii && *p >= 0x80) {
-                return ResolveAnyLine(line);  // double-byte characters pair up: the general step
+                return WalkOn(p, end, row);  // double-byte characters pair up: the general step
             }
             const std::uint32_t next = Load(rows + FSlotOf[*p] + row);
             if (next == 0) {
@@ -144,13 +145,39 @@ private:
         return true;
     }
 
+    // The first six characters of the key, when they are full-width digits (code page 932 0x82 0x4F..0x58)
+    // one after another: as LeadingSixDigits does, with p moved past the sixth. False (p unchanged)
+    // otherwise, also when a '-' or ' ' comes between them (the general step takes those lines).
+    static bool LeadingSixWideDigits(const unsigned char*& p, const unsigned char* end, std::uint32_t& high,
+                                     std::uint32_t& low)
+    {
+        if (end - p < 12) {
+            return false;
+        }
+        std::uint32_t value = 0;
+        bool wide = true;
+        for (int i = 0; i < 12; i += 2) {
+            const std::uint32_t digit = static_cast<std::uint32_t>(p[i + 1]) - kFullWidthZeroTrail;
+            wide &= (p[i] == kFullWidthDigitLead) & (digit < 10);
+            value = value * 10 + digit;
+        }
+        if (!wide) {
+            return false;
+        }
+        high = value / 1000;
+        low = value % 1000;
+        p += 12;
+        return true;
+    }
+
     // Where the walk from row stands after the three digits of number (000-999): a row, or the answer
     // with `ended` set when it ended on the way.
     std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const;
     void BuildDigitTable();
 
-    // The walk over the key as ForEachKeyByte hands it out, for every line.
-    std::uint32_t ResolveAnyLine(std::string_view line) const;
+    // The walk from row over the rest of the key, from p (a character's first byte) to end, as
+    // ForEachKeyByteIn hands it out: for every line from the first byte that is not ASCII on.
+    std::uint32_t WalkOn(const unsigned char* p, const unsigned char* end, std::uint32_t row) const;
 
     std::size_t RowSize() const { return FClassCount + 3; }
     static std::uint32_t Load(const unsigned char* at)

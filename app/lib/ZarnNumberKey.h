@@ -64,11 +64,21 @@ inline KeySpan TrimmedCut(std::string_view line)
 // double-byte character, so a lead byte pairs with the next byte that survives the removal, exactly as
 // if the removal came first. A lead byte split off by the cut stays in the key.
 template <typename Take>
+inline bool ForEachKeyByteIn(const unsigned char* begin, const unsigned char* end, Take take);
+
+template <typename Take>
 inline bool ForEachKeyByte(std::string_view line, Take take)
 {
-    using namespace key_detail;
     const auto [begin, end] = TrimmedCut(line);
+    return ForEachKeyByteIn(begin, end, take);
+}
 
+// The same from begin on, a character's first byte inside the span TrimmedCut gives, up to its end: what
+// the key still holds after the bytes before begin.
+template <typename Take>
+inline bool ForEachKeyByteIn(const unsigned char* begin, const unsigned char* end, Take take)
+{
+    using namespace key_detail;
     for (const unsigned char* p = begin; p != end; ++p) {
         const unsigned char b = *p;
         const ByteKind kind = kByteKinds[b];

@@ -89,13 +89,23 @@ TEST(CliAgainstCore, SameBytesForTheSameRandomLines)
         {"code page 932", Encoding::Cp932, kCp932Pieces, nullptr},
         {"damaged code page 932", Encoding::Cp932, kCp932Pieces, &kCp932Damage},
     };
+    // Files also in blocks on two threads: blocks that hold many lines, and blocks smaller than the
+    // longer lines (which the line loop then takes over, with the rest of the file).
+    const LineProcessor::Blocks oneThread{};
+    const LineProcessor::Blocks manyLines{2, 4096, 0};
+    const LineProcessor::Blocks tinyBlocks{2, 97, 0};
     const struct {
         std::size_t buffer;
         bool pipe;
+        const LineProcessor::Blocks& blocks;
+        const char* what;
     } readers[] = {
-        {LineProcessor::kMinBufferSize, false},
-        {LineProcessor::kDefaultBufferSize, false},
-        {LineProcessor::kDefaultBufferSize, true},
+        {LineProcessor::kMinBufferSize, false, oneThread, ""},
+        {LineProcessor::kDefaultBufferSize, false, oneThread, ""},
+        {LineProcessor::kDefaultBufferSize, true, oneThread, ""},
+        {LineProcessor::kDefaultBufferSize, false, manyLines, ", blocks of 4096 bytes"},
+        {LineProcessor::kDefaultBufferSize, false, tinyBlocks, ", blocks of 97 bytes"},
+        {LineProcessor::kMinBufferSize, false, manyLines, ", blocks as large as the buffer"},
     };
     for (const auto& t : texts) {
         // Two inputs per run: what one leaves behind must not reach the next.
@@ -107,14 +117,15 @@ TEST(CliAgainstCore, SameBytesForTheSameRandomLines)
                     const model::Settings settings{input, output, crlf};
                     const model::Outcome expected = model::Expect(dict, inputs, settings);
                     for (const auto& r : readers) {
-                        const model::Outcome got = model::Run(dict, inputs, settings, r.buffer, r.pipe);
+                        const model::Outcome got = model::Run(dict, inputs, settings, r.buffer, r.pipe, r.blocks);
                         const std::string what =
                             std::string(t.what) + (input == Encoding::Auto ? ", auto" : ", named") +
                             (output == Encoding::Utf8 ? " to UTF-8" : " to cp932") + (crlf ? ", CR LF" : "") +
-                            (r.pipe ? ", pipe" : ", file") + ", buffer " + std::to_string(r.buffer);
+                            (r.pipe ? ", pipe" : ", file") + ", buffer " + std::to_string(r.buffer) + r.what;
                         ASSERT_EQ(got.rowCount, expected.rowCount) << what;
                         ASSERT_EQ(got.errors, expected.errors) << what;
                         EXPECT_EQ(got.replaced, expected.replaced) << what;
+                        EXPECT_EQ(got.firstReplacedLine, expected.firstReplacedLine) << what;
                         if (got.rows != expected.rows) {
                             std::size_t at = 0;
                             while (at < got.rows.size() && at < expected.rows.size() &&

@@ -26,6 +26,7 @@
 #include "OutputSink.h"
 #include "ZarnLines.h"
 #include "ZarnResolve.h"
+#include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
 #include "ZarnTreeArray.h"
 
@@ -59,13 +60,16 @@ struct Settings {
     Encoding input = Encoding::Auto;
     Encoding output = Encoding::Utf8;
     bool crlf = false;
+    bool count = false;  // a summary instead of rows (Run only)
 };
 
 struct Outcome {
     std::string rows;  // standard output
     std::uint64_t rowCount = 0;
     std::uint64_t replaced = 0;  // characters written as '?' in code page 932 output
+    std::uint64_t firstReplacedLine = 0;  // the line of the first of them, counted in its input
     std::vector<int> errors;     // Process's result per input
+    std::string summary;         // with Settings::count, the summary's TSV
 };
 
 // UTF-8 bytes with every byte that is no part of a valid character replaced by U+FFFD.
@@ -107,13 +111,18 @@ inline void Expect(const TZarnTreeArrayString& dict, std::string_view bytes, con
         text = std::string(bytes.substr(TextMarkLength(mark)));
         utf8 = s.input == Encoding::Utf8 || (s.input == Encoding::Auto && IsValidUtf8(text));
     }
+    std::uint64_t lineNumber = 0;
     ForEachLine(text, [&](std::string_view line) {
+        ++lineNumber;
         std::string cp932(line);
         if (utf8) {
             const Cp932Encoding encoded = EncodeCp932(line);
             cp932 = encoded.bytes;
-            if (s.output == Encoding::Cp932)
+            if (s.output == Encoding::Cp932 && !encoded.unmappable.empty()) {
+                if (outcome.replaced == 0)
+                    outcome.firstReplacedLine = lineNumber;
                 outcome.replaced += encoded.unmappable.size();
+            }
         }
         const std::string result(ResolveCarrier(dict, cp932));
         if (s.output == Encoding::Cp932) {
@@ -180,8 +189,9 @@ private:
 };
 
 // What the tool writes for the inputs, one after the other, through one LineProcessor.
+// blocks: how a large file is shared out among threads; by default each line on the calling thread.
 inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::string>& inputs, const Settings& s,
-                   std::size_t bufferSize, bool pipe)
+                   std::size_t bufferSize, bool pipe, const LineProcessor::Blocks& blocks = {})
 {
     const int outFd = MakeScratchFile("zarn-output");
     if (outFd < 0)
@@ -190,6 +200,10 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
     {
         OutputSink sink(outFd, 4096);
         LineProcessor processor(dict, s.input, s.output, s.crlf, sink, bufferSize);
+        processor.SetBlocks(blocks);
+        CarrierTally tally;
+        if (s.count)
+            processor.CountInto(&tally);
         for (const std::string& bytes : inputs) {
             Input input(bytes, pipe);
             outcome.errors.push_back(processor.Process(input.fd(), "input"));
@@ -197,6 +211,9 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
         sink.Flush();
         outcome.rowCount = processor.Rows();
         outcome.replaced = processor.Replaced().count;
+        outcome.firstReplacedLine = processor.Replaced().firstLine;
+        if (s.count)
+            outcome.summary = FormatSummaryTsv(tally.Result(), "\n");
     }
     const auto size = lseek(outFd, 0, SEEK_END);
     outcome.rows.resize(static_cast<std::size_t>(size));

@@ -147,6 +147,42 @@ TEST_F(LineProcessorTest, ByteOrderMarks)
     ExpectRows({utf16}, {}, LineProcessor::kMinBufferSize, "\t" + rows + "\n", "long UTF-16");
 }
 
+TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
+{
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += i % 3 == 0 ? "0901-234\r\n" : i % 3 == 1 ? "09011\r" : "abc\n";
+    const std::string emoji = "\xF0\x9F\x98\x80";  // no code page 932 form: replaced, reported by line
+    const struct {
+        const char* what;
+        std::string input;
+    } cases[] = {
+        {"CR LF, lone CR and LF at every block edge", many},
+        {"a character replaced late in the file", many + emoji + "\n" + many + emoji},
+        {"a line longer than a block in the middle", many + std::string(5000, '9') + "\r\n" + many},
+        {"no line end at the end", many + "0801234"},
+        {"a lone CR at the very end", many + "\r"},
+    };
+    for (const auto& c : cases) {
+        for (const model::Settings settings : {model::Settings{Encoding::Auto, Encoding::Cp932, true},
+                                               model::Settings{Encoding::Utf8, Encoding::Utf8, false},
+                                               model::Settings{Encoding::Auto, Encoding::Utf8, false, true}}) {
+            const model::Outcome one = model::Run(dict, {c.input, c.input}, settings, 4096, false);
+            for (const std::size_t block : {1, 2, 7, 9, 16, 64, 4096}) {
+                const model::Outcome blocks =
+                    model::Run(dict, {c.input, c.input}, settings, 4096, false, LineProcessor::Blocks{3, block, 0});
+                const std::string what = std::string(c.what) + ", blocks of " + std::to_string(block) +
+                                         (settings.count ? ", counted" : "");
+                EXPECT_EQ(blocks.rows, one.rows) << what;
+                EXPECT_EQ(blocks.rowCount, one.rowCount) << what;
+                EXPECT_EQ(blocks.replaced, one.replaced) << what;
+                EXPECT_EQ(blocks.firstReplacedLine, one.firstReplacedLine) << what;
+                EXPECT_EQ(blocks.summary, one.summary) << what;
+            }
+        }
+    }
+}
+
 #ifndef _WIN32
 TEST(Progress, OnlyOnATerminalThatDoesNotAlsoShowTheRows)
 {

@@ -150,14 +150,19 @@ void PrintTo(const Dictionary& dictionary, std::ostream* out)
 std::vector<std::string> DigitLines(unsigned seed, std::size_t count)
 {
     std::mt19937 rng(seed);
-    const std::string pieces[] = {"0", "1", "2", "9", "0", "1", "-", " ", "\x82\x4f", "\x82\x50", "x", "\t", "\x82"};
+    // Among them double-byte characters whose second byte is that of a full-width digit.
+    const std::string pieces[] = {"0", "1",  "2",  "9",        "0",        "1",        "-",       " ",
+                                  "x", "\t", "\x82", "\x82\x4f", "\x82\x50", "\x83\x4f", "\x81\x58"};
     std::vector<std::string> lines;
     for (std::size_t n = 0; n < count; ++n) {
         std::string line;
         const int parts = static_cast<int>(rng() % 18);
+        const bool wide = rng() % 3 == 0;  // its digits full-width (code page 932), as lists often have them
         for (int j = 0; j < parts; ++j) {
-            line +=
-                rng() % 4 == 0 ? pieces[rng() % std::size(pieces)] : std::string(1, static_cast<char>('0' + rng() % 3));
+            const char digit = static_cast<char>('0' + rng() % 3);
+            line += rng() % 4 == 0 ? pieces[rng() % std::size(pieces)]
+                    : wide         ? std::string{'\x82', static_cast<char>(0x4f + (digit - '0'))}
+                                   : std::string(1, digit);
         }
         lines.push_back(std::move(line));
     }
