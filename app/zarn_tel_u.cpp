@@ -685,14 +685,15 @@ void TForm1::RichEdit1LinesChange(int firstLine, int linesRemoved, int linesAdde
         RichEdit1Change(FEditor);
         return;
     }
-    const int rowsRemoved = std::clamp(FModel->rowCount() - firstLine, 0, linesRemoved);
-    const int rowsAdded = std::clamp(EditorRowCount(store) - firstLine, 0, linesAdded);
+    const auto count = [](int n) { return static_cast<std::size_t>(std::max(n, 0)); };
+    const zarn::LineChange change =
+        zarn::RowsOfLineEdit(count(firstLine), count(linesRemoved), count(linesAdded), count(FModel->rowCount()),
+                             count(EditorRowCount(store)));
     std::vector<zarn::ResultRow> rows;
-    BuildRows(firstLine, rowsAdded, [&rows](std::vector<zarn::ResultRow> block) {
+    BuildRows(firstLine, static_cast<int>(change.added), [&rows](std::vector<zarn::ResultRow> block) {
         rows.insert(rows.end(), std::make_move_iterator(block.begin()), std::make_move_iterator(block.end()));
     });
-    if (!FModel->ReplaceLines(static_cast<std::size_t>(firstLine), static_cast<std::size_t>(rowsRemoved),
-                              std::move(rows), Sorting)) {
+    if (!FModel->ReplaceLines(change.first, change.removed, std::move(rows), Sorting)) {
         RichEdit1Change(FEditor);
     }
     ShowTally();

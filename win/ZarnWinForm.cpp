@@ -110,6 +110,88 @@ bool HasSelection(HWND richEdit)
     return range.cpMax > range.cpMin;
 }
 
+// The rich edit's text in characters, each paragraph end one '\r'.
+std::size_t TextLength(HWND richEdit)
+{
+    GETTEXTLENGTHEX query{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    return static_cast<std::size_t>(
+        std::max<LRESULT>(0, SendMessageW(richEdit, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&query), 0)));
+}
+
+zarn::TextSelection Selection(HWND richEdit)
+{
+    CHARRANGE range{};
+    SendMessageW(richEdit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    const auto at = [](LONG cp) { return static_cast<std::size_t>(std::max<LONG>(0, cp)); };
+    return {at(std::min(range.cpMin, range.cpMax)), at(std::max(range.cpMin, range.cpMax))};
+}
+
+std::wstring TextRange(HWND richEdit, std::size_t from, std::size_t to)
+{
+    if (to <= from)
+        return {};
+    std::wstring text(to - from + 1, L'\0');
+    TEXTRANGEW range{{static_cast<LONG>(from), static_cast<LONG>(to)}, text.data()};
+    text.resize(static_cast<std::size_t>(
+        std::max<LRESULT>(0, SendMessageW(richEdit, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)))));
+    return text;
+}
+
+// Lines as the editor shows them: word wrap is off, so a line is a paragraph.
+std::size_t LineOf(HWND richEdit, std::size_t at)
+{
+    return static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageW(richEdit, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(at))));
+}
+
+std::size_t LineStart(HWND richEdit, std::size_t line)
+{
+    return static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageW(richEdit, EM_LINEINDEX, line, 0)));
+}
+
+std::size_t LineCount(HWND richEdit)
+{
+    return static_cast<std::size_t>(std::max<LRESULT>(1, SendMessageW(richEdit, EM_GETLINECOUNT, 0, 0)));
+}
+
+// The line ends of a text as the rich edit counts them: "\r\n", '\r' and '\n' each make one.
+std::size_t LineEnds(std::wstring_view text)
+{
+    std::size_t ends = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n' && i > 0 && text[i - 1] == L'\r')
+            continue;
+        ends += text[i] == L'\r' || text[i] == L'\n' ? 1 : 0;
+    }
+    return ends;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (OpenClipboard(owner)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+// Whether ReplaceSelection makes an edit sooner than the rich edit itself. The rich edit (Wine 8's, as
+// measured) deletes a line in about 0.19 us per line of its text and inserts one in about 0.05 us per
+// line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
+// in one piece takes about 110 us per line and a fixed second or two.
+bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind, std::size_t insertedLines)
+{
+    const double itself = static_cast<double>(selectedLines) * static_cast<double>(lines) * 0.19 +
+                          static_cast<double>(insertedLines) * (static_cast<double>(linesBehind) * 0.05 + 100.0);
+    const double replaced = static_cast<double>(lines - selectedLines + insertedLines) * 110.0 + 2e6;
+    return replaced < itself;
+}
+
 // A menu item with its caption and shortcut text (none when shortcut is null).
 void AddItem(HMENU menu, UINT id, const char* caption, const wchar_t* shortcut)
 {
@@ -482,24 +564,31 @@ void TForm1::CreatePages()
 
 void TForm1::CreateEditor()
 {
-    // FEditor, the TRichEditDD: a rich edit in plain-text mode, word wrap off, both scroll bars, taking
-    // dropped files through WM_DROPFILES.
-    FEditor = CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, MSFTEDIT_CLASS, nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                  ES_AUTOHSCROLL | ES_NOHIDESEL | ES_NOOLEDRAGDROP,
-                              0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (FEditor == nullptr)
-        throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
-    SendMessageW(FEditor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
-    SendMessageW(FEditor, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
-    SendMessageW(FEditor, EM_SETTARGETDEVICE, 0, 1);
-    SendMessageW(FEditor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
-    DragAcceptFiles(FEditor, TRUE);
-    SetWindowSubclass(FEditor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    FEditor = NewEditor();
     SetWindowTextW(FEditor, L"");
     SetWindowTextW(FEditor, WideText(texts::kPlaceholder));
     // The change event is bound last: the placeholder raises no rebuild.
     SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+}
+
+HWND TForm1::NewEditor()
+{
+    // The TRichEditDD: a rich edit in plain-text mode, word wrap off, both scroll bars, taking dropped
+    // files through WM_DROPFILES; hidden until placed.
+    HWND editor = CreateWindowExW(WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, MSFTEDIT_CLASS, nullptr,
+                                  WS_CHILD | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                                      ES_NOHIDESEL | ES_NOOLEDRAGDROP,
+                                  0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (editor == nullptr)
+        throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    SendMessageW(editor, EM_SETTARGETDEVICE, 0, 1);
+    SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    DragAcceptFiles(editor, TRUE);
+    SetWindowSubclass(editor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    ShowWindow(editor, SW_SHOWNA);
+    return editor;
 }
 
 void TForm1::Show(int showCommand)
@@ -603,7 +692,20 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_COMMAND:
             if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
-                RichEdit1LinesChange();
+                // The next change inside the same editing message starts from this one's result.
+                const auto next = [this] {
+                    if (FEditDepth > 0)
+                        NoteEditorState();
+                    else
+                        FEditBeforeKnown = false;
+                };
+                try {
+                    RichEdit1LinesChange();
+                } catch (...) {
+                    next();
+                    throw;
+                }
+                next();
                 return 0;
             }
             if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
@@ -623,6 +725,12 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_CONTEXTMENU: {
             POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             ContextMenu(reinterpret_cast<HWND>(wParam), at);
+            return 0;
+        }
+        case WM_DESTROYOLDEDITOR: {
+            const HWND old = reinterpret_cast<HWND>(wParam);
+            if (old != FEditor && IsWindow(old) && GetParent(old) == FHandle)
+                DestroyWindow(old);
             return 0;
         }
         case WM_LOADDICTIONARIES:
@@ -695,7 +803,113 @@ LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         self->ContextMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     }
+    return self->EditorEdit(hwnd, msg, wParam, lParam);
+}
+
+LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool key = msg == WM_KEYDOWN;
+    const bool paste = msg == WM_PASTE || msg == EM_PASTESPECIAL || (key && control && wParam == 'V') ||
+                       (key && shift && !control && wParam == VK_INSERT);
+    const bool cut = msg == WM_CUT || (key && control && wParam == 'X') || (key && shift && !control && wParam == VK_DELETE);
+    const bool clear = msg == WM_CLEAR || (key && !control && !shift && wParam == VK_DELETE);
+    const bool backspace = key && !control && wParam == VK_BACK;
+    // A character typed over the selection (surrogate halves are left to the control).
+    const bool typed = msg == WM_CHAR && (wParam == L'\t' || wParam == L'\r' ||
+                                          (wParam >= 0x20 && wParam != 0x7F && (wParam < 0xD800 || wParam > 0xDFFF)));
+    const bool editing = paste || cut || clear || msg == EM_REPLACESEL || msg == WM_CHAR || msg == WM_UNICHAR ||
+                         key || msg == WM_SYSKEYDOWN || msg == WM_UNDO || msg == EM_UNDO || msg == EM_REDO ||
+                         msg == WM_IME_CHAR || msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION;
+    if (hwnd != FEditor || !editing)  // a new editor being filled passes its messages unchanged
+        return DefSubclassProc(hwnd, msg, wParam, lParam);
+    if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
+        FBackspaceDone = false;
+        return 0;
+    }
+    if (key)
+        FBackspaceDone = false;
+
+    const zarn::TextSelection selection = Selection(hwnd);
+    const bool replacing = paste || msg == EM_REPLACESEL || ((cut || clear || backspace || typed) && selection.to > selection.from);
+    if (FEditDepth == 0 && replacing && (SendMessageW(hwnd, EM_GETOPTIONS, 0, 0) & ECO_READONLY) == 0) {
+        // A large replacement of the selection is made without the rich edit's per-line cost.
+        const std::size_t lines = LineCount(hwnd), last = LineOf(hwnd, selection.to);
+        const std::size_t selectedLines = last - std::min(last, LineOf(hwnd, selection.from));
+        std::wstring text;
+        if (paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0))
+            text = ClipboardText(FHandle);
+        else if (msg == EM_REPLACESEL && lParam != 0)
+            text = reinterpret_cast<const wchar_t*>(lParam);
+        else if (typed)
+            text.assign(1, static_cast<wchar_t>(wParam));
+        if ((!paste || !text.empty()) &&
+            ReplacementIsSooner(lines, selectedLines, lines - std::min(lines, last + 1), LineEnds(text))) {
+            if (cut)
+                DefSubclassProc(hwnd, WM_COPY, 0, 0);
+            FBackspaceDone = backspace;
+            ReplaceSelection(text);
+            return 0;
+        }
+    }
+    // Any other edit: the state before it is noted, and the change event finds the lines it touched.
+    if (FEditDepth++ == 0)
+        NoteEditorState();
+    struct Leave {
+        TForm1* form;
+        ~Leave()
+        {
+            if (--form->FEditDepth == 0)
+                form->FEditBeforeKnown = false;
+        }
+    } leave{this};
     return DefSubclassProc(hwnd, msg, wParam, lParam);
+}
+
+void TForm1::ReplaceSelection(const std::wstring& text)
+{
+    NoteEditorState();
+    const EditorState before = FEditBefore;
+    // The new text goes into a new editor in one piece, where no line stands behind it, and the new
+    // editor takes the old one's place.
+    const std::wstring behind = TextRange(FEditor, before.selection.to, before.length);
+    const std::wstring whole = TextRange(FEditor, 0, before.selection.from) + text + behind;
+    HWND fresh = NewEditor();
+    ShowWindow(fresh, SW_HIDE);
+    try {
+        SendMessageW(fresh, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(whole.c_str()));
+        const std::size_t length = TextLength(fresh);
+        const std::size_t caret = length - std::min(length, behind.size());
+        SendMessageW(fresh, EM_SETSEL, caret, caret);
+    } catch (...) {
+        DestroyWindow(fresh);
+        throw;
+    }
+    const bool focused = GetFocus() == FEditor;
+    RECT place{};
+    GetWindowRect(FEditor, &place);
+    MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&place), 2);
+    HWND old = FEditor;
+    FEditor = fresh;
+    SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards.
+    ShowWindow(old, SW_HIDE);
+    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(old), 0);
+    if (focused)
+        SetFocus(FEditor);
+    SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+    SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    // The rows follow as after any edit, from the state before it.
+    FEditBefore = before;
+    FEditBeforeKnown = true;
+    try {
+        RichEdit1LinesChange();
+    } catch (...) {
+        FEditBeforeKnown = false;
+        throw;
+    }
+    FEditBeforeKnown = false;
 }
 
 void TForm1::ContextMenu(HWND control, POINT at)
@@ -869,8 +1083,7 @@ void TForm1::RichEdit1Change()
     FTable.BeginLineRows();
     ListView_SetItemCountEx(ListView1, 0, 0);
     try {
-        FEditorText = EditorTextToUtf8(WindowText(FEditor));
-        FTable.AddLineRows(BuildRows(FEditorText));
+        FTable.AddLineRows(BuildRows(EditorTextToUtf8(WindowText(FEditor))));
         FRowsCurrent = true;
     } catch (...) {
         FTable.EndLineRows(FSorting);
@@ -885,20 +1098,37 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RichEdit1LinesChange()
 {
-    if (!FRowsCurrent) {
+    if (!FRowsCurrent || !FEditBeforeKnown) {
+        // A change the window cannot place (the whole text set, or the first one): every row again.
         RichEdit1Change();
         return;
     }
     BeginBusy();
     try {
-        std::string text = EditorTextToUtf8(WindowText(FEditor));
-        const zarn::LineChange change = zarn::ChangedLines(FEditorText, text);
+        const EditorState& before = FEditBefore;
+        const zarn::TextSelection selection = Selection(FEditor);
+        const std::size_t length = TextLength(FEditor);
+        const std::size_t lines = LineCount(FEditor);
+        const zarn::EditSpan span = zarn::EditedSpan(before.selection, before.length, selection, length);
+        const std::size_t first = LineOf(FEditor, span.from);
+        const std::size_t lastNew = LineOf(FEditor, span.newEnd);
         FRowsCurrent = false;  // until the rows follow the new text
-        std::vector<zarn::ResultRow> rows =
-            BuildRows(std::string_view(text).substr(change.from, change.to - change.from));
-        FEditorText = std::move(text);
-        if (FTable.ReplaceLines(change.first, change.removed, std::move(rows), FSorting)) {
-            FRowsCurrent = true;
+        // The lines behind the span are the same in both texts, so the old text had as many behind it.
+        if (lastNew + before.lines >= lines + first) {
+            const std::size_t lastOld = lastNew + before.lines - lines;
+            const bool lastLineEmpty = length == 0 || TextRange(FEditor, length - 1, length) == L"\r";
+            const zarn::LineChange change = zarn::RowsOfLineEdit(first, lastOld - first + 1, lastNew - first + 1,
+                                                                 FTable.RowCount(), lines - (lastLineEmpty ? 1 : 0));
+            // A new text as a whole is built as a whole: the old rows go first.
+            if (change.first > 0 || change.removed < FTable.RowCount()) {
+                const std::size_t from = LineStart(FEditor, first);
+                const std::size_t to = first + change.added < lines ? LineStart(FEditor, first + change.added) : length;
+                std::string changed = EditorTextToUtf8(TextRange(FEditor, from, to));
+                if (!changed.empty() && changed.back() != '\n')
+                    changed += '\n';
+                if (FTable.ReplaceLines(change.first, change.removed, BuildRows(changed), FSorting))
+                    FRowsCurrent = true;
+            }
         }
     } catch (...) {
         RefreshList();
@@ -912,6 +1142,14 @@ void TForm1::RichEdit1LinesChange()
     }
     RefreshList();
     EndBusy();
+}
+
+void TForm1::NoteEditorState()
+{
+    FEditBefore.selection = Selection(FEditor);
+    FEditBefore.length = TextLength(FEditor);
+    FEditBefore.lines = LineCount(FEditor);
+    FEditBeforeKnown = true;
 }
 
 void TForm1::RefreshList()
@@ -1027,13 +1265,12 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     try {
         // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
         const std::string text = zarn::DecodeUnknownText(ReadWholeFile(path));
-        // Replacing the content rebuilds the list once, whether or not the control reports the change.
-        SendMessageW(FEditor, EM_SETEVENTMASK, 0, 0);
-        SetWindowTextW(FEditor, Utf8ToWide(text).c_str());
-        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
-        RichEdit1Change();
+        // The whole content replaced: the list follows it once.
+        SendMessageW(FEditor, EM_SETSEL, 0, -1);
+        ReplaceSelection(Utf8ToWide(text));
+        SendMessageW(FEditor, EM_SETSEL, 0, 0);
+        SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
     } catch (...) {
-        SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
         EndBusy();
         throw;
     }

@@ -28,6 +28,9 @@ namespace zarn::win {
 
 // The private message the window posts to itself when first shown; its handler loads the dictionaries.
 inline constexpr UINT WM_LOADDICTIONARIES = WM_USER + 1;
+// Posted when a new editor has taken the place of the old one (wParam): the old one is destroyed once
+// none of its own messages is running any more.
+inline constexpr UINT WM_DESTROYOLDEDITOR = WM_USER + 2;
 
 // Command identifiers of the menu items and tool buttons (the items keep their names).
 enum CommandId : UINT {
@@ -92,7 +95,8 @@ public:
     void LoadDictionaries();
     // The whole list again from the editor's text.
     void RichEdit1Change();
-    // The editor's text changed (EN_CHANGE): only the rows of the lines that changed are made again.
+    // The editor's text changed (EN_CHANGE): only the rows of the lines that changed are made again,
+    // found from the editor's selection and length before the edit and after it.
     void RichEdit1LinesChange();
     void ListView1ColumnClick(int column);
     void N1Click();
@@ -153,6 +157,18 @@ private:
     void ReportError(const std::wstring& text);
     void CopyToClipboard(const std::wstring& text);
     void ShowReadingInStatusBar();
+    // The editor's selection, length and line count as they are now: what the next edit starts from.
+    void NoteEditorState();
+    // The editor's messages that may change its text: the state before the outermost of them is noted,
+    // and a replacement of the selection that the rich edit would take long over is made by
+    // ReplaceSelection.
+    LRESULT EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Replaces the editor's selection by text (the whole text: select all first) in a new editor filled
+    // in one piece, which takes the old one's place: without the rich edit's cost per line for every line
+    // of a long text. It cannot be undone.
+    void ReplaceSelection(const std::wstring& text);
+    // A new editor, configured and subclassed, not yet placed.
+    HWND NewEditor();
 
     TForm1Options FOptions;
     HWND FHandle = nullptr;
@@ -180,8 +196,17 @@ private:
     TZarnTreeArrayString FDict;
     zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
     zarn::RowTable FTable;
-    std::string FEditorText;    // the editor's text the rows were made from (UTF-8, '\n' line ends)
-    bool FRowsCurrent = false;  // the rows are those of FEditorText
+    bool FRowsCurrent = false;  // the rows are those of the editor's text
+    // The editor before the edit being made (known only while one of its editing messages runs).
+    struct EditorState {
+        zarn::TextSelection selection;
+        std::size_t length = 0;
+        std::size_t lines = 1;
+    };
+    EditorState FEditBefore;
+    bool FEditBeforeKnown = false;
+    int FEditDepth = 0;        // editing messages running inside one another
+    bool FBackspaceDone = false;  // a backspace's deletion is made: its character must do nothing more
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list

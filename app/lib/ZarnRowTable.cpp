@@ -321,4 +321,40 @@ LineChange ChangedLines(std::string_view before, std::string_view after)
     return change;
 }
 
+EditSpan EditedSpan(TextSelection before, std::size_t lengthBefore, TextSelection after, std::size_t lengthAfter)
+{
+    // Selections of a text that no longer has them (a caller's stale state) are held to the texts.
+    before.to = std::min(std::max(before.from, before.to), lengthBefore);
+    before.from = std::min(before.from, before.to);
+    after.to = std::min(std::max(after.from, after.to), lengthAfter);
+    after.from = std::min(after.from, after.to);
+    EditSpan span;
+    span.from = std::min(before.from, after.from);
+    // The end must lie behind the new selection and behind the old selection's end as it moved with the
+    // edit; what stands behind it is the common end of both texts.
+    const std::size_t movedOldEnd = lengthBefore - before.to;  // characters behind the old selection
+    span.newEnd = std::max(after.to, lengthAfter >= movedOldEnd ? lengthAfter - movedOldEnd : 0);
+    span.newEnd = std::max(span.newEnd, span.from);
+    std::size_t behind = lengthAfter - span.newEnd;
+    if (behind > lengthBefore - span.from) {  // the new text is longer behind the span than the old one
+        behind = lengthBefore - span.from;
+        span.newEnd = lengthAfter - behind;
+    }
+    span.oldEnd = lengthBefore - behind;
+    return span;
+}
+
+LineChange RowsOfLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded, std::size_t oldRows,
+                          std::size_t newRows)
+{
+    const auto rowsAmong = [first](std::size_t lines, std::size_t rows) {
+        return rows > first ? std::min(lines, rows - first) : 0;
+    };
+    LineChange change;
+    change.first = first;
+    change.removed = rowsAmong(linesRemoved, oldRows);
+    change.added = rowsAmong(linesAdded, newRows);
+    return change;
+}
+
 }  // namespace zarn

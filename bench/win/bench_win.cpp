@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -47,6 +48,20 @@ void Report(const char* what, double ms, std::size_t rows)
 {
     std::printf("%-55s %10.1f ms   (%zu rows)\n", what, ms, rows);
     std::fflush(stdout);
+}
+
+void PutOnClipboard(const std::wstring& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        if (SetClipboardData(CF_UNICODETEXT, memory) == nullptr)
+            GlobalFree(memory);
+    }
+    CloseClipboard();
 }
 
 void Pump(zarn::win::TForm1& form)
@@ -86,10 +101,11 @@ int wmain(int argc, wchar_t** argv)
         const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
         char what[80];
 
-        // Paste: the whole content replaced as Ctrl+A, Ctrl+V would.
+        // Paste: the whole content replaced from the clipboard, as Ctrl+A, Ctrl+V would.
+        PutOnClipboard(text);
         auto timer = Clock::now();
         SendMessageW(form.Editor(), EM_SETSEL, 0, -1);
-        SendMessageW(form.Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(form.Editor(), WM_PASTE, 0, 0);
         Pump(form);
         std::snprintf(what, sizeof what, "paste %d lines, list current", count);
         Report(what, MsSince(timer), form.RowCount());

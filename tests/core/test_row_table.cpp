@@ -2,6 +2,7 @@
 // rows of the whole new text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,18 +41,24 @@ void ExpectSameRows(const std::vector<ResultRow>& got, const std::vector<ResultR
     }
 }
 
-// Replaces the rows of the changed lines of before with the rows of after's changed lines.
-std::vector<ResultRow> Updated(std::string_view before, std::string_view after)
+// The rows of before with the rows of the changed lines replaced by the rows of the lines given.
+std::vector<ResultRow> Spliced(std::string_view before, const zarn::LineChange& change, std::string_view lines)
 {
-    const zarn::LineChange change = zarn::ChangedLines(before, after);
     std::vector<ResultRow> rows = RowsOf(before);
-    const std::vector<ResultRow> added = RowsOf(after.substr(change.from, change.to - change.from));
+    const std::vector<ResultRow> added = RowsOf(lines);
     EXPECT_EQ(added.size(), change.added);
     EXPECT_LE(change.first + change.removed, rows.size());
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(change.first),
                rows.begin() + static_cast<std::ptrdiff_t>(change.first + change.removed));
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(change.first), added.begin(), added.end());
     return rows;
+}
+
+// Replaces the rows of the changed lines of before with the rows of after's changed lines.
+std::vector<ResultRow> Updated(std::string_view before, std::string_view after)
+{
+    const zarn::LineChange change = zarn::ChangedLines(before, after);
+    return Spliced(before, change, after.substr(change.from, change.to - change.from));
 }
 
 TEST(ChangedLines, TouchesOnlyTheLinesOfTheEdit)
@@ -113,6 +120,105 @@ TEST(ChangedLines, UpdatedRowsAreTheRowsOfTheNewText)
         const std::string before = RandomText(random, static_cast<int>(random() % 6));
         const std::string after = RandomEdit(random, before);
         ExpectSameRows(Updated(before, after), RowsOf(after), "'" + before + "' -> '" + after + "'");
+        if (HasFailure())
+            return;
+    }
+}
+
+// An editor's edits as it makes them: each returns the new text and selection, the old selection given.
+struct EditorState {
+    std::string text;
+    zarn::TextSelection selection;
+};
+
+EditorState RandomEditorEdit(std::mt19937& random, const EditorState& before)
+{
+    const std::string& text = before.text;
+    const std::size_t from = before.selection.from, to = before.selection.to;
+    std::string typed;
+    for (std::size_t k = random() % 4; k > 0; --k)
+        typed += "0a\n"[random() % 3];
+    switch (random() % 4) {
+        case 0:  // typed or pasted over the selection: the caret behind what came in
+            return {text.substr(0, from) + typed + text.substr(to), {from + typed.size(), from + typed.size()}};
+        case 1:  // backspace: the selection, or the character in front of the caret
+            if (from == to && from > 0)
+                return {text.substr(0, from - 1) + text.substr(to), {from - 1, from - 1}};
+            return {text.substr(0, from) + text.substr(to), {from, from}};
+        case 2:  // delete: the selection, or the character behind the caret
+            if (from == to && to < text.size())
+                return {text.substr(0, from) + text.substr(to + 1), {from, from}};
+            return {text.substr(0, from) + text.substr(to), {from, from}};
+        default: {  // undo or redo somewhere else: what it brought back is selected
+            const std::size_t at = random() % (text.size() + 1);
+            const std::size_t cut = std::min<std::size_t>(text.size() - at, random() % 4);
+            return {text.substr(0, at) + typed + text.substr(at + cut), {at, at + typed.size()}};
+        }
+    }
+}
+
+// The rows after an edit that the editor located only by its selections and lengths, the lines counted
+// as the editor counts them (every '\n' starts one more; a text has at least one).
+std::vector<ResultRow> UpdatedBySpan(const EditorState& before, const EditorState& after)
+{
+    const zarn::EditSpan span =
+        zarn::EditedSpan(before.selection, before.text.size(), after.selection, after.text.size());
+    EXPECT_EQ(before.text.substr(0, span.from), after.text.substr(0, span.from));
+    EXPECT_EQ(before.text.substr(span.oldEnd), after.text.substr(span.newEnd));
+    const auto lineOf = [](const std::string& text, std::size_t at) {
+        return static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    };
+    const auto lineStart = [](const std::string& text, std::size_t line) {
+        std::size_t at = 0;
+        for (; line > 0 && at != std::string::npos; --line)
+            at = text.find('\n', at) == std::string::npos ? std::string::npos : text.find('\n', at) + 1;
+        return at == std::string::npos ? text.size() : at;
+    };
+    const std::size_t first = lineOf(after.text, span.from);
+    const std::size_t lastOld = lineOf(before.text, span.oldEnd), lastNew = lineOf(after.text, span.newEnd);
+    const zarn::LineChange change = zarn::RowsOfLineEdit(first, lastOld - first + 1, lastNew - first + 1,
+                                                         RowsOf(before.text).size(), RowsOf(after.text).size());
+    const std::size_t from = lineStart(after.text, first);
+    std::string lines = after.text.substr(from, lineStart(after.text, first + change.added) - from);
+    if (!lines.empty() && lines.back() != '\n')
+        lines += '\n';
+    return Spliced(before.text, change, lines);
+}
+
+TEST(EditedSpan, LocatesTheEditorsOwnEditsFromTheSelections)
+{
+    struct Case {
+        const char* what;
+        EditorState before, after;
+        std::size_t from, oldEnd, newEnd;
+    };
+    const Case cases[] = {
+        {"a character typed", {"090\n080", {5, 5}}, {"090\n0580", {6, 6}}, 5, 5, 6},
+        {"backspace", {"090\n080", {5, 5}}, {"090\n00", {4, 4}}, 4, 5, 4},
+        {"delete", {"090\n080", {5, 5}}, {"090\n00", {5, 5}}, 5, 6, 5},
+        {"a paste over a selection", {"090\n080", {1, 6}}, {"0xy0", {3, 3}}, 1, 6, 3},
+        {"undo behind the caret selects what it restored", {"090\n", {0, 0}}, {"090\n080", {4, 7}}, 0, 4, 7},
+        {"everything replaced", {"abc", {0, 3}}, {"", {0, 0}}, 0, 3, 0},
+        {"a stale selection beyond the text", {"ab", {9, 12}}, {"abc", {3, 3}}, 2, 2, 3},
+    };
+    for (const Case& c : cases) {
+        const zarn::EditSpan span =
+            zarn::EditedSpan(c.before.selection, c.before.text.size(), c.after.selection, c.after.text.size());
+        EXPECT_EQ(span.from, c.from) << c.what;
+        EXPECT_EQ(span.oldEnd, c.oldEnd) << c.what;
+        EXPECT_EQ(span.newEnd, c.newEnd) << c.what;
+    }
+}
+
+TEST(EditedSpan, RowsOfTheEditedLinesAreTheRowsOfTheNewText)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 3000; ++round) {
+        EditorState before{RandomText(random, static_cast<int>(random() % 6)), {}};
+        const std::size_t a = random() % (before.text.size() + 1), b = random() % (before.text.size() + 1);
+        before.selection = {std::min(a, b), random() % 2 == 0 ? std::min(a, b) : std::max(a, b)};
+        const EditorState after = RandomEditorEdit(random, before);
+        ExpectSameRows(UpdatedBySpan(before, after), RowsOf(after.text), "'" + before.text + "' -> '" + after.text + "'");
         if (HasFailure())
             return;
     }

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "WinText.h"
@@ -199,6 +202,79 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
         form->RichEdit1Change();
         EXPECT_EQ(updated, zarn::FormatRowsTsvUtf8(form->Rows())) << "column " << column;
     }
+}
+
+// Replacements too large for the rich edit's own editing go into a new editor: the text around the
+// selection, the caret, the focus and the rows must be those the control itself would have given.
+TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
+{
+    StartAndLoad();
+    std::wstring text;
+    for (int i = 0; i < 4000; ++i)
+        text += L"090" + std::to_wstring(10000000 + i) + L"\r";
+    Type(text + L"abc");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 4001);
+    form->ListView1ColumnClick(0);
+    SetFocus(form->Editor());
+    const auto editorText = [this] {
+        std::vector<wchar_t> chars(static_cast<std::size_t>(GetWindowTextLengthW(form->Editor())) + 1);
+        GetWindowTextW(form->Editor(), chars.data(), static_cast<int>(chars.size()));
+        return zarn::win::EditorTextToUtf8(chars.data());
+    };
+    const auto caret = [this] {
+        CHARRANGE range{};
+        SendMessageW(form->Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        return std::pair<LONG, LONG>(range.cpMin, range.cpMax);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        std::string start;  // of the text afterwards
+        LONG caretAt;
+        bool newEditor;
+    };
+    const LONG lineLength = 12;  // "090" + 8 digits + the line end
+    const Case cases[] = {
+        {"lines 2 to 3999 pasted over",
+         [&] {
+             SendMessageW(form->Editor(), EM_SETSEL, lineLength, 3999 * lineLength);
+             OpenClipboard(nullptr);
+             EmptyClipboard();
+             const std::wstring pasted = L"0801\r\n0802\r\n";
+             HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+             std::memcpy(GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+             GlobalUnlock(memory);
+             SetClipboardData(CF_UNICODETEXT, memory);
+             CloseClipboard();
+             SendMessageW(form->Editor(), WM_PASTE, 0, 0);
+         },
+         "09010000000\n0801\n0802\n09010003999\nabc", lineLength + 10, true},
+        {"a character typed over the lines before the last",
+         [&] {
+             SendMessageW(form->Editor(), EM_SETSEL, 0, lineLength + 10);  // the first three lines
+             SendMessageW(form->Editor(), WM_CHAR, L'7', 0);
+         },
+         "709010003999\nabc", 1, false},
+    };
+    // The first goes into a new editor (the text is long enough); the second is the new editor's own edit.
+    for (const Case& c : cases) {
+        const HWND editor = form->Editor();
+        c.edit();
+        EXPECT_EQ(form->Editor() != editor, c.newEditor) << c.what;
+        const std::string now = editorText();
+        EXPECT_EQ(now.substr(0, c.start.size()), c.start) << c.what;
+        EXPECT_EQ(caret(), std::make_pair(c.caretAt, c.caretAt)) << c.what;
+        EXPECT_EQ(GetFocus(), form->Editor()) << c.what;
+        EXPECT_TRUE(IsWindowVisible(form->Editor())) << c.what;
+        const std::string updated = zarn::FormatRowsTsvUtf8(form->Rows());
+        EXPECT_EQ(ListView_GetItemCount(form->ListView()), static_cast<int>(form->RowCount())) << c.what;
+        form->RichEdit1Change();
+        EXPECT_EQ(updated, zarn::FormatRowsTsvUtf8(form->Rows())) << c.what;
+    }
+    // Typing goes on in the new editor as in the old, with its rows following.
+    SendMessageW(form->Editor(), WM_CHAR, L'0', 0);
+    EXPECT_EQ(editorText().substr(0, 3), "700");
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2);
 }
 
 TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
