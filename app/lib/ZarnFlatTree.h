@@ -116,8 +116,11 @@ private:
     static bool LeadingSixDigits(const unsigned char*& p, const unsigned char* end, std::uint32_t& high,
                                  std::uint32_t& low)
     {
+        if (end - p < 6) {
+            return false;  // too short for six digits: blank lines, fragments
+        }
         // The usual forms first, without a branch per byte: "DDDDDD..." and "DDD-DDD..." or "DDD DDD...".
-        if (end - p >= 6 && ThreeDigits(p, high)) {
+        if (ThreeDigits(p, high)) {
             const unsigned char* q = p + 3 + static_cast<int>((p[3] == '-') | (p[3] == ' '));
             if (end - q >= 3 && ThreeDigits(q, low)) {
                 p = q + 3;

@@ -133,12 +133,52 @@ inline std::size_t Utf8BlockStep(const unsigned char* s)
 }
 #endif
 
-// Length of the longest start of [s, s + n) made of complete, valid UTF-8 characters (as NextUtf8 judges
-// them). ASCII runs and the three-byte characters of Japanese text are taken without the general step.
-inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
+#ifdef ZARN_HAVE_SSE2
+// From i (a character's first byte) over whole 64-byte stretches that hold nothing but ASCII and
+// three-byte characters led by E1..EC or EE..EF, judged by bit masks with no branch per block: every
+// continuation byte must sit one or two places after such a lead and every lead must have both. Returns
+// where the first stretch that is not like that begins, or fewer than 64 bytes are left; always a
+// character's first byte (a character cut by the end of a stretch is left to the caller).
+inline std::size_t SkipUtf8Stretches(const unsigned char* s, std::size_t n, std::size_t i)
 {
-    std::size_t i = 0;
-    while (i < n) {
+    std::uint64_t leadsBefore = 0;  // the leads of the stretch before
+    while (n - i >= 64) {
+        std::uint64_t high = 0;
+        std::uint64_t continuation = 0;
+        std::uint64_t leads = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            // Signed compares: 0x80..0xBF are -128..-65, 0xE1..0xEF are -31..-17.
+            const __m128i inLeadRange =
+                _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(-32)), _mm_cmplt_epi8(block, _mm_set1_epi8(-16)));
+            const __m128i lead =
+                _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(static_cast<char>(0xED))), inLeadRange);
+            const int shift = 16 * k;
+            high |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(block))) << shift;
+            continuation |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                                _mm_movemask_epi8(_mm_cmplt_epi8(block, _mm_set1_epi8(-64)))))
+                            << shift;
+            leads |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(lead))) << shift;
+        }
+        // A lead in the last two places of the stretch before has its continuation bytes here.
+        const std::uint64_t carried = ((leadsBefore >> 63) * 3) | ((leadsBefore >> 62) & 1);
+        if (continuation != ((leads << 1) | (leads << 2) | carried) || (leads | continuation) != high) {
+            break;
+        }
+        leadsBefore = leads;
+        i += 64;
+    }
+    // Back to the first byte of a character the last stretch taken left unfinished.
+    return i - ((leadsBefore >> 63) != 0 ? 1 : (leadsBefore >> 62) & 1 ? 2 : 0);
+}
+#endif
+
+// From i on, character by character (ASCII runs and three-byte characters sixteen bytes at a time), as
+// long as characters begin before until: where the first that is invalid or cut short begins, else the
+// end of the last one.
+inline std::size_t ValidUtf8Steps(const unsigned char* s, std::size_t n, std::size_t i, std::size_t until)
+{
+    while (i < until) {
 #ifdef ZARN_HAVE_SSE2
         if (n - i >= 16) {
             const std::size_t step = Utf8BlockStep(s + i);
@@ -167,7 +207,30 @@ inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
         }
         i += length;
     }
-    return n;
+    return i;
+}
+
+// Length of the longest start of [s, s + n) made of complete, valid UTF-8 characters (as NextUtf8 judges
+// them). Long stretches of ASCII and of the three-byte characters of Japanese text are taken 64 bytes at a
+// time, anything else by the general step.
+inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
+{
+    std::size_t i = 0;
+#ifdef ZARN_HAVE_SSE2
+    for (;;) {
+        i = SkipUtf8Stretches(s, n, i);
+        if (n - i < 64) {
+            break;
+        }
+        // A stretch with anything else: its characters one by one, then the fast way again.
+        const std::size_t until = i + 64;
+        i = ValidUtf8Steps(s, n, i, until);
+        if (i < until) {
+            return i;
+        }
+    }
+#endif
+    return ValidUtf8Steps(s, n, i, n);
 }
 
 }  // namespace zarn

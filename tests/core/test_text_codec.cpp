@@ -157,9 +157,14 @@ TEST(Codec, ValidUtf8RunAgreesWithCharacterSteps)
     std::mt19937 rng(5);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        const bool mostlyValid = round % 2 == 0;
-        while (text.size() < 80) {
-            const std::size_t piece = mostlyValid && rng() % 8 != 0 ? rng() % 12 : rng() % std::size(pieces);
+        // Mostly valid; anything; or like a list: ASCII and three-byte characters for stretches of 64
+        // bytes and more, with something else now and then.
+        const int kind = round % 3;
+        const std::size_t length = 80 + rng() % 240;
+        while (text.size() < length) {
+            const std::size_t piece = kind == 0 && rng() % 8 != 0   ? rng() % 12
+                                      : kind == 2 && rng() % 40 != 0 ? rng() % 6
+                                                                     : rng() % std::size(pieces);
             text += pieces[piece];
         }
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
