@@ -729,7 +729,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         case WM_DESTROYOLDEDITOR: {
             const HWND old = reinterpret_cast<HWND>(wParam);
-            if (old != FEditor && IsWindow(old) && GetParent(old) == FHandle)
+            if (old != FEditor && old != FReplacedEditor && IsWindow(old) && GetParent(old) == FHandle)
                 DestroyWindow(old);
             return 0;
         }
@@ -823,6 +823,11 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                          msg == WM_IME_CHAR || msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION;
     if (hwnd != FEditor || !editing)  // a new editor being filled passes its messages unchanged
         return DefSubclassProc(hwnd, msg, wParam, lParam);
+    const bool undo = msg == WM_UNDO || msg == EM_UNDO || (key && control && !shift && wParam == 'Z');
+    if (undo && FReplacedEditor != nullptr && SendMessageW(hwnd, EM_CANUNDO, 0, 0) == 0) {
+        BringBackReplacedEditor();
+        return TRUE;
+    }
     if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
         FBackspaceDone = false;
         return 0;
@@ -848,7 +853,7 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (cut)
                 DefSubclassProc(hwnd, WM_COPY, 0, 0);
             FBackspaceDone = backspace;
-            ReplaceSelection(text);
+            ReplaceSelection(text, true);
             return 0;
         }
     }
@@ -866,7 +871,7 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
-void TForm1::ReplaceSelection(const std::wstring& text)
+void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
 {
     NoteEditorState();
     const EditorState before = FEditBefore;
@@ -885,21 +890,16 @@ void TForm1::ReplaceSelection(const std::wstring& text)
         DestroyWindow(fresh);
         throw;
     }
-    const bool focused = GetFocus() == FEditor;
-    RECT place{};
-    GetWindowRect(FEditor, &place);
-    MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&place), 2);
-    HWND old = FEditor;
-    FEditor = fresh;
-    SetWindowPos(fresh, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
-                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards.
-    ShowWindow(old, SW_HIDE);
-    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(old), 0);
-    if (focused)
-        SetFocus(FEditor);
-    SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
-    SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+    const HWND old = FEditor;
+    PutEditorInPlace(fresh);
+    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards,
+    // and the one kept for an undo before it with it.
+    const HWND kept = FReplacedEditor;
+    FReplacedEditor = undoable ? old : nullptr;
+    for (const HWND editor : {undoable ? kept : old, undoable ? nullptr : kept}) {
+        if (editor != nullptr)
+            PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(editor), 0);
+    }
     // The rows follow as after any edit, from the state before it.
     FEditBefore = before;
     FEditBeforeKnown = true;
@@ -910,6 +910,38 @@ void TForm1::ReplaceSelection(const std::wstring& text)
         throw;
     }
     FEditBeforeKnown = false;
+}
+
+void TForm1::PutEditorInPlace(HWND editor)
+{
+    const bool focused = GetFocus() == FEditor;
+    RECT place{};
+    GetWindowRect(FEditor, &place);
+    MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&place), 2);
+    const HWND old = FEditor;
+    FEditor = editor;
+    SetWindowPos(editor, old, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ShowWindow(old, SW_HIDE);
+    if (focused)
+        SetFocus(FEditor);
+    SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+    SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
+}
+
+void TForm1::BringBackReplacedEditor()
+{
+    const HWND replaced = FReplacedEditor;
+    const HWND current = FEditor;
+    FReplacedEditor = nullptr;
+    if (!IsWindow(replaced))
+        return;
+    PutEditorInPlace(replaced);
+    // The undo may run inside one of the current editor's own messages: it goes afterwards.
+    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(current), 0);
+    // Every row again: the two texts may differ anywhere.
+    FEditBeforeKnown = false;
+    RichEdit1LinesChange();
 }
 
 void TForm1::ContextMenu(HWND control, POINT at)
@@ -1267,7 +1299,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         const std::string text = zarn::DecodeUnknownText(ReadWholeFile(path));
         // The whole content replaced: the list follows it once.
         SendMessageW(FEditor, EM_SETSEL, 0, -1);
-        ReplaceSelection(Utf8ToWide(text));
+        ReplaceSelection(Utf8ToWide(text), false);
         SendMessageW(FEditor, EM_SETSEL, 0, 0);
         SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
     } catch (...) {

@@ -165,8 +165,14 @@ private:
     LRESULT EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // Replaces the editor's selection by text (the whole text: select all first) in a new editor filled
     // in one piece, which takes the old one's place: without the rich edit's cost per line for every line
-    // of a long text. It cannot be undone.
-    void ReplaceSelection(const std::wstring& text);
+    // of a long text. An undoable replacement keeps the old editor, hidden, for BringBackReplacedEditor;
+    // one that is not (a file opened or dropped) lets it go.
+    void ReplaceSelection(const std::wstring& text, bool undoable);
+    // An undo when the new editor has nothing left to undo: the editor it replaced takes its place again,
+    // with its text and its own undo history.
+    void BringBackReplacedEditor();
+    // editor takes the place (position, visibility, focus) of the current one, which is hidden.
+    void PutEditorInPlace(HWND editor);
     // A new editor, configured and subclassed, not yet placed.
     HWND NewEditor();
 
@@ -207,6 +213,7 @@ private:
     bool FEditBeforeKnown = false;
     int FEditDepth = 0;        // editing messages running inside one another
     bool FBackspaceDone = false;  // a backspace's deletion is made: its character must do nothing more
+    HWND FReplacedEditor = nullptr;  // hidden: the editor the last undoable large replacement took over from
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list

@@ -221,6 +221,8 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
         GetWindowTextW(form->Editor(), chars.data(), static_cast<int>(chars.size()));
         return zarn::win::EditorTextToUtf8(chars.data());
     };
+    const std::string typed = editorText();
+    const std::string typedRows = zarn::FormatRowsTsvUtf8(form->Rows());
     const auto caret = [this] {
         CHARRANGE range{};
         SendMessageW(form->Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -275,6 +277,20 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     SendMessageW(form->Editor(), WM_CHAR, L'0', 0);
     EXPECT_EQ(editorText().substr(0, 3), "700");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2);
+
+    // Undo takes back the new editor's own edits, then the replacement itself: the editor it replaced
+    // comes back with the text before the paste, and the rows follow.
+    const HWND replacing = form->Editor();
+    for (int i = 0; i < 20 && SendMessageW(form->Editor(), EM_CANUNDO, 0, 0) != 0; ++i)
+        SendMessageW(form->Editor(), WM_UNDO, 0, 0);
+    ASSERT_EQ(form->Editor(), replacing);
+    SendMessageW(form->Editor(), WM_UNDO, 0, 0);
+    EXPECT_NE(form->Editor(), replacing);
+    EXPECT_TRUE(editorText() == typed) << "not the text before the paste";
+    EXPECT_EQ(GetFocus(), form->Editor());
+    EXPECT_TRUE(IsWindowVisible(form->Editor()));
+    EXPECT_FALSE(IsWindowVisible(replacing));
+    EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
 }
 
 TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
