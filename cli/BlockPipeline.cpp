@@ -6,11 +6,7 @@
 namespace zarn::cli {
 
 BlockPipeline::BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work)
-    : FBlockCapacity(blockCapacity),
-      FWorkers(std::max(workers, 1u)),
-      FWork(std::move(work)),
-      FBlocks(blocks),
-      FDone(blocks, false)
+    : FWorkers(std::max(workers, 1u)), FWork(std::move(work)), FBlocks(blocks), FDone(blocks, false)
 {
     for (InputBlock& block : FBlocks) {
         block.bytes.reset(new unsigned char[blockCapacity + kSlack]);

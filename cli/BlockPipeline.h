@@ -2,9 +2,8 @@
 //
 // The reading thread fills a block, submits it, and takes the oldest submitted block back when its rows
 // are made; meanwhile the worker threads, and the reading thread itself while it waits, make rows for
-// the blocks after it. A fixed ring of blocks
-// bounds the memory whatever the size of the input: a block is filled again only after its rows were
-// taken.
+// the blocks after it. A fixed ring of blocks bounds the memory whatever the size of the input: a block
+// is filled again only after its rows were taken.
 #pragma once
 
 #include <condition_variable>
@@ -50,7 +49,6 @@ public:
     BlockPipeline(const BlockPipeline&) = delete;
     BlockPipeline& operator=(const BlockPipeline&) = delete;
 
-    std::size_t BlockCapacity() const { return FBlockCapacity; }
     // Blocks submitted and not yet taken back.
     std::size_t Pending() const { return FSubmitted - FTaken; }
     bool Full() const { return Pending() == FBlocks.size(); }
@@ -69,7 +67,6 @@ private:
     void RunJob(unsigned worker, std::uint64_t job);
     void Stop();
 
-    const std::size_t FBlockCapacity;
     const unsigned FWorkers;
     const Work FWork;
     std::vector<InputBlock> FBlocks;

@@ -1,12 +1,14 @@
 #include "LineProcessor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "InputFile.h"
@@ -17,7 +19,6 @@
 #include "ZarnTextCodec.h"
 
 #ifdef ZARN_CLI_THREADS
-#include <atomic>
 #include <thread>
 
 #include "BlockPipeline.h"
@@ -80,6 +81,27 @@ public:
 private:
     std::vector<unsigned char> FCarry;
 };
+
+// Whether [from, to) of the file is valid UTF-8, to is the end of a character or of the file; nothing when
+// the file cannot be read. Gives up (false) once stop is set.
+std::optional<bool> ValidUtf8Part(int fd, std::int64_t from, std::int64_t to, const std::atomic<bool>& stop)
+{
+    constexpr std::size_t kRead = 256 * 1024;
+    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[kRead]);
+    Utf8Validator validator;
+    while (from < to && !stop) {
+        const long long got =
+            ReadInputAt(fd, bytes.get(), static_cast<std::size_t>(std::min<std::int64_t>(kRead, to - from)), from);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        if (!validator.Feed(bytes.get(), static_cast<std::size_t>(got)))
+            return false;
+        from += got;
+    }
+    return !stop && validator.Finish();
+}
 
 }  // namespace
 
@@ -587,19 +609,11 @@ private:
 std::optional<LineProcessor::Mode> LineProcessor::DecideFile(int fd, std::int64_t offset)
 {
     // A file can be read twice: all of it from offset decides.
-    constexpr std::size_t kBlock = 256 * 1024;
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);  // no need to clear it first
-    Utf8Validator validator;
-    for (;;) {
-        const long long got = ReadInputAt(fd, block.get(), kBlock, offset);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            return validator.Finish() ? Mode::Utf8 : Mode::Cp932;
-        if (!validator.Feed(block.get(), static_cast<std::size_t>(got)))
-            return Mode::Cp932;
-        offset += got;
-    }
+    const std::atomic<bool> never{false};
+    const std::optional<bool> valid = ValidUtf8Part(fd, offset, std::numeric_limits<std::int64_t>::max(), never);
+    if (!valid)
+        return std::nullopt;
+    return *valid ? Mode::Utf8 : Mode::Cp932;
 }
 
 LineProcessor::Mode LineProcessor::Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window,
@@ -835,27 +849,6 @@ std::size_t AfterLastLineEnd(const unsigned char* s, std::size_t n)
             return i + 1;
     }
     return 0;
-}
-
-// Whether [from, to) of the file is valid UTF-8, to is the end of a character or of the file; nothing when
-// the file cannot be read. Gives up (false) once stop is set.
-std::optional<bool> ValidUtf8Part(int fd, std::int64_t from, std::int64_t to, const std::atomic<bool>& stop)
-{
-    constexpr std::size_t kRead = 256 * 1024;
-    const std::unique_ptr<unsigned char[]> bytes(new unsigned char[kRead]);
-    Utf8Validator validator;
-    while (from < to && !stop) {
-        const long long got =
-            ReadInputAt(fd, bytes.get(), static_cast<std::size_t>(std::min<std::int64_t>(kRead, to - from)), from);
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        if (!validator.Feed(bytes.get(), static_cast<std::size_t>(got)))
-            return false;
-        from += got;
-    }
-    return !stop && validator.Finish();
 }
 
 }  // namespace
