@@ -14,6 +14,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -143,14 +144,45 @@ std::size_t LineOf(HWND richEdit, std::size_t at)
     return static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageW(richEdit, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(at))));
 }
 
-std::size_t LineStart(HWND richEdit, std::size_t line)
+// The whole lines around characters [from, to): from the start of from's line to the end of to's line
+// (with its '\r', if it has one), and where they start. The rich edit finds a character by walking its
+// text from the start (Wine's does), so the lines come in one read with some slack on either side,
+// widened only for a line longer than that. Empty when the rich edit gives back fewer characters.
+struct LinesAround {
+    std::size_t start = 0;
+    std::wstring text;
+};
+std::optional<LinesAround> ReadLinesAround(HWND richEdit, std::size_t from, std::size_t to, std::size_t length)
 {
-    return static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageW(richEdit, EM_LINEINDEX, line, 0)));
+    std::size_t back = 256, ahead = 256;
+    for (;;) {
+        const std::size_t begin = from - std::min(from, back), end = std::min(length, to + ahead);
+        std::wstring text = TextRange(richEdit, begin, end);
+        if (text.size() != end - begin)
+            return std::nullopt;
+        const std::size_t cr = from > begin ? text.rfind(L'\r', from - begin - 1) : std::wstring::npos;
+        const std::size_t lineEnd = text.find(L'\r', to - begin);
+        const bool startFound = cr != std::wstring::npos || begin == 0,
+                   endFound = lineEnd != std::wstring::npos || end == length;
+        if (startFound && endFound) {
+            const std::size_t first = cr == std::wstring::npos ? 0 : cr + 1;
+            const std::size_t last = lineEnd == std::wstring::npos ? text.size() : lineEnd + 1;
+            return LinesAround{begin + first, text.substr(first, last - first)};
+        }
+        back *= startFound ? 1 : 8;
+        ahead *= endFound ? 1 : 8;
+    }
 }
 
 std::size_t LineCount(HWND richEdit)
 {
     return static_cast<std::size_t>(std::max<LRESULT>(1, SendMessageW(richEdit, EM_GETLINECOUNT, 0, 0)));
+}
+
+void SetItemCount(HWND listView, std::size_t count)
+{
+    if (static_cast<std::size_t>(std::max(0, ListView_GetItemCount(listView))) != count)
+        ListView_SetItemCountEx(listView, static_cast<int>(count), LVSICF_NOSCROLL);
 }
 
 // The line ends of a text as the rich edit counts them: "\r\n", '\r' and '\n' each make one.
@@ -1143,23 +1175,38 @@ void TForm1::RichEdit1LinesChange()
         const std::size_t lines = LineCount(FEditor);
         const zarn::EditSpan span = zarn::EditedSpan(before.selection, before.length, selection, length);
         const std::size_t first = LineOf(FEditor, span.from);
-        const std::size_t lastNew = LineOf(FEditor, span.newEnd);
+        const std::optional<LinesAround> around = ReadLinesAround(FEditor, span.from, span.newEnd, length);
         FRowsCurrent = false;  // until the rows follow the new text
-        // The lines behind the span are the same in both texts, so the old text had as many behind it.
-        if (lastNew + before.lines >= lines + first) {
-            const std::size_t lastOld = lastNew + before.lines - lines;
-            const bool lastLineEmpty = length == 0 || TextRange(FEditor, length - 1, length) == L"\r";
-            const zarn::LineChange change = zarn::RowsOfLineEdit(first, lastOld - first + 1, lastNew - first + 1,
-                                                                 FTable.RowCount(), lines - (lastLineEmpty ? 1 : 0));
-            // A new text as a whole is built as a whole: the old rows go first.
-            if (change.first > 0 || change.removed < FTable.RowCount()) {
-                const std::size_t from = LineStart(FEditor, first);
-                const std::size_t to = first + change.added < lines ? LineStart(FEditor, first + change.added) : length;
-                std::string changed = EditorTextToUtf8(TextRange(FEditor, from, to));
-                if (!changed.empty() && changed.back() != '\n')
-                    changed += '\n';
-                if (FTable.ReplaceLines(change.first, change.removed, BuildRows(changed), FSorting))
-                    FRowsCurrent = true;
+        if (around) {
+            const std::wstring& text = around->text;
+            const auto edited = text.begin() + static_cast<std::ptrdiff_t>(span.newEnd - around->start);
+            const std::size_t lastNew = first + static_cast<std::size_t>(std::count(text.begin(), edited, L'\r'));
+            // Whether a line end closes the text: read here when the lines reach its end, otherwise
+            // unchanged by the edit, and then the old rows tell (a final empty line is no row).
+            const std::size_t oldRows = FTable.RowCount();
+            const bool reachesEnd = around->start + text.size() == length;
+            const bool lastLineEmpty =
+                reachesEnd ? length == 0 || text.empty() || text.back() == L'\r' : before.lines == oldRows + 1;
+            // The lines behind the span are the same in both texts, so the old text had as many behind it.
+            if (lastNew + before.lines >= lines + first &&
+                (reachesEnd || before.lines == oldRows || before.lines == oldRows + 1)) {
+                const std::size_t lastOld = lastNew + before.lines - lines;
+                const zarn::LineChange change = zarn::RowsOfLineEdit(first, lastOld - first + 1, lastNew - first + 1,
+                                                                     oldRows, lines - (lastLineEmpty ? 1 : 0));
+                // A new text as a whole is built as a whole: the old rows go first.
+                if (change.first > 0 || change.removed < oldRows) {
+                    // The added lines are the first change.added lines of the text read.
+                    std::size_t to = 0;
+                    for (std::size_t line = 0; line < change.added && to < text.size(); ++line) {
+                        const std::size_t lineEnd = text.find(L'\r', to);
+                        to = lineEnd == std::wstring::npos ? text.size() : lineEnd + 1;
+                    }
+                    std::string changed = EditorTextToUtf8(std::wstring_view(text).substr(0, to));
+                    if (!changed.empty() && changed.back() != '\n')
+                        changed += '\n';
+                    if (FTable.ReplaceLines(change.first, change.removed, BuildRows(changed), FSorting))
+                        FRowsCurrent = true;
+                }
             }
         }
     } catch (...) {
@@ -1188,12 +1235,14 @@ void TForm1::RefreshList()
 {
     // The counts stand in status panel 0 while the progress bar is hidden there.
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
-    ListView_SetItemCountEx(ListView1, static_cast<int>(FTable.RowCount()), LVSICF_NOSCROLL);
+    // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
+    // when the count stays, as while a number is typed within its line.
+    SetItemCount(ListView1, FTable.RowCount());
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();
     // The summary page follows every rebuild of the rows.
     FSummary = FTable.CarrierSummary();
-    ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), LVSICF_NOSCROLL);
+    SetItemCount(ListView2, FSummary.rows.size());
     InvalidateRect(ListView2, nullptr, FALSE);
 }
 

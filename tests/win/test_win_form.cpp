@@ -291,6 +291,24 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_TRUE(IsWindowVisible(form->Editor()));
     EXPECT_FALSE(IsWindowVisible(replacing));
     EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
+
+    // Backspace over most of the text, as a keyboard sends it: the key makes the deletion in a new
+    // editor, and the character the key brings after it deletes nothing more.
+    const HWND beforeBackspace = form->Editor();
+    SendMessageW(form->Editor(), EM_SETSEL, lineLength, 3999 * lineLength);
+    SendMessageW(form->Editor(), WM_KEYDOWN, VK_BACK, 0);
+    SendMessageW(form->Editor(), WM_CHAR, L'\b', 0);
+    EXPECT_NE(form->Editor(), beforeBackspace);
+    EXPECT_EQ(editorText(), "09010000000\n09010003999\nabc");
+    EXPECT_EQ(caret(), std::make_pair(lineLength, lineLength));
+    // A character from an input method at the caret: the rows follow its line.
+    SendMessageW(form->Editor(), WM_IME_CHAR, L'０', 0);
+    Pump();  // the control makes it a character message of its own
+    EXPECT_EQ(editorText(), "09010000000\n０09010003999\nabc");
+    const std::string imeRows = zarn::FormatRowsTsvUtf8(form->Rows());
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 3);
+    form->RichEdit1Change();
+    EXPECT_EQ(imeRows, zarn::FormatRowsTsvUtf8(form->Rows()));
 }
 
 TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
