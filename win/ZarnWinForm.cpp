@@ -731,6 +731,8 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                     else
                         FEditBeforeKnown = false;
                 };
+                if (FUndoDepth == 0)
+                    DropRedoEditor();
                 try {
                     RichEdit1LinesChange();
                 } catch (...) {
@@ -761,7 +763,8 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         }
         case WM_DESTROYOLDEDITOR: {
             const HWND old = reinterpret_cast<HWND>(wParam);
-            if (old != FEditor && old != FReplacedEditor && IsWindow(old) && GetParent(old) == FHandle)
+            if (old != FEditor && old != FReplacedEditor && old != FRedoEditor && IsWindow(old) &&
+                GetParent(old) == FHandle)
                 DestroyWindow(old);
             return 0;
         }
@@ -860,6 +863,11 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         BringBackReplacedEditor();
         return TRUE;
     }
+    const bool redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y');
+    if (redo && FRedoEditor != nullptr && SendMessageW(hwnd, EM_CANREDO, 0, 0) == 0) {
+        BringBackRedoEditor();
+        return TRUE;
+    }
     if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
         FBackspaceDone = false;
         return 0;
@@ -892,19 +900,23 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // Any other edit: the state before it is noted, and the change event finds the lines it touched.
     if (FEditDepth++ == 0)
         NoteEditorState();
+    FUndoDepth += undo || redo ? 1 : 0;
     struct Leave {
         TForm1* form;
+        bool undoing;
         ~Leave()
         {
+            form->FUndoDepth -= undoing ? 1 : 0;
             if (--form->FEditDepth == 0)
                 form->FEditBeforeKnown = false;
         }
-    } leave{this};
+    } leave{this, undo || redo};
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
 void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
 {
+    DropRedoEditor();
     NoteEditorState();
     const EditorState before = FEditBefore;
     // The new text goes into a new editor in one piece, where no line stands behind it, and the new
@@ -969,11 +981,37 @@ void TForm1::BringBackReplacedEditor()
     if (!IsWindow(replaced))
         return;
     PutEditorInPlace(replaced);
-    // The undo may run inside one of the current editor's own messages: it goes afterwards.
-    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(current), 0);
+    DropRedoEditor();
+    FRedoEditor = current;
     // Every row again: the two texts may differ anywhere.
     FEditBeforeKnown = false;
     RichEdit1LinesChange();
+}
+
+void TForm1::BringBackRedoEditor()
+{
+    const HWND redone = FRedoEditor;
+    const HWND current = FEditor;
+    FRedoEditor = nullptr;
+    if (!IsWindow(redone))
+        return;
+    PutEditorInPlace(redone);
+    const HWND kept = FReplacedEditor;
+    FReplacedEditor = current;
+    // The redo may run inside one of the current editor's own messages: anything it replaces goes afterwards.
+    if (kept != nullptr)
+        PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(kept), 0);
+    FEditBeforeKnown = false;
+    RichEdit1LinesChange();
+}
+
+void TForm1::DropRedoEditor()
+{
+    if (FRedoEditor == nullptr)
+        return;
+    const HWND dropped = FRedoEditor;
+    FRedoEditor = nullptr;
+    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(dropped), 0);
 }
 
 void TForm1::ContextMenu(HWND control, POINT at)

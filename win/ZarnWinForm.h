@@ -169,8 +169,13 @@ private:
     // one that is not (a file opened or dropped) lets it go.
     void ReplaceSelection(const std::wstring& text, bool undoable);
     // An undo when the new editor has nothing left to undo: the editor it replaced takes its place again,
-    // with its text and its own undo history.
+    // with its text and its own undo history, and the new one waits, hidden, for a redo.
     void BringBackReplacedEditor();
+    // A redo when the editor has nothing left to redo: the editor the last such undo hid takes its place
+    // again, and an undo brings back the current one as before.
+    void BringBackRedoEditor();
+    // Any edit but an undo or a redo: the editor kept for a redo goes.
+    void DropRedoEditor();
     // editor takes the place (position, visibility, focus) of the current one, which is hidden.
     void PutEditorInPlace(HWND editor);
     // A new editor, configured and subclassed, not yet placed.
@@ -214,6 +219,8 @@ private:
     int FEditDepth = 0;        // editing messages running inside one another
     bool FBackspaceDone = false;  // a backspace's deletion is made: its character must do nothing more
     HWND FReplacedEditor = nullptr;  // hidden: the editor the last undoable large replacement took over from
+    HWND FRedoEditor = nullptr;      // hidden: the editor an undo of that replacement gave way from
+    int FUndoDepth = 0;              // undo or redo messages running in the editor
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list

@@ -292,6 +292,16 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_FALSE(IsWindowVisible(replacing));
     EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
 
+    // Redo brings the replacement back with its rows, and undo takes it away again.
+    SendMessageW(form->Editor(), EM_REDO, 0, 0);
+    EXPECT_EQ(form->Editor(), replacing);
+    EXPECT_EQ(editorText().substr(0, 22), "09010000000\n0801\n0802\n");
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 5);
+    SendMessageW(form->Editor(), WM_UNDO, 0, 0);
+    EXPECT_NE(form->Editor(), replacing);
+    EXPECT_TRUE(editorText() == typed) << "not the text before the paste";
+    EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
+
     // Backspace over most of the text, as a keyboard sends it: the key makes the deletion in a new
     // editor, and the character the key brings after it deletes nothing more.
     const HWND beforeBackspace = form->Editor();
@@ -301,6 +311,9 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_NE(form->Editor(), beforeBackspace);
     EXPECT_EQ(editorText(), "09010000000\n09010003999\nabc");
     EXPECT_EQ(caret(), std::make_pair(lineLength, lineLength));
+    // A new edit leaves nothing to redo: the replacement undone before is gone.
+    Pump();
+    EXPECT_FALSE(IsWindow(replacing));
     // A character from an input method at the caret: the rows follow its line.
     SendMessageW(form->Editor(), WM_IME_CHAR, L'０', 0);
     Pump();  // the control makes it a character message of its own
