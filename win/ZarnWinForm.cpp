@@ -860,12 +860,12 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefSubclassProc(hwnd, msg, wParam, lParam);
     const bool undo = msg == WM_UNDO || msg == EM_UNDO || (key && control && !shift && wParam == 'Z');
     if (undo && FReplacedEditor != nullptr && SendMessageW(hwnd, EM_CANUNDO, 0, 0) == 0) {
-        BringBackReplacedEditor();
+        BringBackHiddenEditor(FReplacedEditor, FRedoEditor);
         return TRUE;
     }
     const bool redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y');
     if (redo && FRedoEditor != nullptr && SendMessageW(hwnd, EM_CANREDO, 0, 0) == 0) {
-        BringBackRedoEditor();
+        BringBackHiddenEditor(FRedoEditor, FReplacedEditor);
         return TRUE;
     }
     if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
@@ -973,34 +973,19 @@ void TForm1::PutEditorInPlace(HWND editor)
     SendMessageW(FEditor, EM_SETEVENTMASK, 0, ENM_CHANGE);
 }
 
-void TForm1::BringBackReplacedEditor()
+void TForm1::BringBackHiddenEditor(HWND& hidden, HWND& keepCurrent)
 {
-    const HWND replaced = FReplacedEditor;
+    const HWND back = hidden;
     const HWND current = FEditor;
-    FReplacedEditor = nullptr;
-    if (!IsWindow(replaced))
+    hidden = nullptr;
+    if (!IsWindow(back))
         return;
-    PutEditorInPlace(replaced);
-    DropRedoEditor();
-    FRedoEditor = current;
+    PutEditorInPlace(back);
+    // This may run inside one of the current editor's own messages: an editor let go goes afterwards.
+    if (keepCurrent != nullptr)
+        PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(keepCurrent), 0);
+    keepCurrent = current;
     // Every row again: the two texts may differ anywhere.
-    FEditBeforeKnown = false;
-    RichEdit1LinesChange();
-}
-
-void TForm1::BringBackRedoEditor()
-{
-    const HWND redone = FRedoEditor;
-    const HWND current = FEditor;
-    FRedoEditor = nullptr;
-    if (!IsWindow(redone))
-        return;
-    PutEditorInPlace(redone);
-    const HWND kept = FReplacedEditor;
-    FReplacedEditor = current;
-    // The redo may run inside one of the current editor's own messages: anything it replaces goes afterwards.
-    if (kept != nullptr)
-        PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(kept), 0);
     FEditBeforeKnown = false;
     RichEdit1LinesChange();
 }

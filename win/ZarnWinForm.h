@@ -165,15 +165,14 @@ private:
     LRESULT EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // Replaces the editor's selection by text (the whole text: select all first) in a new editor filled
     // in one piece, which takes the old one's place: without the rich edit's cost per line for every line
-    // of a long text. An undoable replacement keeps the old editor, hidden, for BringBackReplacedEditor;
-    // one that is not (a file opened or dropped) lets it go.
+    // of a long text. An undoable replacement keeps the old editor, hidden, for an undo; one that is not
+    // (a file opened or dropped) lets it go.
     void ReplaceSelection(const std::wstring& text, bool undoable);
-    // An undo when the new editor has nothing left to undo: the editor it replaced takes its place again,
-    // with its text and its own undo history, and the new one waits, hidden, for a redo.
-    void BringBackReplacedEditor();
-    // A redo when the editor has nothing left to redo: the editor the last such undo hid takes its place
-    // again, and an undo brings back the current one as before.
-    void BringBackRedoEditor();
+    // An undo when the new editor has nothing left to undo: the editor it replaced (hidden) takes its
+    // place again, with its text and its own undo history, and the current one is kept, hidden, for a
+    // redo. A redo when the editor has nothing left to redo goes the other way:
+    // BringBackHiddenEditor(FRedoEditor, FReplacedEditor).
+    void BringBackHiddenEditor(HWND& hidden, HWND& keepCurrent);
     // Any edit but an undo or a redo: the editor kept for a redo goes.
     void DropRedoEditor();
     // editor takes the place (position, visibility, focus) of the current one, which is hidden.
