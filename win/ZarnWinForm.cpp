@@ -179,6 +179,38 @@ std::size_t LineCount(HWND richEdit)
     return static_cast<std::size_t>(std::max<LRESULT>(1, SendMessageW(richEdit, EM_GETLINECOUNT, 0, 0)));
 }
 
+// Adds text at the end of a rich edit in pieces of some thousand lines. Wine's rich edit takes a long
+// text in one message in a time that grows faster than the text, and many times faster still once a
+// long text has been freed in the process (100,000 lines did not end within minutes after another
+// 100,000 had been let go); in pieces it takes 100,000 lines in about 6 s either way. A piece ends
+// after a line end, so a CR LF pair stays one line end and no character is cut in two.
+void AppendInPieces(HWND richEdit, std::wstring_view text)
+{
+    constexpr std::size_t kPiece = 16 * 1024;  // characters
+    std::wstring piece;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t cut = text.size();
+        if (text.size() - at > kPiece) {
+            const std::size_t lineEnd = text.find_first_of(L"\r\n", at + kPiece);
+            if (lineEnd != std::wstring_view::npos)
+                cut = lineEnd + (text.substr(lineEnd, 2) == L"\r\n" ? 2 : 1);
+        }
+        piece.assign(text.substr(at, cut - at));
+        SendMessageW(richEdit, EM_SETSEL, -1, -1);
+        SendMessageW(richEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+        at = cut;
+    }
+}
+
+// A child window's rectangle in its parent's client coordinates.
+RECT PlaceInParent(HWND child)
+{
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+    return place;
+}
+
 void SetItemCount(HWND listView, std::size_t count)
 {
     if (static_cast<std::size_t>(std::max(0, ListView_GetItemCount(listView))) != count)
@@ -215,12 +247,13 @@ std::wstring ClipboardText(HWND owner)
 // Whether ReplaceSelection makes an edit sooner than the rich edit itself. The rich edit (Wine 8's, as
 // measured) deletes a line in about 0.19 us per line of its text and inserts one in about 0.05 us per
 // line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
-// in one piece takes about 110 us per line and a fixed second or two.
+// in pieces at its end takes about 60 us per line, and a fifth of a second is kept as a margin for
+// making it and for the rich edit's own undo, which a small edit keeps.
 bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind, std::size_t insertedLines)
 {
     const double itself = static_cast<double>(selectedLines) * static_cast<double>(lines) * 0.19 +
                           static_cast<double>(insertedLines) * (static_cast<double>(linesBehind) * 0.05 + 100.0);
-    const double replaced = static_cast<double>(lines - selectedLines + insertedLines) * 110.0 + 2e6;
+    const double replaced = static_cast<double>(lines - selectedLines + insertedLines) * 60.0 + 2e5;
     return replaced < itself;
 }
 
@@ -613,6 +646,13 @@ HWND TForm1::NewEditor()
                                   0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (editor == nullptr)
         throw std::runtime_error("the rich edit control (Msftedit.dll) is missing");
+    // A new editor that will take the current one's place gets its size before its text: a rich edit
+    // lays every line out again when its size changes.
+    if (FEditor != nullptr) {
+        const RECT place = PlaceInParent(FEditor);
+        SetWindowPos(editor, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOACTIVATE | SWP_NOZORDER);
+    }
     SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
     SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     SendMessageW(editor, EM_SETTARGETDEVICE, 0, 1);
@@ -919,14 +959,15 @@ void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
     DropRedoEditor();
     NoteEditorState();
     const EditorState before = FEditBefore;
-    // The new text goes into a new editor in one piece, where no line stands behind it, and the new
-    // editor takes the old one's place.
+    // The new text goes into a new editor, always at its end, where no line stands behind it, and the
+    // new editor takes the old one's place.
     const std::wstring behind = TextRange(FEditor, before.selection.to, before.length);
-    const std::wstring whole = TextRange(FEditor, 0, before.selection.from) + text + behind;
     HWND fresh = NewEditor();
     ShowWindow(fresh, SW_HIDE);
     try {
-        SendMessageW(fresh, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(whole.c_str()));
+        AppendInPieces(fresh, TextRange(FEditor, 0, before.selection.from));
+        AppendInPieces(fresh, text);
+        AppendInPieces(fresh, behind);
         const std::size_t length = TextLength(fresh);
         const std::size_t caret = length - std::min(length, behind.size());
         SendMessageW(fresh, EM_SETSEL, caret, caret);
@@ -959,9 +1000,7 @@ void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
 void TForm1::PutEditorInPlace(HWND editor)
 {
     const bool focused = GetFocus() == FEditor;
-    RECT place{};
-    GetWindowRect(FEditor, &place);
-    MapWindowPoints(nullptr, FHandle, reinterpret_cast<POINT*>(&place), 2);
+    const RECT place = PlaceInParent(FEditor);
     const HWND old = FEditor;
     FEditor = editor;
     SetWindowPos(editor, old, place.left, place.top, place.right - place.left, place.bottom - place.top,

@@ -460,6 +460,15 @@ TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"「" + folder.wstring() + L"」はﾌｧｲﾙではありません。");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2) << "the editor kept its content";
+
+    // A long list goes into the editor in pieces: a CR LF at a piece's edge is still one line end.
+    std::string lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += "0801\r\n";  // six characters: a CR falls on every piece's edge
+    std::ofstream(list, std::ios::binary) << lines;
+    form->RichEditDD1Drop({list.wstring()});
+    EXPECT_EQ(SendMessageW(form->Editor(), EM_GETLINECOUNT, 0, 0), 3001);
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 3000);
 }
 
 TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
