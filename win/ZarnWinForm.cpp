@@ -1236,17 +1236,21 @@ void TForm1::RichEdit1LinesChange()
         const std::size_t length = TextLength(FEditor);
         const std::size_t lines = LineCount(FEditor);
         const zarn::EditSpan span = zarn::EditedSpan(before.selection, before.length, selection, length);
-        const std::size_t first = LineOf(FEditor, span.from);
         const std::optional<LinesAround> around = ReadLinesAround(FEditor, span.from, span.newEnd, length);
         FRowsCurrent = false;  // until the rows follow the new text
         if (around) {
             const std::wstring& text = around->text;
+            const bool reachesEnd = around->start + text.size() == length;
+            // The line of the edit: counted back from the last line when the lines read reach the end
+            // of the text (as when a list is typed at its end), otherwise asked for, which makes the
+            // rich edit walk its text from the start.
+            const std::size_t breaksBehind = reachesEnd ? static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\r')) : 0;
+            const std::size_t first = reachesEnd && breaksBehind < lines ? lines - 1 - breaksBehind : LineOf(FEditor, span.from);
             const auto edited = text.begin() + static_cast<std::ptrdiff_t>(span.newEnd - around->start);
             const std::size_t lastNew = first + static_cast<std::size_t>(std::count(text.begin(), edited, L'\r'));
             // Whether a line end closes the text: read here when the lines reach its end, otherwise
             // unchanged by the edit, and then the old rows tell (a final empty line is no row).
             const std::size_t oldRows = FTable.RowCount();
-            const bool reachesEnd = around->start + text.size() == length;
             const bool lastLineEmpty =
                 reachesEnd ? length == 0 || text.empty() || text.back() == L'\r' : before.lines == oldRows + 1;
             // The lines behind the span are the same in both texts, so the old text had as many behind it.

@@ -197,6 +197,8 @@ TEST_F(WinForm, ThreeLinesShowInTheVirtualListAndCopyAsUnicodeText)
         SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
         SendMessageW(form->Editor(), EM_SETSEL, 0, 0);
         SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"0801\r"));
+        SendMessageW(form->Editor(), EM_SETSEL, -1, -1);  // a line typed at the end
+        SendMessageW(form->Editor(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"0901\r0"));
         const std::string updated = zarn::FormatRowsTsvUtf8(form->Rows());
         EXPECT_EQ(ListView_GetItemCount(form->ListView()), static_cast<int>(form->RowCount()));
         form->RichEdit1Change();
