@@ -1244,8 +1244,10 @@ void TForm1::RichEdit1LinesChange()
             // The line of the edit: counted back from the last line when the lines read reach the end
             // of the text (as when a list is typed at its end), otherwise asked for, which makes the
             // rich edit walk its text from the start.
-            const std::size_t breaksBehind = reachesEnd ? static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\r')) : 0;
-            const std::size_t first = reachesEnd && breaksBehind < lines ? lines - 1 - breaksBehind : LineOf(FEditor, span.from);
+            const std::size_t breaksBehind =
+                reachesEnd ? static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\r')) : 0;
+            const std::size_t first =
+                reachesEnd && breaksBehind < lines ? lines - 1 - breaksBehind : LineOf(FEditor, span.from);
             const auto edited = text.begin() + static_cast<std::ptrdiff_t>(span.newEnd - around->start);
             const std::size_t lastNew = first + static_cast<std::size_t>(std::count(text.begin(), edited, L'\r'));
             // Whether a line end closes the text: read here when the lines reach its end, otherwise
