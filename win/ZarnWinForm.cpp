@@ -202,6 +202,19 @@ void AppendInPieces(HWND richEdit, std::wstring_view text)
     }
 }
 
+// Runs a function when the scope is left, by its end or by an exception.
+template <class F>
+class AtExit {
+public:
+    explicit AtExit(F done) : FDone(std::move(done)) {}
+    ~AtExit() { FDone(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    F FDone;
+};
+
 // A child window's rectangle in its parent's client coordinates.
 RECT PlaceInParent(HWND child)
 {
@@ -630,6 +643,7 @@ void TForm1::CreatePages()
 void TForm1::CreateEditor()
 {
     FEditor = NewEditor();
+    ShowWindow(FEditor, SW_SHOWNA);
     SetWindowTextW(FEditor, L"");
     SetWindowTextW(FEditor, WideText(texts::kPlaceholder));
     // The change event is bound last: the placeholder raises no rebuild.
@@ -659,7 +673,6 @@ HWND TForm1::NewEditor()
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     DragAcceptFiles(editor, TRUE);
     SetWindowSubclass(editor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
-    ShowWindow(editor, SW_SHOWNA);
     return editor;
 }
 
@@ -764,22 +777,16 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             return 0;
         case WM_COMMAND:
             if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
+                if (FUndoDepth == 0)
+                    DropRedoEditor();
                 // The next change inside the same editing message starts from this one's result.
-                const auto next = [this] {
+                const AtExit next([this] {
                     if (FEditDepth > 0)
                         NoteEditorState();
                     else
                         FEditBeforeKnown = false;
-                };
-                if (FUndoDepth == 0)
-                    DropRedoEditor();
-                try {
-                    RichEdit1LinesChange();
-                } catch (...) {
-                    next();
-                    throw;
-                }
-                next();
+                });
+                RichEdit1LinesChange();
                 return 0;
             }
             if (lParam == 0 || reinterpret_cast<HWND>(lParam) == ToolBar1) {
@@ -940,17 +947,13 @@ LRESULT TForm1::EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     // Any other edit: the state before it is noted, and the change event finds the lines it touched.
     if (FEditDepth++ == 0)
         NoteEditorState();
-    FUndoDepth += undo || redo ? 1 : 0;
-    struct Leave {
-        TForm1* form;
-        bool undoing;
-        ~Leave()
-        {
-            form->FUndoDepth -= undoing ? 1 : 0;
-            if (--form->FEditDepth == 0)
-                form->FEditBeforeKnown = false;
-        }
-    } leave{this, undo || redo};
+    const bool undoing = undo || redo;
+    FUndoDepth += undoing ? 1 : 0;
+    const AtExit leave([this, undoing] {
+        FUndoDepth -= undoing ? 1 : 0;
+        if (--FEditDepth == 0)
+            FEditBeforeKnown = false;
+    });
     return DefSubclassProc(hwnd, msg, wParam, lParam);
 }
 
@@ -963,7 +966,6 @@ void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
     // new editor takes the old one's place.
     const std::wstring behind = TextRange(FEditor, before.selection.to, before.length);
     HWND fresh = NewEditor();
-    ShowWindow(fresh, SW_HIDE);
     try {
         AppendInPieces(fresh, TextRange(FEditor, 0, before.selection.from));
         AppendInPieces(fresh, text);
@@ -988,13 +990,8 @@ void TForm1::ReplaceSelection(const std::wstring& text, bool undoable)
     // The rows follow as after any edit, from the state before it.
     FEditBefore = before;
     FEditBeforeKnown = true;
-    try {
-        RichEdit1LinesChange();
-    } catch (...) {
-        FEditBeforeKnown = false;
-        throw;
-    }
-    FEditBeforeKnown = false;
+    const AtExit forget([this] { FEditBeforeKnown = false; });
+    RichEdit1LinesChange();
 }
 
 void TForm1::PutEditorInPlace(HWND editor)

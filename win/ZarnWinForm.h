@@ -164,7 +164,7 @@ private:
     // ReplaceSelection.
     LRESULT EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     // Replaces the editor's selection by text (the whole text: select all first) in a new editor filled
-    // in one piece, which takes the old one's place: without the rich edit's cost per line for every line
+    // at its end, which takes the old one's place: without the rich edit's cost per line for every line
     // of a long text. An undoable replacement keeps the old editor, hidden, for an undo; one that is not
     // (a file opened or dropped) lets it go.
     void ReplaceSelection(const std::wstring& text, bool undoable);
