@@ -45,6 +45,10 @@ endforeach()
 find_program(ZARN_GZIP gzip REQUIRED)
 set(doc_build_dir "${CMAKE_BINARY_DIR}/packaging")
 function(zarn_gzip source output)
+  # The shell's redirection writes the file, so its folder must exist first: Ninja makes an output's folder
+  # itself, Make does not.
+  get_filename_component(folder "${output}" DIRECTORY)
+  file(MAKE_DIRECTORY "${folder}")
   add_custom_command(OUTPUT "${output}"
     COMMAND "${ZARN_GZIP}" -9 -n -c "${source}" > "${output}"
     DEPENDS "${source}" VERBATIM)

@@ -6,17 +6,19 @@
 set -eu
 
 purpose=${1:-test}
-common="cmake g++ make ninja-build pkg-config qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev libqt6svg6"
+common="cmake g++ make ninja-build ccache pkg-config qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev libqt6svg6"
 case "$purpose" in
   run)  wanted="$common fonts-noto-cjk" ;;
-  test) wanted="$common googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip time fonts-noto-cjk clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev mingw-w64 wine64" ;;
+  test) wanted="$common googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip time fonts-noto-cjk clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file mingw-w64 wine64" ;;
   *) echo "usage: $0 run|test" >&2; exit 64 ;;
 esac
 
-# 32-bit Wine, for the 32-bit (stdcall) Windows build, where the machine can have it: it needs the i386
-# architecture. Its absence only leaves the 32-bit build untried.
+# 32-bit Wine, for running the 32-bit (stdcall) Windows build, only when asked for (ZARN_WINE32=1 or
+# `make wine32`): it adds the i386 architecture to the machine, and on a kernel without 32-bit support the
+# plain `wine` command then picks the 32-bit loader and fails. Without it the 32-bit build is compiled but
+# not run.
 wine32=""
-if [ "$purpose" = test ] && [ "$(dpkg --print-architecture)" = amd64 ] &&
+if [ "$purpose" = test ] && [ "${ZARN_WINE32:-0}" = 1 ] && [ "$(dpkg --print-architecture)" = amd64 ] &&
    ! dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q "install ok installed"; then
   wine32=yes
 fi

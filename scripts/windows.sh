@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
 [ $# -gt 0 ] && shift
 scripts/build.sh "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64-w64-mingw32.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_GUI=OFF -DZARN_BUILD_BENCHMARKS=OFF -DZARN_BUILD_TESTS=ON "$@"
+  -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_GUI=OFF -DZARN_BUILD_BENCHMARKS=ON -DZARN_BUILD_TESTS=ON "$@"

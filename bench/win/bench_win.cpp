@@ -1,7 +1,7 @@
 // Figures of the Windows window, taken with the real window and the real plug-ins beside the program:
 // start-up until the dictionaries are loaded, paste and open of 100,000 and 1,000,000 lines until the
 // list is current, and one typed character at the end of the lines and inside one in the middle. The
-// same lines as the Qt window's benchmark (bench/gui), so the two sets of figures stand side by side.
+// same lines as the Qt window's benchmark (bench/qt), so the two sets of figures stand side by side.
 //   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES [no-open]]     (under Wine: scripts/bench-windows.sh)
 // MAX_LINES (default 1000000) leaves out the larger list and no-open the opening of a file: under Wine
 // its rich edit takes minutes over them.

@@ -1,7 +1,7 @@
 // The command-line tool's line processing against the core: two inputs, one after the other through one
 // LineProcessor, from files or pipes, with a small read buffer (lines and characters cut at its edges)
 // or the real one, must give exactly the rows that the core's codec, line rule and resolution give line
-// by line (tests/cli/cli_model.h).
+// by line (tests/support/cli_model.h).
 //
 // Layout: byte 0 chooses the settings (bits 0-1 input encoding: auto, utf-8, cp932, auto; bit 2 cp932
 // output; bit 3 CR LF rows; bit 4 pipes; bit 5 the small buffer; bit 6 files in blocks on two threads),

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "../plugin/tools/tel_table.h"
+#include "tel_table.h"
 #include "ZarnDate.h"
 
 namespace {
