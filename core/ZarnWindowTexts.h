@@ -86,5 +86,9 @@ inline constexpr char kUnknownError[] = "不明なエラーが発生しました
 inline constexpr char kNegativeProgressMaximum[] = "進行状況の最大値が負です: ";  // then the value
 inline constexpr char kClipboardFailed[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。";        // then the system's reason
 inline constexpr char kRichEditMissing[] = "Msftedit.dll を読み込めません。";
+// A text longer than the Qt window's input editor holds: kTextTooLong[0] limit kTextTooLong[1].
+inline constexpr const char* kTextTooLong[] = {
+    "テキストが長すぎるため入力欄に入れられません (上限 ",
+    " 文字)。これより大きなファイルはコマンドライン版 zarn_tel_cli で調べてください。"};
 
 }  // namespace zarn::window_texts
