@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "WinText.h"
 #include "ZarnCaution.h"
 #include "ZarnLenient.h"
@@ -476,6 +477,7 @@ void TForm1::FormCreate()
     CreateStatusBar();
     CreatePages();
     CreateEditor();
+    NameControlsForScreenReaders(*this);
     FSorting = {};
     FReading = LoadLenientSetting(FOptions.settingsKey) ? zarn::Reading::Lenient : zarn::Reading::Exact;
     CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (FReading == zarn::Reading::Lenient ? MF_CHECKED : MF_UNCHECKED));
@@ -673,6 +675,7 @@ HWND TForm1::NewEditor()
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     DragAcceptFiles(editor, TRUE);
     SetWindowSubclass(editor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    NameInputEditor(editor);
     return editor;
 }
 
