@@ -68,13 +68,19 @@ QString ResultToolTip(std::string_view result)
 
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+    const bool spoken = role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole;
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole && !spoken) ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const auto place = static_cast<std::size_t>(index.row());
-    if (role == Qt::ToolTipRole) {
+    // A screen reader reads the tool-tip as the cell's description, and an empty result as words of its
+    // own: a cell that reads as nothing is not told from a cell not reached.
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place)) : QVariant();
+    }
+    if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
+        return WindowText(texts::kEmptyResultSpoken);
     }
     bool utf8 = false;
     const std::string_view cell = FTable.Cell(place, index.column(), utf8);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 
@@ -138,6 +139,24 @@ private slots:
         QAccessibleInterface* counts = QAccessible::queryAccessibleInterface(w->form->StatusPanel1);
         QCOMPARE(counts->text(QAccessible::Name), w->form->StatusPanel1->text());
         QCOMPARE(counts->text(QAccessible::Description), QStringLiteral("結果の件数"));
+    }
+
+    // A result cell reads its meaning as its description, and an empty result reads as words, not silence.
+    void resultCellsReadTheirMeaning()
+    {
+        auto w = MakeWindow();
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\nabc"));
+        w->form->Editor()->setFocus();
+        w->form->P1->trigger();
+        QCOMPARE(w->form->ResultModel()->rowCount(), 2);
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(w->form->ListView1)->tableInterface();
+        QVERIFY(table != nullptr);
+        QAccessibleInterface* empty = table->cellAt(1, 0);
+        QCOMPARE(empty->text(QAccessible::Name), QStringLiteral("結果なし"));
+        QVERIFY(empty->text(QAccessible::Description).startsWith(QStringLiteral("結果が空欄")));
+        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("abc"));
+        QCOMPARE(w->form->ResultModel()->index(1, 0).data().toString(), QString());  // the list still shows it empty
     }
 };
 
