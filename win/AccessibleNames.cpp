@@ -202,6 +202,36 @@ LRESULT NamedObject(HWND control, WPARAM wParam, const AccessibleTexts& texts)
     return result > 0 ? result : 0;
 }
 
+// Windows' UI Automation reads a rich edit through the control's own provider, which never asks for the
+// object above; it reads the texts annotated for the window, though. Where the service is missing or
+// does nothing (Wine's), the object above is what names the control.
+using AnnotationStep = void (*)(IAccPropServices&, HWND, const AccessibleTexts*);
+
+void WithAnnotations(HWND control, const AccessibleTexts* texts, AnnotationStep step)
+{
+    IAccPropServices* services = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                reinterpret_cast<void**>(&services))))
+        return;
+    step(*services, control, texts);
+    services->Release();
+}
+
+void Annotate(IAccPropServices& services, HWND control, const AccessibleTexts* texts)
+{
+    if (texts->name)
+        services.SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_NAME, texts->name->c_str());
+    if (texts->description)
+        services.SetHwndPropStr(control, OBJID_CLIENT, CHILDID_SELF, PROPID_ACC_DESCRIPTION,
+                                texts->description->c_str());
+}
+
+void ClearAnnotations(IAccPropServices& services, HWND control, const AccessibleTexts*)
+{
+    const MSAAPROPID annotated[] = {PROPID_ACC_NAME, PROPID_ACC_DESCRIPTION};
+    services.ClearHwndProps(control, OBJID_CLIENT, CHILDID_SELF, annotated, 2);
+}
+
 // The control's texts live in a window property of its own, from naming to destruction.
 constexpr wchar_t kTextsProperty[] = L"ZarnAccessibleTexts";
 
@@ -214,6 +244,7 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT msg, WPARAM wParam, LPARAM 
     } else if (msg == WM_NCDESTROY) {
         RemoveWindowSubclass(control, NamedControlProc, kSubclassId);
         RemovePropW(control, kTextsProperty);
+        WithAnnotations(control, texts, ClearAnnotations);
         delete texts;
     }
     return DefSubclassProc(control, msg, wParam, lParam);
@@ -228,7 +259,9 @@ void SetAccessibleName(HWND control, const wchar_t* name, const wchar_t* descrip
     JoinCom();
     AccessibleTexts texts{TextOrNone(name), TextOrNone(description)};
     if (auto* named = static_cast<AccessibleTexts*>(GetPropW(control, kTextsProperty))) {
+        WithAnnotations(control, named, ClearAnnotations);
         *named = std::move(texts);
+        WithAnnotations(control, named, Annotate);
         return;
     }
     auto kept = std::make_unique<AccessibleTexts>(std::move(texts));
@@ -238,6 +271,7 @@ void SetAccessibleName(HWND control, const wchar_t* name, const wchar_t* descrip
         RemovePropW(control, kTextsProperty);
         return;
     }
+    WithAnnotations(control, kept.get(), Annotate);
     kept.release();  // the control's own now, until WM_NCDESTROY
 }
 
