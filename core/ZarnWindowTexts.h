@@ -42,7 +42,6 @@ inline constexpr char kInformationName[] = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr char kInformationDescription[] = "読み込んだ電話番号辞書とその日付";
 inline constexpr char kPagesName[] = "ページ";
 inline constexpr char kCountsDescription[] = "結果の件数";
-inline constexpr char kEmptyResultSpoken[] = "結果なし";  // a result cell that shows nothing
 inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
 // The tool bar's button for the buttons that do not fit (shown only in a very narrow window).
 inline constexpr char kMoreToolButtonsName[] = "ツールバーのほかのボタン";

@@ -31,10 +31,8 @@ bool MustBeNamed(QAccessible::Role role)
         case QAccessible::Tree:
         case QAccessible::List:
         case QAccessible::PageTab:
-        case QAccessible::PageTabList:
-            return true;
-        default:
-            return false;
+        case QAccessible::PageTabList: return true;
+        default: return false;
     }
 }
 
@@ -104,8 +102,10 @@ private slots:
         for (int page = 0; page < form.PageControl1->count(); ++page) {
             form.PageControl1->setCurrentIndex(page);
             const QStringList unnamed = UnnamedControls(form);
-            QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("page %1: unnamed: %2")
-                                                       .arg(form.PageControl1->tabText(page), unnamed.join(u", "))));
+            QVERIFY2(
+                unnamed.isEmpty(),
+                qPrintable(
+                    QStringLiteral("page %1: unnamed: %2").arg(form.PageControl1->tabText(page), unnamed.join(u", "))));
         }
     }
 
@@ -113,12 +113,18 @@ private slots:
     {
         QTest::addColumn<QString>("objectName");
         QTest::addColumn<QString>("name");
-        QTest::addRow("open button") << "ToolButton1" << "電話番号ﾘｽﾄを読み込む";
-        QTest::addRow("save button") << "ToolButton2" << "結果をﾌｧｲﾙに保存する";
-        QTest::addRow("input editor") << "RichEditDD1" << "電話番号リスト";
-        QTest::addRow("result list") << "ListView1" << "結果";
-        QTest::addRow("summary table") << "ListView2" << "集計";
-        QTest::addRow("information page") << "RichEdit1" << "ﾊﾞｰｼﾞｮﾝ情報";
+        QTest::addRow("open button") << "ToolButton1"
+                                     << "電話番号ﾘｽﾄを読み込む";
+        QTest::addRow("save button") << "ToolButton2"
+                                     << "結果をﾌｧｲﾙに保存する";
+        QTest::addRow("input editor") << "RichEditDD1"
+                                      << "電話番号リスト";
+        QTest::addRow("result list") << "ListView1"
+                                     << "結果";
+        QTest::addRow("summary table") << "ListView2"
+                                       << "集計";
+        QTest::addRow("information page") << "RichEdit1"
+                                          << "ﾊﾞｰｼﾞｮﾝ情報";
     }
     void controlsCarryTheSharedNames()
     {
@@ -149,8 +155,7 @@ private slots:
         w->form->Editor()->setFocus();
         w->form->P1->trigger();
         QCOMPARE(w->form->ResultModel()->rowCount(), 2);
-        QAccessibleTableInterface* table =
-            QAccessible::queryAccessibleInterface(w->form->ListView1)->tableInterface();
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(w->form->ListView1)->tableInterface();
         QVERIFY(table != nullptr);
         QAccessibleInterface* empty = table->cellAt(1, 0);
         QCOMPARE(empty->text(QAccessible::Name), QStringLiteral("結果なし"));
