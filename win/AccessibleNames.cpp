@@ -81,8 +81,7 @@ public:
     {
         return FStandard->GetTypeInfo(index, locale, info);
     }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale,
-                                            DISPID* ids) override
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override
     {
         return FStandard->GetIDsOfNames(iid, names, count, locale, ids);
     }
@@ -283,8 +282,7 @@ void NameInputEditor(HWND editor)
 void NameControlsForScreenReaders(const TForm1& form)
 {
     SetAccessibleName(form.ListView(), WideText(texts::kResultListName), WideText(texts::kResultListDescription));
-    SetAccessibleName(form.SummaryList(), WideText(texts::kSummaryListName),
-                      WideText(texts::kSummaryListDescription));
+    SetAccessibleName(form.SummaryList(), WideText(texts::kSummaryListName), WideText(texts::kSummaryListDescription));
     SetAccessibleName(form.Info(), WideText(texts::kInformationName), WideText(texts::kInformationDescription));
     SetAccessibleName(form.Tabs(), WideText(texts::kPagesName), nullptr);
     // The status bar is read by its texts, the counts first: it only says what they are.

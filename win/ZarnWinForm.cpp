@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "AccessibleNames.h"
+#include "KeyboardNavigation.h"
 #include "WinText.h"
 #include "ZarnCaution.h"
 #include "ZarnLenient.h"
@@ -1127,6 +1128,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
 
 bool TForm1::TranslateShortcut(const MSG& msg)
 {
+    if (MoveFocusByKey(*this, msg))
+        return true;
     if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;
     }

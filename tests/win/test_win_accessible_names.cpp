@@ -2,7 +2,8 @@
 // a user lands on or acts with has the name the Qt window gives it, read with AccessibleObjectFromWindow
 // and IAccessible::get_accName, as a screen reader does; also every editor that takes the place of
 // another. The tool-bar buttons and the page tabs are children of their controls, which Wine's standard
-// objects do not list: their names are read from the texts the system's objects take them from.
+// objects do not list: their names are read from the texts the system's objects take them from. And
+// the keys that take a keyboard user to each of them.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -218,6 +219,42 @@ TEST_F(WinAccessibleNames, ToolButtonsAndPageTabsHaveTheirTexts)
         SendMessageW(form->Tabs(), TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&tab));
         EXPECT_EQ(Utf8(text), pages[index]) << "page " << index;
     }
+}
+
+// Tab and Shift+Tab reach every control a screen reader names, in the Qt window's order: editor, page
+// tabs, the page shown. A Tab never goes into the editor's text. On the page tabs, the arrow keys show
+// another page, and Tab goes into it.
+TEST_F(WinAccessibleNames, TabAndShiftTabReachThePageShown)
+{
+    Type(L"090-1204-5678");
+    const auto press = [this](WPARAM key, bool shift) {
+        BYTE keys[256] = {};
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        Pump();
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    };
+    SetFocus(form->Editor());
+    press(VK_TAB, false);
+    EXPECT_EQ(GetFocus(), form->Tabs());
+    press(VK_TAB, false);
+    EXPECT_EQ(GetFocus(), form->ListView());
+    press(VK_TAB, false);
+    EXPECT_EQ(GetFocus(), form->Editor());
+    press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), form->ListView());
+    press(VK_TAB, true);
+    EXPECT_EQ(GetFocus(), form->Tabs());
+    press(VK_RIGHT, false);
+    EXPECT_EQ(SendMessageW(form->Tabs(), TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_TRUE(IsWindowVisible(form->Info()));
+    press(VK_TAB, false);
+    EXPECT_EQ(GetFocus(), form->Info());
+    press(VK_TAB, false);
+    EXPECT_EQ(GetFocus(), form->Editor());
+    EXPECT_EQ(GetWindowTextLengthW(form->Editor()), 13);  // "090-1204-5678": no tab character went in
 }
 
 }  // namespace
