@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "AccessibleNames.h"
 #include "FormLoaderHost.h"
 #include "ImageList.h"
 #include "LenientSetting.h"
@@ -221,6 +222,7 @@ void TForm1::FormCreate()
 
     CreateDialogs();
     CreateContextMenuKey();
+    NameControlsForScreenReaders(*this);
 
     ShowTally();
     // Typing and pasting go to the editor from the start.

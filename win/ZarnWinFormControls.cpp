@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "WinText.h"
 #include "ZarnWindowTexts.h"
 
@@ -122,6 +123,7 @@ void TForm1::FormCreate()
     CreateStatusBar();
     CreatePages();
     CreateEditor();
+    NameControlsForScreenReaders(*this);
     RestoreSession();
     ShowPage(0);
     FormResize();
@@ -316,6 +318,7 @@ HWND TForm1::NewEditor()
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     DragAcceptFiles(editor, TRUE);
     SetWindowSubclass(editor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    NameInputEditor(editor);
     return editor;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "WindowText.h"
+#include "ZarnMessages.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 
@@ -68,13 +69,20 @@ QString ResultToolTip(std::string_view result)
 
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+    const bool spoken = role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole;
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole && !spoken) ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const auto place = static_cast<std::size_t>(index.row());
-    if (role == Qt::ToolTipRole) {
+    // A screen reader reads the tool-tip as the cell's description, and an empty result by the summary's
+    // word for it: a cell that reads as nothing is not told from a cell not reached.
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place)) : QVariant();
+    }
+    if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
+        const std::string_view noResult = zarn::messages::kNoResult;
+        return QString::fromUtf8(noResult.data(), static_cast<qsizetype>(noResult.size()));
     }
     bool utf8 = false;
     const std::string_view cell = FTable.Cell(place, index.column(), utf8);
