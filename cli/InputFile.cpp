@@ -12,6 +12,7 @@
 
 #include "ZarnTextCodec.h"
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +117,44 @@ std::int64_t RegularFileSize(int fd)
     return size.QuadPart;
 }
 
+bool SameRegularFile(int a, int b)
+{
+    BY_HANDLE_FILE_INFORMATION info[2]{};
+    const int fds[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
+        if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+            !GetFileInformationByHandle(handle, &info[i]))
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
+bool IsTerminal(int fd)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+bool WaitForInput(int fd, int milliseconds)
+{
+    // A pipe has no wait with a time limit on Windows: look at it now and then.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE)
+        return true;
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0)
+            return true;  // input, or the end of the pipe (the writer closed it)
+        if (GetTickCount64() >= until)
+            return false;
+        Sleep(5);
+    }
+}
+
 void UseBinaryStandardStreams()
 {
     _setmode(0, _O_BINARY);
@@ -175,6 +214,29 @@ std::int64_t RegularFileSize(int fd)
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return info.st_size;
+}
+
+bool SameRegularFile(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISREG(first.st_mode) && S_ISREG(second.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsTerminal(int fd)
+{
+    return isatty(fd) == 1;
+}
+
+bool WaitForInput(int fd, int milliseconds)
+{
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&wait, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;  // an error is for the read to report
 }
 
 void UseBinaryStandardStreams()
