@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -117,18 +118,37 @@ std::int64_t RegularFileSize(int fd)
     return size.QuadPart;
 }
 
+namespace {
+
+// What tells one file from another: its identifier on its volume, and its times.
+struct FileIdentity {
+    FILE_ID_INFO id{};
+    FILE_BASIC_INFO times{};
+};
+
+bool IdentityOf(int fd, FileIdentity& identity)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandleEx(handle, FileIdInfo, &identity.id, sizeof identity.id) &&
+           GetFileInformationByHandleEx(handle, FileBasicInfo, &identity.times, sizeof identity.times);
+}
+
+}  // namespace
+
 bool SameRegularFile(int a, int b)
 {
-    BY_HANDLE_FILE_INFORMATION info[2]{};
-    const int fds[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fds[i]));
-        if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-            !GetFileInformationByHandle(handle, &info[i]))
-            return false;
-    }
-    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+    FileIdentity first;
+    FileIdentity second;
+    if (!IdentityOf(a, first) || !IdentityOf(b, second) ||
+        std::memcmp(&first.id.FileId, &second.id.FileId, sizeof first.id.FileId) != 0)
+        return false;
+    if (first.id.VolumeSerialNumber != 0 && second.id.VolumeSerialNumber != 0)
+        return first.id.VolumeSerialNumber == second.id.VolumeSerialNumber;
+    // Wine gives a handle inherited from the host no volume: the same file then also has the same times.
+    return first.times.CreationTime.QuadPart == second.times.CreationTime.QuadPart &&
+           first.times.LastWriteTime.QuadPart == second.times.LastWriteTime.QuadPart &&
+           first.times.ChangeTime.QuadPart == second.times.ChangeTime.QuadPart;
 }
 
 bool IsTerminal(int fd)
@@ -147,8 +167,13 @@ bool WaitForInput(int fd, int milliseconds)
     const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
     for (;;) {
         DWORD available = 0;
-        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr) || available > 0)
-            return true;  // input, or the end of the pipe (the writer closed it)
+        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+            // The end of the pipe (the writer closed it) is there to be read. A pipe that cannot be looked
+            // into (Wine's pipes from the host) is taken as quiet: deciding on what came never stalls.
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        }
+        if (available > 0)
+            return true;
         if (GetTickCount64() >= until)
             return false;
         Sleep(5);
