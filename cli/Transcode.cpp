@@ -4,6 +4,17 @@
 #include "ZarnText.h"
 
 namespace zarn::cli {
+namespace {
+
+// ASCII is the same in every encoding here: the run of it from i goes out as it is. Returns where it ends.
+std::size_t CopyAscii(OutputSink& sink, const unsigned char* s, std::size_t i, std::size_t n)
+{
+    const std::size_t run = FindNonAscii(s + i, n - i);
+    sink.Append(reinterpret_cast<const char*>(s + i), run);
+    return i + run;
+}
+
+}  // namespace
 
 std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer, Cp932CharTables& tables)
 {
@@ -57,9 +68,7 @@ std::size_t Utf8ToCp932(OutputSink& sink, Cp932CharTables& tables, const unsigne
 {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FindNonAscii(s + i, n - i);
-        sink.Append(reinterpret_cast<const char*>(s + i), run);
-        i += run;
+        i = CopyAscii(sink, s, i, n);
         if (i >= n)
             break;
         std::size_t length = 0;
@@ -88,9 +97,7 @@ std::size_t Cp932ToUtf8(OutputSink& sink, Cp932CharTables& tables, const unsigne
 {
     std::size_t i = 0;
     while (i < n) {
-        const std::size_t run = FindNonAscii(s + i, n - i);
-        sink.Append(reinterpret_cast<const char*>(s + i), run);
-        i += run;
+        i = CopyAscii(sink, s, i, n);
         if (i >= n)
             break;
         char32_t cp = 0;
