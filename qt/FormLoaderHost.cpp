@@ -12,15 +12,6 @@
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
 
-namespace {
-
-QString FromCp932(std::string_view cp932)
-{
-    return QString::fromStdString(zarn::DecodeCp932(cp932));
-}
-
-}  // namespace
-
 TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText,
                                  QStatusBar* statusBar)
     : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)

@@ -64,11 +64,6 @@ Qt::SortOrder SortingOrder()
     return Sorting.column >= 0 && Sorting.ascending[Sorting.column] != 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
 }
 
-QString FromCp932(std::string_view cp932)
-{
-    return QString::fromStdString(zarn::DecodeCp932(cp932));
-}
-
 // The number of rows of the editor's text: its lines but a last empty one.
 int EditorRowCount(const TZarnTextStore& store)
 {

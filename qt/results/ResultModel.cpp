@@ -8,6 +8,7 @@
 #include "WindowText.h"
 #include "ZarnMessages.h"
 #include "ZarnResolve.h"
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -21,24 +22,7 @@ constexpr std::size_t kShownBytes = 4096;
 // The start of text that is shown, cut before a whole character (code page 932 or UTF-8).
 std::string_view ShownPart(std::string_view text, bool cp932)
 {
-    if (text.size() <= kShownBytes) {
-        return text;
-    }
-    std::size_t end = 0;
-    while (end < kShownBytes) {
-        const auto c = static_cast<unsigned char>(text[end]);
-        std::size_t length = 1;
-        if (cp932) {
-            length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
-        } else {
-            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        }
-        if (end + length > kShownBytes) {
-            break;
-        }
-        end += length;
-    }
-    return text.substr(0, end);
+    return zarn::WholeCharacters(text, kShownBytes, cp932);
 }
 
 }  // namespace
