@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ const BrokenCase kBrokenCases[] = {
 #endif
     {"loop", Joined(zarn::messages::kPluginSilent, "5")},
 };
+
+void PrintTo(const BrokenCase& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
 
 class BrokenPlugin : public testing::TestWithParam<BrokenCase> {};
 
