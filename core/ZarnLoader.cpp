@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "ZarnCp932Literal.h"
 #include "ZarnDate.h"
@@ -95,9 +96,13 @@ public:
 // running out of memory becomes a PluginLoadError that says so.
 class PluginReading {
 public:
-    PluginReading(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path)
+    // path is plug-in index of the session's list.
+    PluginReading(TZarnTreeArrayString& dict, LoaderHost& host, TZarnReaderSession& session, std::size_t index,
+                  const std::filesystem::path& path)
         : FDict(dict),
           FHost(host),
+          FSession(session),
+          FIndex(index),
           FPath(path),
           // Made now: when memory runs out, converting or even copying its text might fail for the same
           // reason, while throwing a copy of a ready error allocates nothing of its own.
@@ -130,12 +135,10 @@ public:
 private:
     bool Read()
     {
-        FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), FPath);
+        FReader = &FSession.ReaderFor(FIndex);
         const TZarnReaderProcess::Message first = FReader->Next();
-        if (first.type == reader::Frame::NotAPlugin) {
-            FReader->Close();
+        if (first.type == reader::Frame::NotAPlugin)
             return false;
-        }
         reader::PluginHeader header;
         if (first.type != reader::Frame::Header || !reader::DecodeHeader(first.payload, header))
             throw ReaderFailure(std::string(messages::kReaderBroken));
@@ -144,7 +147,6 @@ private:
         FHost.ShowProgress(header.count);
         ShowStatus(header.statusSummary);
         ReadRows(header.count);
-        FReader->Close();
         AppendReplacedLine();
         FHost.DataSetRead(info);
         return true;
@@ -225,20 +227,46 @@ private:
 
     void Abandon() noexcept
     {
-        FReader.reset();
+        FSession.Abandon();
         Quietly([&] { FHost.HideProgress(); });
         Quietly([&] { FHost.SetStatusText({}); });
     }
 
     TZarnTreeArrayString& FDict;
     LoaderHost& FHost;
+    TZarnReaderSession& FSession;
+    const std::size_t FIndex;
     const std::filesystem::path& FPath;
     const PluginLoadError FOutOfMemory;
-    std::unique_ptr<TZarnReaderProcess> FReader;
+    TZarnReaderProcess* FReader = nullptr;
     std::size_t FReplaced = 0;  // control bytes made visible in this plug-in's texts
 };
 
 }  // namespace
+
+// The plug-in candidates of pluginDir (not its subfolders), in byte order of their names: the files the
+// mask matches.
+static std::vector<std::filesystem::path> FindPlugins(const std::filesystem::path& pluginDir)
+{
+    std::vector<std::filesystem::path> found;
+    TZarnFileSearch search;
+#ifdef _WIN32
+    // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
+    search.OnFind = [&](const std::string& path) {
+        found.emplace_back(std::u8string(path.begin(), path.end()));
+    };
+    const std::u8string dir = pluginDir.u8string();
+    search.Directory.assign(dir.begin(), dir.end());
+#else
+    search.OnFind = [&](const std::string& path) { found.emplace_back(path); };
+    search.Directory = pluginDir.string();
+#endif
+    search.Mask = PluginMask();
+    search.Recursive = false;
+    search.Execute();
+    std::erase_if(found, [](const std::filesystem::path& path) { return !IsExistingFile(path); });
+    return found;
+}
 
 std::string_view PluginMask()
 {
@@ -307,7 +335,8 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     if (!IsExistingFile(path))
         return false;
     PrepareCodec();
-    return PluginReading(dict, host, path).Run();
+    TZarnReaderSession session({path});
+    return PluginReading(dict, host, session, 0, path).Run();
 }
 
 int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
@@ -325,30 +354,18 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
         host.AppendInfoLine({});
         host.AppendInfoLine(kDataHeading);
 
+        const std::vector<std::filesystem::path> plugins = FindPlugins(pluginDir);
+        PrepareCodec();
+        TZarnReaderSession session(plugins);
         // A plug-in that took the reader down is named at the end, once every other plug-in is in.
         std::string readerFailures;
-        const auto readOne = [&](const std::filesystem::path& path) {
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
             try {
-                loaded += LoadDictionaryFile(dict, host, path) ? 1 : 0;
+                loaded += PluginReading(dict, host, session, i, plugins[i]).Run() ? 1 : 0;
             } catch (const PluginReaderError& error) {
                 readerFailures += (readerFailures.empty() ? "" : "\n") + std::string(error.what());
             }
-        };
-        TZarnFileSearch search;
-#ifdef _WIN32
-        // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
-        search.OnFind = [&](const std::string& path) {
-            readOne(std::filesystem::path(std::u8string(path.begin(), path.end())));
-        };
-        const std::u8string dir = pluginDir.u8string();
-        search.Directory.assign(dir.begin(), dir.end());
-#else
-        search.OnFind = [&](const std::string& path) { readOne(path); };
-        search.Directory = pluginDir.string();
-#endif
-        search.Mask = PluginMask();
-        search.Recursive = false;
-        search.Execute();
+        }
         if (loaded == 0)
             host.AppendInfoLine(NoPluginLine(pluginDir));
         if (!readerFailures.empty())

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ZarnReaderProcess.h"
 
@@ -15,7 +16,7 @@ namespace zarn {
 class TZarnReaderProcess::Channel {
 public:
     // Throws ReaderFailure when the process cannot be started.
-    Channel(const std::filesystem::path& program, const std::filesystem::path& plugin);
+    Channel(const std::filesystem::path& program, const std::vector<std::filesystem::path>& plugins);
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;

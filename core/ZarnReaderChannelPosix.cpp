@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -72,7 +73,8 @@ struct SpawnActions {
 
 }  // namespace
 
-TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program, const std::filesystem::path& plugin)
+TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program,
+                                     const std::vector<std::filesystem::path>& plugins)
     : FImpl(std::make_unique<Impl>())
 {
     int fds[2];
@@ -80,10 +82,15 @@ TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program, const
         FailToStart(program, errno);
     SpawnAttributes attributes;
     SpawnActions actions(fds[1]);
-    std::string programText = program.native();
-    std::string pluginText = plugin.native();
-    char* argv[] = {programText.data(), pluginText.data(), nullptr};
-    const int error = posix_spawn(&FImpl->pid, programText.c_str(), &actions.actions, &attributes.attr, argv, environ);
+    std::vector<std::string> arguments{program.native()};
+    for (const std::filesystem::path& plugin : plugins)
+        arguments.push_back(plugin.native());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int error =
+        posix_spawn(&FImpl->pid, arguments[0].c_str(), &actions.actions, &attributes.attr, argv.data(), environ);
     close(fds[1]);
     if (error != 0) {
         close(fds[0]);

@@ -67,15 +67,19 @@ struct OwnedHandle {
     }
 };
 
-// "program" "plugin": neither can hold a '"', and neither ends in a backslash, so plain quotes suffice.
-std::wstring CommandLine(const std::filesystem::path& program, const std::filesystem::path& plugin)
+// "program" "plugin"...: no path can hold a '"', and none ends in a backslash, so plain quotes suffice.
+std::wstring CommandLine(const std::filesystem::path& program, const std::vector<std::filesystem::path>& plugins)
 {
-    return L"\"" + program.wstring() + L"\" \"" + std::filesystem::absolute(plugin).wstring() + L"\"";
+    std::wstring line = L"\"" + program.wstring() + L"\"";
+    for (const std::filesystem::path& plugin : plugins)
+        line += L" \"" + std::filesystem::absolute(plugin).wstring() + L"\"";
+    return line;
 }
 
 }  // namespace
 
-TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program, const std::filesystem::path& plugin)
+TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program,
+                                     const std::vector<std::filesystem::path>& plugins)
     : FImpl(std::make_unique<Impl>())
 {
     const std::wstring name = PipeName();
@@ -99,7 +103,7 @@ TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program, const
     startup.hStdOutput = writeEnd.handle;
     startup.hStdError = nul.handle;
     PROCESS_INFORMATION info{};
-    std::wstring commandLine = CommandLine(program, plugin);
+    std::wstring commandLine = CommandLine(program, plugins);
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
                         &startup, &info))
         FailToStart(program, GetLastError());

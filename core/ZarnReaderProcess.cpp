@@ -1,6 +1,7 @@
 #include "ZarnReaderProcess.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -34,9 +35,10 @@ std::filesystem::path ReaderProgramPath()
     return dir.empty() ? dir : dir / reader::kProgramName;
 }
 
-TZarnReaderProcess::TZarnReaderProcess(const std::filesystem::path& program, const std::filesystem::path& plugin,
+TZarnReaderProcess::TZarnReaderProcess(const std::filesystem::path& program,
+                                       const std::vector<std::filesystem::path>& plugins,
                                        std::chrono::milliseconds silenceLimit)
-    : FChannel(std::make_unique<Channel>(program, plugin)), FSilenceLimit(silenceLimit)
+    : FChannel(std::make_unique<Channel>(program, plugins)), FSilenceLimit(silenceLimit)
 {}
 
 TZarnReaderProcess::~TZarnReaderProcess()
@@ -103,6 +105,32 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
     const std::string_view payload(FBuffer.data() + FStart + reader::kFrameHeaderSize, length);
     FStart += reader::kFrameHeaderSize + length;
     return {type, payload};
+}
+
+TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins)) {}
+
+TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
+{
+    if (!FReader || index != FNext || index >= FEnd) {
+        FReader.reset();
+        // As many plug-ins as a Windows command line holds (32,767 characters), with room to spare.
+        constexpr std::size_t kCommandLineBudget = 24'000;
+        std::vector<std::filesystem::path> batch;
+        std::size_t length = 0;
+        for (std::size_t i = index; i < FPlugins.size() && (batch.empty() || length < kCommandLineBudget); ++i) {
+            batch.push_back(FPlugins[i]);
+            length += FPlugins[i].native().size() + 3;
+        }
+        FEnd = index + batch.size();
+        FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), batch);
+    }
+    FNext = index + 1;
+    return *FReader;
+}
+
+void TZarnReaderSession::Abandon() noexcept
+{
+    FReader.reset();
 }
 
 }  // namespace zarn

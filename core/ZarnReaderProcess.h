@@ -1,4 +1,4 @@
-// One run of the plug-in reader program (zarn_tel_reader) for one plug-in, seen from the program.
+// One run of the plug-in reader program (zarn_tel_reader) over a list of plug-ins, seen from the program.
 //
 // Plug-ins are other people's code: the reader loads one in a process of its own and streams what its six
 // functions give back (ZarnReaderFrames.h). Whatever the plug-in does there, crash, hang, write past its
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZarnError.h"
 #include "ZarnReaderFrames.h"
@@ -38,8 +39,9 @@ public:
         std::string_view payload;  // valid until the next call
     };
 
-    // Starts program for plugin; throws ReaderFailure when it cannot be started.
-    TZarnReaderProcess(const std::filesystem::path& program, const std::filesystem::path& plugin,
+    // Starts program for the plug-ins, which it reads in this order; throws ReaderFailure when it cannot
+    // be started.
+    TZarnReaderProcess(const std::filesystem::path& program, const std::vector<std::filesystem::path>& plugins,
                        std::chrono::milliseconds silenceLimit = kReaderSilenceLimit);
     ~TZarnReaderProcess();
     TZarnReaderProcess(const TZarnReaderProcess&) = delete;
@@ -64,6 +66,25 @@ private:
     std::string FBuffer;
     std::size_t FStart = 0;  // the first byte not handed out yet
     std::size_t FEnd = 0;    // behind the last byte read
+};
+
+// The plug-ins of one load, read by as few readers as possible: one reads them all, one after the other,
+// streaming ahead while the program still adds the rows before, unless a plug-in takes it down; then the
+// plug-in after that one is read by a new reader, started for the rest of the list.
+class TZarnReaderSession {
+public:
+    explicit TZarnReaderSession(std::vector<std::filesystem::path> plugins);
+
+    // The reader whose next frames are those of plugin index. Asked for the plug-ins in their order.
+    TZarnReaderProcess& ReaderFor(std::size_t index);
+    // Reading the current plug-in failed: its reader is ended, whatever it was doing.
+    void Abandon() noexcept;
+
+private:
+    std::vector<std::filesystem::path> FPlugins;
+    std::unique_ptr<TZarnReaderProcess> FReader;
+    std::size_t FNext = 0;  // the plug-in whose frames the reader sends next
+    std::size_t FEnd = 0;   // behind the last plug-in the reader was given
 };
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "ElfCheck.h"
 #include "FaultGuard.h"
@@ -43,24 +44,23 @@ struct PluginExports {
     }
 };
 
-// The plug-in's path from the command line (UTF-16 on Windows, whatever the ANSI code page).
-bool PluginArgument(int argc, char** argv, std::filesystem::path& path)
+// The plug-ins' paths from the command line (UTF-16 on Windows, whatever the ANSI code page).
+std::vector<std::filesystem::path> PluginArguments(int argc, char** argv)
 {
+    std::vector<std::filesystem::path> paths;
 #ifdef _WIN32
     (void)argc;
     (void)argv;
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (arguments == nullptr || count != 2)
-        return false;
-    path = arguments[1];
+    for (int i = 1; arguments != nullptr && i < count; ++i)
+        paths.emplace_back(arguments[i]);
     LocalFree(arguments);
 #else
-    if (argc != 2)
-        return false;
-    path = argv[1];
+    for (int i = 1; i < argc; ++i)
+        paths.emplace_back(argv[i]);
 #endif
-    return true;
+    return paths;
 }
 
 bool IsLoadableFile(const std::filesystem::path& path)
@@ -99,30 +99,39 @@ void SendRows(TFrameWriter& out, const PluginExports& fn, TGuardedText& text, st
     out.Send(Frame::End);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One plug-in: N when it is none, else its header and, for a count the program accepts, its rows. The
+// library stays loaded: unloading it runs its own clean-up, and a crash there would be blamed on the next.
+void ReadPlugin(TFrameWriter& out, const std::filesystem::path& plugin, TGuardedText& text)
 {
-    const OutputHandle stream = TakeStreamOutput();
-    std::filesystem::path plugin;
-    if (!PluginArgument(argc, argv, plugin))
-        return kReaderUsageExit;
-    zarn::RestrictDllSearch();
-    InstallFaultGuard(stream);
-    TFrameWriter out(stream);
-
     zarn::TZarnDynLib lib;
     PluginExports fn;
     if (!IsLoadableFile(plugin) || !(lib = zarn::TZarnDynLib::Open(plugin)) || !fn.Resolve(lib)) {
         out.Send(Frame::NotAPlugin);
-        std::_Exit(0);
+        return;
     }
-    TGuardedText text;
     std::int32_t count = 0;
     SendHeader(out, fn, text, count);
     // The program refuses any other count after the header; there is nothing more to call then.
     if (count >= 0 && count <= zarn::kMaxPluginRows)
         SendRows(out, fn, text, count);
-    // The plug-in's own clean-up (unloading it, static destructors) could only fail now: it is skipped.
+    lib.Release();
+}
+
+}  // namespace
+
+// zarn_tel_reader PLUGIN...: the plug-ins in the order given, one after the other.
+int main(int argc, char** argv)
+{
+    const OutputHandle stream = TakeStreamOutput();
+    const std::vector<std::filesystem::path> plugins = PluginArguments(argc, argv);
+    if (plugins.empty())
+        return kReaderUsageExit;
+    zarn::RestrictDllSearch();
+    InstallFaultGuard(stream);
+    TFrameWriter out(stream);
+    TGuardedText text;
+    for (const std::filesystem::path& plugin : plugins)
+        ReadPlugin(out, plugin, text);
+    // The plug-ins' own clean-up (static destructors) could only fail now: it is skipped.
     std::_Exit(0);
 }
