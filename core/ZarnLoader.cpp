@@ -252,9 +252,7 @@ static std::vector<std::filesystem::path> FindPlugins(const std::filesystem::pat
     TZarnFileSearch search;
 #ifdef _WIN32
     // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
-    search.OnFind = [&](const std::string& path) {
-        found.emplace_back(std::u8string(path.begin(), path.end()));
-    };
+    search.OnFind = [&](const std::string& path) { found.emplace_back(std::u8string(path.begin(), path.end())); };
     const std::u8string dir = pluginDir.u8string();
     search.Directory.assign(dir.begin(), dir.end());
 #else

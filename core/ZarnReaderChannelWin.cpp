@@ -83,9 +83,9 @@ TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program,
     : FImpl(std::make_unique<Impl>())
 {
     const std::wstring name = PipeName();
-    FImpl->pipe = CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                   PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                                   64 * 1024, 0, nullptr);
+    FImpl->pipe = CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 64 * 1024, 0, nullptr);
     if (FImpl->pipe == INVALID_HANDLE_VALUE)
         FailToStart(program, GetLastError());
     FImpl->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);

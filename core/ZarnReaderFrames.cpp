@@ -69,8 +69,7 @@ bool DecodeHeader(std::string_view payload, PluginHeader& header)
     header.count = static_cast<std::int32_t>(GetUint32(payload.data() + 8));
     payload.remove_prefix(12);
     std::string_view summary, url, statusSummary;
-    if (!TakeText(payload, summary) || !TakeText(payload, url) || !TakeText(payload, statusSummary) ||
-        !payload.empty())
+    if (!TakeText(payload, summary) || !TakeText(payload, url) || !TakeText(payload, statusSummary) || !payload.empty())
         return false;
     header.summary = summary;
     header.url = url;

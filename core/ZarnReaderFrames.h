@@ -1,17 +1,19 @@
 // The stream the plug-in reader (zarn_tel_reader) sends back to the program over a pipe.
 //
-// The reader opens one plug-in, makes the six calls and writes what they gave as frames: one type byte,
-// the payload's length (4 bytes, little-endian), the payload. Texts travel as they came out of the
-// plug-in's 256-byte buffer: the length byte, then that many bytes. The program checks every value
-// itself, exactly as if it had made the calls, so the stream carries data, never decisions.
+// The reader opens the plug-ins named on its command line one after the other, makes the six calls and
+// writes what they gave as frames: one type byte, the payload's length (4 bytes, little-endian), the
+// payload. Texts travel as they came out of the plug-in's 256-byte buffer: the length byte, then that many
+// bytes. The program checks every value itself, exactly as if it had made the calls, so the stream
+// carries data, never decisions. For each plug-in in turn:
 //
 //   N                      the file is no plug-in: missing, not a loadable library, one of the six
-//                          functions absent, or a truncated copy; nothing more follows
+//                          functions absent, or a truncated copy; the next plug-in follows
 //   H date count summary url statusSummary
 //                          getDate() (the double's 8 bytes), getCount() (4 bytes), getSummary(),
-//                          getURL(), and getSummary() again for the status line
+//                          getURL(), and getSummary() again for the status line; with a count below 0
+//                          or above kMaxPluginRows (which the program refuses) the next plug-in follows
 //   R (key carrier)...     rows in index order, gettel() and getCareer() of each; as many frames as needed
-//   E                      every row has been sent
+//   E                      every row has been sent; the next plug-in follows
 //   O                      the plug-in wrote past a 256-byte text buffer; nothing more follows
 #pragma once
 

@@ -17,12 +17,11 @@ bool IsKnownFrame(char type)
 {
     using reader::Frame;
     switch (static_cast<Frame>(type)) {
-    case Frame::NotAPlugin:
-    case Frame::Header:
-    case Frame::Rows:
-    case Frame::End:
-    case Frame::Overflow:
-        return true;
+        case Frame::NotAPlugin:
+        case Frame::Header:
+        case Frame::Rows:
+        case Frame::End:
+        case Frame::Overflow: return true;
     }
     return false;
 }
@@ -69,9 +68,10 @@ bool TZarnReaderProcess::Fill(std::size_t wanted)
         const std::size_t got = FChannel->Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd, FSilenceLimit, timedOut);
         if (timedOut) {
             const auto& parts = messages::kPluginSilent;
-            throw ReaderFailure(std::string(parts[0]) +
-                                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(FSilenceLimit).count()) +
-                                std::string(parts[1]));
+            throw ReaderFailure(
+                std::string(parts[0]) +
+                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(FSilenceLimit).count()) +
+                std::string(parts[1]));
         }
         if (got == 0)
             return false;
@@ -107,7 +107,8 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
     return {type, payload};
 }
 
-TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins)) {}
+TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins))
+{}
 
 TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {

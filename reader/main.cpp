@@ -1,6 +1,7 @@
-// zarn_tel_reader PLUGIN: reads one dictionary plug-in in a process of its own and streams what its six
-// functions give to standard output (ZarnReaderFrames.h). The programs start it for each plug-in, so a
-// plug-in that crashes, hangs or writes past its buffers ends this process, never a user's window.
+// zarn_tel_reader PLUGIN...: reads dictionary plug-ins in a process of their own and streams what their six
+// functions give to standard output (ZarnReaderFrames.h). The programs start it for the plug-ins of their
+// `dll` folder, so a plug-in that crashes, hangs or writes past its buffers ends this process, never a
+// user's window; the program starts another for the plug-ins after that one.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,8 @@
 #include "tel_abi.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 #endif
 
 namespace {

@@ -118,7 +118,8 @@ TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
     } catch (const zarn::PluginLoadError& error) {
         const std::string what = error.what();
         const std::string first = ReadFailed(folder / Lib("a_null"));
-        const std::string second = ReadFailed(folder / Lib("b_overflow4k")) + std::string(zarn::messages::kPluginOverflow);
+        const std::string second =
+            ReadFailed(folder / Lib("b_overflow4k")) + std::string(zarn::messages::kPluginOverflow);
         EXPECT_EQ(what.substr(0, first.size()), first) << what;
         EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
     }
