@@ -17,8 +17,9 @@
 #include "tel_abi.h"
 
 #ifdef _WIN32
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>  // (after windows.h)
 #endif
 
 namespace {
