@@ -17,10 +17,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The window that appears with this caption, within a minute.
+# The window that appears with this caption, within a minute: mapped, so that it can take the focus (the
+# first load of the plug-ins may hold a window back from the display for a moment under Wine).
 wait_window() {
   for _ in $(seq 1 120); do
-    w=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.5
   done
