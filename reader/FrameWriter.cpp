@@ -13,7 +13,7 @@
 namespace zarn::reader {
 namespace {
 
-constexpr std::size_t kRowsFrameTarget = 64 * 1024;
+constexpr std::size_t kFlushTarget = 64 * 1024;
 
 bool WriteBytes(OutputHandle out, const char* data, std::size_t size) noexcept
 {
@@ -59,38 +59,46 @@ bool WriteFrame(OutputHandle out, Frame type, std::string_view payload) noexcept
 
 TFrameWriter::TFrameWriter(OutputHandle out) : FOut(out)
 {
-    FRows.reserve(kRowsFrameTarget + 2 * 256 + kFrameHeaderSize);
-    FRows.assign(kFrameHeaderSize, '\0');
+    FPending.reserve(kFlushTarget + 2 * 256 + 2 * kFrameHeaderSize);
 }
 
 void TFrameWriter::Send(Frame type, std::string_view payload)
 {
-    FlushRows();
-    if (!WriteFrame(FOut, type, payload))
-        std::_Exit(1);
+    CloseRows();
+    char header[kFrameHeaderSize];
+    PutFrameHeader(header, type, static_cast<std::uint32_t>(payload.size()));
+    FPending.append(header, sizeof header).append(payload);
+    if (FPending.size() >= kFlushTarget)
+        Flush();
 }
 
 void TFrameWriter::AddRow(std::string_view key, std::string_view carrier)
 {
-    AppendText(FRows, key);
-    AppendText(FRows, carrier);
-    if (FRows.size() >= kRowsFrameTarget)
-        FlushRows();
+    if (FRowsStart == std::string::npos) {
+        FRowsStart = FPending.size();
+        FPending.append(kFrameHeaderSize, '\0');
+    }
+    AppendText(FPending, key);
+    AppendText(FPending, carrier);
+    if (FPending.size() >= kFlushTarget)
+        Flush();
 }
 
-void TFrameWriter::FlushRows()
+void TFrameWriter::CloseRows()
 {
-    if (FRows.size() == kFrameHeaderSize)
+    if (FRowsStart == std::string::npos)
         return;
-    PutFrameHeader(FRows.data(), Frame::Rows, static_cast<std::uint32_t>(FRows.size() - kFrameHeaderSize));
-    WriteAll(FRows.data(), FRows.size());
-    FRows.resize(kFrameHeaderSize);
+    PutFrameHeader(FPending.data() + FRowsStart, Frame::Rows,
+                   static_cast<std::uint32_t>(FPending.size() - FRowsStart - kFrameHeaderSize));
+    FRowsStart = std::string::npos;
 }
 
-void TFrameWriter::WriteAll(const char* data, std::size_t size)
+void TFrameWriter::Flush()
 {
-    if (!WriteBytes(FOut, data, size))
+    CloseRows();
+    if (!WriteBytes(FOut, FPending.data(), FPending.size()))
         std::_Exit(1);
+    FPending.clear();
 }
 
 }  // namespace zarn::reader

@@ -1,5 +1,7 @@
-// The reader's side of the stream (ZarnReaderFrames.h): frames written whole to the pipe the program
-// reads, rows gathered into frames of about 64 KiB so that ten million of them cost few writes.
+// The reader's side of the stream (ZarnReaderFrames.h): frames gathered and written to the pipe the
+// program reads in pieces of about 64 KiB, so that ten million rows cost few writes and a small plug-in
+// one write (each write wakes the program). Flush() after each plug-in keeps the blame right: whatever
+// the program has not received when the reader dies or falls silent belongs to the plug-in being read.
 #pragma once
 
 #include <string>
@@ -27,16 +29,18 @@ class TFrameWriter {
 public:
     explicit TFrameWriter(OutputHandle out);
 
-    // Sends the rows gathered so far, then this frame. A program that stopped reading ends the reader.
+    // Adds this frame behind the rows added so far. A program that stopped reading ends the reader.
     void Send(Frame type, std::string_view payload = {});
     void AddRow(std::string_view key, std::string_view carrier);
+    // Writes everything gathered.
+    void Flush();
 
 private:
-    void FlushRows();
-    void WriteAll(const char* data, std::size_t size);
+    void CloseRows();
 
     OutputHandle FOut;
-    std::string FRows;  // a Rows frame being filled: its 5 header bytes, then the rows
+    std::string FPending;                        // whole frames, and at its end perhaps a Rows frame being filled
+    std::size_t FRowsStart = std::string::npos;  // where that Rows frame starts
 };
 
 }  // namespace zarn::reader

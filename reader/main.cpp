@@ -109,6 +109,7 @@ void ReadPlugin(TFrameWriter& out, const std::filesystem::path& plugin, TGuarded
     PluginExports fn;
     if (!IsLoadableFile(plugin) || !(lib = zarn::TZarnDynLib::Open(plugin)) || !fn.Resolve(lib)) {
         out.Send(Frame::NotAPlugin);
+        out.Flush();
         return;
     }
     std::int32_t count = 0;
@@ -116,6 +117,7 @@ void ReadPlugin(TFrameWriter& out, const std::filesystem::path& plugin, TGuarded
     // The program refuses any other count after the header; there is nothing more to call then.
     if (count >= 0 && count <= zarn::kMaxPluginRows)
         SendRows(out, fn, text, count);
+    out.Flush();
     lib.Release();
 }
 
