@@ -44,6 +44,7 @@ std::string ReadFailed(const fs::path& plugin)
 struct BrokenCase {
     const char* name;
     std::string reason;
+    bool whole;  // false: the reason starts so (what ended the reader depends on the system and on sanitizers)
 };
 
 std::string Joined(const std::string_view (&parts)[2], const std::string& middle)
@@ -52,19 +53,23 @@ std::string Joined(const std::string_view (&parts)[2], const std::string& middle
 }
 
 const BrokenCase kBrokenCases[] = {
-    {"overflow1", std::string(zarn::messages::kPluginOverflow)},
-    {"overflow4k", std::string(zarn::messages::kPluginOverflow)},
-#ifdef _WIN32
-    {"null", Joined(zarn::messages::kPluginCrashed, "exception 0xC0000005")},
-#else
-    {"null", Joined(zarn::messages::kPluginCrashed, "signal 11 SIGSEGV")},
-#endif
-    {"loop", Joined(zarn::messages::kPluginSilent, "5")},
+    {"overflow1", std::string(zarn::messages::kPluginOverflow), true},
+    {"overflow4k", std::string(zarn::messages::kPluginOverflow), true},
+    {"null", std::string(zarn::messages::kPluginCrashed[0]), false},
+    {"loop", Joined(zarn::messages::kPluginSilent, "5"), true},
 };
 
 void PrintTo(const BrokenCase& broken, std::ostream* out)
 {
     *out << broken.name;
+}
+
+void ExpectReason(const std::string& what, const std::string& expected, bool whole)
+{
+    if (whole)
+        EXPECT_EQ(what, expected);
+    else
+        EXPECT_EQ(what.substr(0, expected.size()), expected);
 }
 
 class BrokenPlugin : public testing::TestWithParam<BrokenCase> {};
@@ -80,7 +85,7 @@ TEST_P(BrokenPlugin, IsNamedAndTheNextPluginIsRead)
         zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
         FAIL() << "the broken plug-in went unnoticed";
     } catch (const zarn::PluginLoadError& error) {
-        EXPECT_EQ(std::string(error.what()), ReadFailed(plugin) + broken.reason);
+        ExpectReason(error.what(), ReadFailed(plugin) + broken.reason, broken.whole);
     }
     // The next plug-in's lines and rows are all there, and the load ended as any failed load ends.
     EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string()));
@@ -98,7 +103,7 @@ TEST_P(BrokenPlugin, IsNamedAndTheNextPluginIsRead)
         zarn::LoadDictionaryFile(dict, single, plugin);
         FAIL() << "the broken plug-in went unnoticed";
     } catch (const zarn::PluginLoadError& error) {
-        EXPECT_EQ(std::string(error.what()), ReadFailed(plugin) + broken.reason);
+        ExpectReason(error.what(), ReadFailed(plugin) + broken.reason, broken.whole);
     }
     ASSERT_GE(single.events.size(), 2u);
     EXPECT_EQ(Lines(single.events.end() - 2, single.events.end()), (Lines{"hide", "status:"}));
