@@ -1,6 +1,7 @@
 # What `cmake --install` (and the Debian package) puts where, following GNUInstallDirs:
 #
 #   <libdir>/zarn_tel/zarn_tel, zarn_tel_cli   the programs, with their plug-ins in dll/ beside them
+#   <libdir>/zarn_tel/zarn_tel_reader          the plug-in reader the programs start (no link in <bindir>)
 #   <libdir>/zarn_tel/dll/tel_*.so             (the programs read `dll` beside their own file)
 #   <bindir>/zarn_tel, zarn_tel_cli            relative symbolic links to the programs
 #   <mandir>/man1, <datadir>/applications, icons/hicolor, metainfo, doc/zarn-tel
@@ -25,6 +26,8 @@ if(TARGET zarn_tel)
   list(APPEND programs zarn_tel)
 endif()
 install(TARGETS ${programs} RUNTIME DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}" COMPONENT runtime)
+# The programs look for the reader in their own folder only.
+install(TARGETS zarn_tel_reader RUNTIME DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}" COMPONENT runtime)
 get_property(shipped_plugins GLOBAL PROPERTY ZARN_TEL_SHIPPED_PLUGINS)
 install(TARGETS ${shipped_plugins} LIBRARY DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}/dll" COMPONENT runtime)
 

@@ -41,6 +41,8 @@ public:
 
     // Unloads the library; every function pointer taken from it is dangling afterwards.
     void Close() noexcept;
+    // Forgets the library without unloading it: it stays loaded until the process ends.
+    void Release() noexcept { FHandle = nullptr; }
 
 private:
     explicit TZarnDynLib(void* handle) : FHandle(handle) {}

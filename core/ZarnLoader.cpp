@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "ZarnCp932Literal.h"
 #include "ZarnDate.h"
-#include "ZarnDynLib.h"
 #include "ZarnFileSearch.h"
 #include "ZarnMessages.h"
+#include "ZarnReaderProcess.h"
 #include "ZarnTextCodec.h"
-#include "tel_abi.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,43 +27,6 @@ namespace {
 constexpr std::string_view kApplicationHeading = Cp932Literal<messages::kApplicationHeading>;
 constexpr std::string_view kDataHeading = Cp932Literal<messages::kDataHeading>;
 constexpr std::string_view kReadingSuffix = Cp932Literal<messages::kReadingSuffix>;
-
-// The six exports, looked up in this order; a library lacking any one is not a plug-in.
-struct PluginExports {
-    tel_gettel_fn gettel = nullptr;
-    tel_getDate_fn getDate = nullptr;
-    tel_getURL_fn getURL = nullptr;
-    tel_getCount_fn getCount = nullptr;
-    tel_getCareer_fn getCareer = nullptr;
-    tel_getSummary_fn getSummary = nullptr;
-
-    bool Resolve(const TZarnDynLib& lib)
-    {
-        return (gettel = lib.Function<tel_gettel_fn>("gettel")) != nullptr &&
-               (getDate = lib.Function<tel_getDate_fn>("getDate")) != nullptr &&
-               (getURL = lib.Function<tel_getURL_fn>("getURL")) != nullptr &&
-               (getCount = lib.Function<tel_getCount_fn>("getCount")) != nullptr &&
-               (getCareer = lib.Function<tel_getCareer_fn>("getCareer")) != nullptr &&
-               (getSummary = lib.Function<tel_getSummary_fn>("getSummary")) != nullptr;
-    }
-};
-
-// A caller-owned ShortText, cleared whole before every call: a plug-in that sets a length but writes
-// fewer bytes yields NULs there (made visible by ReplaceControlBytes), never what the stack or an earlier
-// call left, and one that writes nothing yields the empty text. The length byte (at most 255) never
-// reaches past the buffer.
-class ShortText {
-public:
-    unsigned char* Buffer()
-    {
-        std::memset(FBytes, 0, sizeof FBytes);
-        return FBytes;
-    }
-    std::string Text() const { return std::string(reinterpret_cast<const char*>(FBytes + 1), FBytes[0]); }
-
-private:
-    unsigned char FBytes[TEL_SHORTTEXT_SIZE];
-};
 
 // The replacement for a control byte in a plug-in's text. ASCII, so it reads the same in code page 932
 // and UTF-8, and below 0x40, so a stray lead byte before it cannot pair with it into a double-byte
@@ -119,7 +83,188 @@ void Quietly(Call&& call) noexcept
     }
 }
 
+// A plug-in that took the reader program down (crash, silence, a write past its buffer) or that the reader
+// could not be started for. Named like any plug-in that failed, but the scan goes on with the next file.
+class PluginReaderError : public PluginLoadError {
+public:
+    using PluginLoadError::PluginLoadError;
+};
+
+// Reading one plug-in through the reader program: its information lines onto the page, its rows into the
+// dictionary, every value it gave checked here as if the calls had been made here. Whatever goes wrong
+// midway ends the reader, hides the progress and clears the status text before the error propagates;
+// running out of memory becomes a PluginLoadError that says so.
+class PluginReading {
+public:
+    // path is plug-in index of the session's list.
+    PluginReading(TZarnTreeArrayString& dict, LoaderHost& host, TZarnReaderSession& session, std::size_t index,
+                  const std::filesystem::path& path)
+        : FDict(dict),
+          FHost(host),
+          FSession(session),
+          FIndex(index),
+          FPath(path),
+          // Made now: when memory runs out, converting or even copying its text might fail for the same
+          // reason, while throwing a copy of a ready error allocates nothing of its own.
+          FOutOfMemory(QuotedMessage(PathUtf8(path), messages::kOutOfMemory))
+    {}
+
+    // False when the file is no plug-in (nothing was said to the host then).
+    bool Run()
+    {
+        try {
+            return Read();
+        } catch (const PluginLoadError&) {
+            Abandon();
+            throw;
+        } catch (const ReaderFailure& failure) {
+            Abandon();
+            throw PluginReaderError(Failed(failure.what()));
+        } catch (const std::bad_alloc&) {
+            Abandon();
+            throw FOutOfMemory;
+        } catch (const std::exception& error) {
+            Abandon();
+            throw PluginLoadError(Failed(ErrorMessage(error)));
+        } catch (...) {
+            Abandon();
+            throw;
+        }
+    }
+
+private:
+    bool Read()
+    {
+        FReader = &FSession.ReaderFor(FIndex);
+        const TZarnReaderProcess::Message first = FReader->Next();
+        if (first.type == reader::Frame::NotAPlugin)
+            return false;
+        reader::PluginHeader header;
+        if (first.type != reader::Frame::Header || !reader::DecodeHeader(first.payload, header))
+            throw ReaderFailure(std::string(messages::kReaderBroken));
+        const DataSetInfo info = ShowInformation(header);
+        CheckCount(header.count);
+        FHost.ShowProgress(header.count);
+        ShowStatus(header.statusSummary);
+        ReadRows(header.count);
+        AppendReplacedLine();
+        FHost.DataSetRead(info);
+        return true;
+    }
+
+    // The four lines of the page: the path, the summary, the date and the address.
+    DataSetInfo ShowInformation(const reader::PluginHeader& header)
+    {
+        DataSetInfo info{PathText(FPath), header.summary, {}, header.url};
+        FReplaced += ReplaceControlBytes(info.summary);
+        FReplaced += ReplaceControlBytes(info.url);
+        if (!FormatOleDate(header.date, info.date))
+            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), messages::kBadDate));
+        FHost.AppendInfoLine(info.path);
+        FHost.AppendInfoLine("  " + info.summary);
+        FHost.AppendInfoLine("  " + info.date);
+        FHost.AppendInfoLine("  " + info.url);
+        return info;
+    }
+
+    void CheckCount(std::int32_t count) const
+    {
+        if (count < 0) {
+            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), messages::kNegativeCount) + std::to_string(count));
+        }
+        if (count > kMaxPluginRows) {
+            const auto& parts = messages::kTooManyRows;
+            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), parts[0]) + std::to_string(count) +
+                                  std::string(parts[1]) + std::to_string(kMaxPluginRows) + std::string(parts[2]));
+        }
+    }
+
+    void ShowStatus(std::string statusSummary)
+    {
+        ReplaceControlBytes(statusSummary);  // the same text as the page's summary, counted there
+        FHost.SetStatusText("  " + PathText(FPath.filename()) + " (" + statusSummary + std::string(kReadingSuffix));
+    }
+
+    // Rows frames until the end frame, which must come after exactly count rows.
+    void ReadRows(std::int32_t count)
+    {
+        std::int32_t left = count;
+        std::string carrier;
+        for (;;) {
+            const TZarnReaderProcess::Message message = FReader->Next();
+            if (message.type == reader::Frame::End && left == 0)
+                return;
+            if (message.type != reader::Frame::Rows)
+                throw ReaderFailure(std::string(messages::kReaderBroken));
+            std::string_view payload = message.payload;
+            while (!payload.empty()) {
+                std::string_view key, text;
+                if (left == 0 || !reader::TakeText(payload, key) || !reader::TakeText(payload, text))
+                    throw ReaderFailure(std::string(messages::kReaderBroken));
+                carrier.assign(text);
+                FReplaced += ReplaceControlBytes(carrier);
+                FDict.AddString(key, carrier);
+                --left;
+                FHost.StepProgress();
+            }
+        }
+    }
+
+    // When control bytes were made visible, a fifth line says how many.
+    void AppendReplacedLine()
+    {
+        if (FReplaced == 0)
+            return;
+        const auto& parts = messages::kControlsReplaced;
+        FHost.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(FReplaced) + ToCp932(parts[1]) +
+                             kControlReplacement + ToCp932(parts[2]));
+    }
+
+    std::string Failed(std::string_view reason) const
+    {
+        return QuotedMessage(PathUtf8(FPath), messages::kReadFailed) + std::string(reason);
+    }
+
+    void Abandon() noexcept
+    {
+        FSession.Abandon();
+        Quietly([&] { FHost.HideProgress(); });
+        Quietly([&] { FHost.SetStatusText({}); });
+    }
+
+    TZarnTreeArrayString& FDict;
+    LoaderHost& FHost;
+    TZarnReaderSession& FSession;
+    const std::size_t FIndex;
+    const std::filesystem::path& FPath;
+    const PluginLoadError FOutOfMemory;
+    TZarnReaderProcess* FReader = nullptr;
+    std::size_t FReplaced = 0;  // control bytes made visible in this plug-in's texts
+};
+
 }  // namespace
+
+// The plug-in candidates of pluginDir (not its subfolders), in byte order of their names: the files the
+// mask matches.
+static std::vector<std::filesystem::path> FindPlugins(const std::filesystem::path& pluginDir)
+{
+    std::vector<std::filesystem::path> found;
+    TZarnFileSearch search;
+#ifdef _WIN32
+    // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
+    search.OnFind = [&](const std::string& path) { found.emplace_back(std::u8string(path.begin(), path.end())); };
+    const std::u8string dir = pluginDir.u8string();
+    search.Directory.assign(dir.begin(), dir.end());
+#else
+    search.OnFind = [&](const std::string& path) { found.emplace_back(path); };
+    search.Directory = pluginDir.string();
+#endif
+    search.Mask = PluginMask();
+    search.Recursive = false;
+    search.Execute();
+    std::erase_if(found, [](const std::filesystem::path& path) { return !IsExistingFile(path); });
+    return found;
+}
 
 std::string_view PluginMask()
 {
@@ -187,90 +332,9 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
 {
     if (!IsExistingFile(path))
         return false;
-    TZarnDynLib lib = TZarnDynLib::Open(path);
-    if (!lib)
-        return false;
-    PluginExports fn;
-    if (!fn.Resolve(lib))
-        return false;
-
     PrepareCodec();
-    const std::string pathText = PathText(path);
-    // Made now: when memory runs out, converting or even copying its text might fail for the same reason,
-    // while throwing a copy of a ready error allocates nothing of its own.
-    const PluginLoadError outOfMemory(QuotedMessage(PathUtf8(path), messages::kOutOfMemory));
-    const auto abandon = [&]() noexcept {
-        lib.Close();
-        Quietly([&] { host.HideProgress(); });
-        Quietly([&] { host.SetStatusText({}); });
-    };
-    try {
-        std::size_t replaced = 0;  // control bytes made visible in this plug-in's texts
-        ShortText text;
-        fn.getSummary(text.Buffer());
-        std::string summary = text.Text();
-        replaced += ReplaceControlBytes(summary);
-        fn.getURL(text.Buffer());
-        std::string url = text.Text();
-        replaced += ReplaceControlBytes(url);
-        std::string date;
-        if (!FormatOleDate(fn.getDate(), date)) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kBadDate));
-        }
-
-        host.AppendInfoLine(pathText);
-        host.AppendInfoLine("  " + summary);
-        host.AppendInfoLine("  " + date);
-        host.AppendInfoLine("  " + url);
-
-        const std::int32_t count = fn.getCount();
-        if (count < 0) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kNegativeCount) + std::to_string(count));
-        }
-        if (count > kMaxPluginRows) {
-            const auto& parts = messages::kTooManyRows;
-            throw PluginLoadError(QuotedMessage(PathUtf8(path), parts[0]) + std::to_string(count) +
-                                  std::string(parts[1]) + std::to_string(kMaxPluginRows) + std::string(parts[2]));
-        }
-        host.ShowProgress(count);
-
-        fn.getSummary(text.Buffer());
-        std::string statusSummary = text.Text();
-        ReplaceControlBytes(statusSummary);  // the same text as above, counted there
-        host.SetStatusText("  " + PathText(path.filename()) + " (" + statusSummary + std::string(kReadingSuffix));
-
-        ShortText key;
-        std::string carrier;
-        for (std::int32_t i = 0; i < count; ++i) {
-            fn.getCareer(text.Buffer(), i);
-            fn.gettel(key.Buffer(), i);
-            carrier = text.Text();
-            replaced += ReplaceControlBytes(carrier);
-            dict.AddString(key.Text(), carrier);
-            host.StepProgress();
-        }
-        if (replaced > 0) {
-            const auto& parts = messages::kControlsReplaced;
-            host.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(replaced) + ToCp932(parts[1]) +
-                                kControlReplacement + ToCp932(parts[2]));
-        }
-        host.DataSetRead(DataSetInfo{pathText, summary, date, url});
-    } catch (const PluginLoadError&) {
-        abandon();
-        throw;
-    } catch (const std::bad_alloc&) {
-        abandon();
-        throw outOfMemory;
-    } catch (const std::exception& error) {
-        abandon();
-        throw PluginLoadError(QuotedMessage(PathUtf8(path), messages::kReadFailed) + ErrorMessage(error));
-    } catch (...) {
-        abandon();
-        throw;
-    }
-    // Every text has been copied into dict: nothing of the library is referenced after this.
-    lib.Close();
-    return true;
+    TZarnReaderSession session({path});
+    return PluginReading(dict, host, session, 0, path).Run();
 }
 
 int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
@@ -288,24 +352,22 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
         host.AppendInfoLine({});
         host.AppendInfoLine(kDataHeading);
 
-        TZarnFileSearch search;
-#ifdef _WIN32
-        // The scan speaks UTF-8 on Windows (see ZarnFileSearch): no file name depends on the ANSI code page.
-        search.OnFind = [&](const std::string& path) {
-            loaded +=
-                LoadDictionaryFile(dict, host, std::filesystem::path(std::u8string(path.begin(), path.end()))) ? 1 : 0;
-        };
-        const std::u8string dir = pluginDir.u8string();
-        search.Directory.assign(dir.begin(), dir.end());
-#else
-        search.OnFind = [&](const std::string& path) { loaded += LoadDictionaryFile(dict, host, path) ? 1 : 0; };
-        search.Directory = pluginDir.string();
-#endif
-        search.Mask = PluginMask();
-        search.Recursive = false;
-        search.Execute();
+        const std::vector<std::filesystem::path> plugins = FindPlugins(pluginDir);
+        PrepareCodec();
+        TZarnReaderSession session(plugins);
+        // A plug-in that took the reader down is named at the end, once every other plug-in is in.
+        std::string readerFailures;
+        for (std::size_t i = 0; i < plugins.size(); ++i) {
+            try {
+                loaded += PluginReading(dict, host, session, i, plugins[i]).Run() ? 1 : 0;
+            } catch (const PluginReaderError& error) {
+                readerFailures += (readerFailures.empty() ? "" : "\n") + std::string(error.what());
+            }
+        }
         if (loaded == 0)
             host.AppendInfoLine(NoPluginLine(pluginDir));
+        if (!readerFailures.empty())
+            throw PluginLoadError(readerFailures);
     } catch (...) {
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });

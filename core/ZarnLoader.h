@@ -88,18 +88,24 @@ std::string GetVersionValue(std::string_view name);
 // rights notice, the licence and the warranty lines.
 std::string VersionBanner(std::string_view program);
 
-// Loads one candidate library into dict: nothing happens (and false is returned) when the file does not
-// exist, cannot be loaded as a library or lacks one of the six functions. Otherwise its four information
-// lines go to the host, its rows into dict, and true is returned. Control bytes (below 0x20, and 0x7F) in
-// its summary, address and carrier texts become '?', and when there were any, a fifth line says how many.
-// Whatever goes wrong midway unloads the library, hides the progress and clears the status text before
-// the error propagates; running out of memory becomes a PluginLoadError that says so.
+// Reads one candidate library into dict. The library is never loaded into this process: the plug-in
+// reader program beside the executable (zarn_tel_reader) loads it, makes the six calls and streams the
+// results back, so a plug-in that crashes, hangs or writes past its text buffers ends that process only.
+// Nothing happens (and false is returned) when the file does not exist, cannot be loaded as a library
+// (a truncated copy included) or lacks one of the six functions. Otherwise its four information lines go
+// to the host, its rows into dict, and true is returned. Control bytes (below 0x20, and 0x7F) in its
+// summary, address and carrier texts become '?', and when there were any, a fifth line says how many.
+// Whatever goes wrong midway ends the reader, hides the progress and clears the status text before the
+// error propagates as a PluginLoadError naming the file; running out of memory becomes one that says so.
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path);
 
 // Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
 // of the file names, to dict. appTitle is the application title ("ZarnNorvane"). dict is not cleared
 // first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
-// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say.
+// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say. A plug-in
+// that took the reader down (or that the reader could not be started for) does not stop the scan: once
+// every other plug-in is in, a PluginLoadError names each such file on a line of its own. Any other
+// failure of a plug-in stops the scan there.
 int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
                      const std::filesystem::path& pluginDir);
 

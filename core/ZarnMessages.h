@@ -36,6 +36,16 @@ inline constexpr std::string_view kNegativeCount = "の件数が負の値です:
 // "の件数 " count " は多すぎます (上限 " limit " 件)"
 inline constexpr std::string_view kTooManyRows[] = {"の件数 ", " は多すぎます (上限 ", " 件)"};
 inline constexpr std::string_view kReadFailed = "の読み込みに失敗しました: ";  // then the reason
+// The reasons kReadFailed gives when the plug-in, read in the reader program, took that program down.
+// "読み込み中にプラグインが異常終了しました (" what ")", what being "signal N", "exit status N" or the
+// Windows exception code.
+inline constexpr std::string_view kPluginCrashed[] = {"読み込み中にプラグインが異常終了しました (", ")"};
+// "プラグインが " seconds " 秒以上応答しません"
+inline constexpr std::string_view kPluginSilent[] = {"プラグインが ", " 秒以上応答しません"};
+inline constexpr std::string_view kPluginOverflow = "プラグインが 256 バイトの文字列領域の外に書き込みました";
+inline constexpr std::string_view kReaderBroken = "読み込み用プログラムの出力が壊れています";
+// "読み込み用プログラム「" path "」を起動できません: " reason
+inline constexpr std::string_view kReaderNotStarted[] = {"読み込み用プログラム", "を起動できません: "};
 
 // No plug-in in the folder: kNoPlugin folder, the folder being kProgramFolderUnknown when not known.
 inline constexpr std::string_view kNoPlugin = "電話番号辞書がありません (no dictionary plug-in): ";

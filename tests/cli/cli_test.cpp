@@ -409,6 +409,27 @@ TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing)
     }
 }
 
+// The loader's fixture plug-ins of the build under test (under Wine, the Windows build's).
+fs::path FixtureDir()
+{
+    const char* dir = std::getenv("ZARN_TEST_FIXTURE_DIR");
+    return dir != nullptr ? fs::path(dir) : fs::path(ZARN_FIXTURE_DIR);
+}
+
+// Plug-ins that would take the tool down if it loaded them itself (one reads through a null pointer, one
+// writes 4 KiB past its buffer): the tool reads the sound one, names both and ends with status 1.
+TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
+{
+    const Result result = Run({"--info", "--dll-dir", (FixtureDir() / "broken" / "several").string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    for (const std::string& named :
+         {"a_null" + kPluginSuffix + "」の読み込みに失敗しました: 読み込み中にプラグインが異常終了しました (",
+          "b_overflow4k" + kPluginSuffix +
+              "」の読み込みに失敗しました: プラグインが 256 バイトの文字列領域の外に書き込みました\n"}) {
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    }
+}
+
 TEST_F(CliTest, InfoPrintsThePageLines)
 {
     const Result result = Run({"--info"});

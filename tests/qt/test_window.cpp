@@ -697,6 +697,36 @@ private slots:
 #endif
     }
 
+    // A plug-in that would crash the program if it were loaded here: only the reader dies, the plug-in is
+    // named, the next one is read, and the user's list survives the reload.
+    void crashingPluginLeavesTheWindowAndItsList()
+    {
+#ifndef ZARN_CRASHING_PLUGIN
+        QSKIP("the loader's fixture plug-ins are not part of this build");
+#else
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(QStringLiteral(ZARN_CRASHING_PLUGIN), dir.filePath(QStringLiteral("a_null.so"))));
+        QVERIFY(
+            QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("b_090.so"))));
+        QStringList shown;
+        ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
+        auto w = MakeWindow(dir.path().toStdString());
+        TForm1& f = *w->form;
+        f.show();
+        QTRY_COMPARE(shown.size(), 1);
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
+
+        QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(shown.size(), 2);
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+        QVERIFY2(shown.last().contains(QStringLiteral("a_null.so")), qPrintable(shown.last()));
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        QVERIFY(f.ProgressBar1->isHidden());
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
+#endif
+    }
+
     void escapingErrorIsShownAndTheProgramGoesOn()
     {
         QStringList shown;

@@ -17,8 +17,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The window that appears with this caption, within a minute. Only a mapped window can take the focus:
-# Wine creates the window a moment before it shows it.
+# The window that appears with this caption, within a minute: mapped, so that it can take the focus (the
+# first load of the plug-ins may hold a window back from the display for a moment under Wine).
 wait_window() {
   for _ in $(seq 1 120); do
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)

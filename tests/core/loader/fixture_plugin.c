@@ -7,6 +7,11 @@
  *   7 a row count of 2^31 - 1     8 a row count of 10,000,001
  *   9 10,000,000 distinct keys, made from the index (for running out of memory)
  *  10 a table whose library imports from zarn_planted.dll (Windows only)
+ * and plug-ins that would take the program down if it read them itself (one row each, like 5 otherwise):
+ *  11 getSummary writes one byte past its 256-byte buffer
+ *  12 gettel writes 4 KiB past its buffer
+ *  13 getCount reads through a null pointer
+ *  14 getCareer never returns
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
 #include <string.h>
@@ -68,6 +73,17 @@ __declspec(dllimport) int32_t zarn_planted_count(void);
 static const char summary[] = "Needs a DLL";
 static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 11 && FIXTURE_VARIANT <= 14
+static const struct row rows[] = {{"070511", "BROKEN"}};
+static const char summary[] = "Broken";
+static const char url[] = "http://example.invalid/broken.htm";
+static const double date = 38588.0;
+#if FIXTURE_VARIANT == 13
+static volatile int32_t* volatile nowhere = 0;
+#define count (*nowhere)
+#else
+static const int32_t count = 1;
+#endif
 #else
 #error "unknown FIXTURE_VARIANT"
 #endif
@@ -94,7 +110,7 @@ TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
     return count;
 }
-#if FIXTURE_VARIANT >= 7
+#if FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
 /* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
@@ -115,15 +131,25 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     put(buffer, rows[index].key);
+#if FIXTURE_VARIANT == 12
+    memset(buffer + TEL_SHORTTEXT_SIZE, 'X', 4096);
+#endif
 }
 TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 {
     put(buffer, rows[index].carrier);
+#if FIXTURE_VARIANT == 14
+    for (volatile int forever = 1; forever;) {
+    }
+#endif
 }
 #endif
 TEL_EXPORT void TEL_CALL getSummary(unsigned char* buffer)
 {
     put(buffer, summary);
+#if FIXTURE_VARIANT == 11
+    ((volatile unsigned char*)buffer)[TEL_SHORTTEXT_SIZE] = 0;
+#endif
 }
 #if FIXTURE_VARIANT != 4
 TEL_EXPORT void TEL_CALL getURL(unsigned char* buffer)

@@ -1,0 +1,104 @@
+#include "FrameWriter.h"
+
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace zarn::reader {
+namespace {
+
+constexpr std::size_t kFlushTarget = 64 * 1024;
+
+bool WriteBytes(OutputHandle out, const char* data, std::size_t size) noexcept
+{
+    while (size > 0) {
+#ifdef _WIN32
+        DWORD written = 0;
+        if (!WriteFile(out, data, static_cast<DWORD>(size), &written, nullptr))
+            return false;
+#else
+        const ssize_t written = write(out, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+#endif
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+OutputHandle TakeStreamOutput()
+{
+#ifdef _WIN32
+    const HANDLE pipe = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+    return pipe;
+#else
+    const int pipe = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    return pipe;
+#endif
+}
+
+bool WriteFrame(OutputHandle out, Frame type, std::string_view payload) noexcept
+{
+    char header[kFrameHeaderSize];
+    PutFrameHeader(header, type, static_cast<std::uint32_t>(payload.size()));
+    return WriteBytes(out, header, sizeof header) && WriteBytes(out, payload.data(), payload.size());
+}
+
+TFrameWriter::TFrameWriter(OutputHandle out) : FOut(out)
+{
+    FPending.reserve(kFlushTarget + 2 * 256 + 2 * kFrameHeaderSize);
+}
+
+void TFrameWriter::Send(Frame type, std::string_view payload)
+{
+    CloseRows();
+    char header[kFrameHeaderSize];
+    PutFrameHeader(header, type, static_cast<std::uint32_t>(payload.size()));
+    FPending.append(header, sizeof header).append(payload);
+    if (FPending.size() >= kFlushTarget)
+        Flush();
+}
+
+void TFrameWriter::AddRow(std::string_view key, std::string_view carrier)
+{
+    if (FRowsStart == std::string::npos) {
+        FRowsStart = FPending.size();
+        FPending.append(kFrameHeaderSize, '\0');
+    }
+    AppendText(FPending, key);
+    AppendText(FPending, carrier);
+    if (FPending.size() >= kFlushTarget)
+        Flush();
+}
+
+void TFrameWriter::CloseRows()
+{
+    if (FRowsStart == std::string::npos)
+        return;
+    PutFrameHeader(FPending.data() + FRowsStart, Frame::Rows,
+                   static_cast<std::uint32_t>(FPending.size() - FRowsStart - kFrameHeaderSize));
+    FRowsStart = std::string::npos;
+}
+
+void TFrameWriter::Flush()
+{
+    CloseRows();
+    if (!WriteBytes(FOut, FPending.data(), FPending.size()))
+        std::_Exit(1);
+    FPending.clear();
+}
+
+}  // namespace zarn::reader

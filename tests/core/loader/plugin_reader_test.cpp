@@ -1,0 +1,161 @@
+// Plug-ins that would take the program down if it read them itself: read in the reader program, each is
+// named in the error the load ends with, and the plug-ins after it are read all the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ZarnLoader.h"
+#include "ZarnMessages.h"
+#include "recording_host.h"
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const fs::path kFixtures = ZARN_FIXTURE_DIR;
+
+std::string Lib(const std::string& stem)
+{
+    return stem + ZARN_PLUGIN_SUFFIX;
+}
+
+std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key)
+{
+    return dict.GetState(key) == ksValue ? std::string(dict.GetString(key)) : "<absent>";
+}
+
+bool Contains(const Lines& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string ReadFailed(const fs::path& plugin)
+{
+    return zarn::QuotedMessage(plugin.string(), zarn::messages::kReadFailed);
+}
+
+// What each broken fixture does, and the reason the message gives for it.
+struct BrokenCase {
+    const char* name;
+    std::string reason;
+    bool whole;  // false: the reason starts so (what ended the reader depends on the system and on sanitizers)
+};
+
+std::string Joined(const std::string_view (&parts)[2], const std::string& middle)
+{
+    return std::string(parts[0]) + middle + std::string(parts[1]);
+}
+
+const BrokenCase kBrokenCases[] = {
+    {"overflow1", std::string(zarn::messages::kPluginOverflow), true},
+    {"overflow4k", std::string(zarn::messages::kPluginOverflow), true},
+    {"null", std::string(zarn::messages::kPluginCrashed[0]), false},
+    {"loop", Joined(zarn::messages::kPluginSilent, "5"), true},
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* out)
+{
+    *out << broken.name;
+}
+
+void ExpectReason(const std::string& what, const std::string& expected, bool whole)
+{
+    if (whole)
+        EXPECT_EQ(what, expected);
+    else
+        EXPECT_EQ(what.substr(0, expected.size()), expected);
+}
+
+class BrokenPlugin : public testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenPlugin, IsNamedAndTheNextPluginIsRead)
+{
+    const BrokenCase& broken = GetParam();
+    const fs::path folder = kFixtures / "broken" / broken.name;
+    const fs::path plugin = folder / Lib(std::string("a_") + broken.name);
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    try {
+        zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+        FAIL() << "the broken plug-in went unnoticed";
+    } catch (const zarn::PluginLoadError& error) {
+        ExpectReason(error.what(), ReadFailed(plugin) + broken.reason, broken.whole);
+    }
+    // The next plug-in's lines and rows are all there, and the load ended as any failed load ends.
+    EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string()));
+    EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+    EXPECT_EQ(Carrier(dict, "070511"), "<absent>");
+    const Lines tail(host.events.end() - 4, host.events.end());
+    EXPECT_EQ(tail, (Lines{"hide", "status:", "end-update", "idle"}));
+
+    // Read on its own, the plug-in is named in the same words, and the progress is put away (the endless
+    // loop has shown that once, its seconds of waiting are not spent twice).
+    if (std::string(broken.name) == "loop")
+        return;
+    RecordingHost single;
+    try {
+        zarn::LoadDictionaryFile(dict, single, plugin);
+        FAIL() << "the broken plug-in went unnoticed";
+    } catch (const zarn::PluginLoadError& error) {
+        ExpectReason(error.what(), ReadFailed(plugin) + broken.reason, broken.whole);
+    }
+    ASSERT_GE(single.events.size(), 2u);
+    EXPECT_EQ(Lines(single.events.end() - 2, single.events.end()), (Lines{"hide", "status:"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, BrokenPlugin, testing::ValuesIn(kBrokenCases),
+                         [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
+{
+    const fs::path folder = kFixtures / "broken" / "several";
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    try {
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder), 1);
+        FAIL() << "the broken plug-ins went unnoticed";
+    } catch (const zarn::PluginLoadError& error) {
+        const std::string what = error.what();
+        const std::string first = ReadFailed(folder / Lib("a_null"));
+        const std::string second =
+            ReadFailed(folder / Lib("b_overflow4k")) + std::string(zarn::messages::kPluginOverflow);
+        EXPECT_EQ(what.substr(0, first.size()), first) << what;
+        EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
+    }
+    EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+}
+
+// A plug-in cut short, as a copy that stopped halfway leaves it: the system's loader would map pages past
+// the end of the file and the reader would die of SIGBUS. It is no plug-in, refused quietly like any file
+// that cannot be loaded, and the next one is read.
+TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoaded)
+{
+    const fs::path whole = kFixtures / "mixed" / Lib("a_first");
+    const auto size = static_cast<std::size_t>(fs::file_size(whole));
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), size);
+
+    const fs::path folder = kFixtures / "truncated";
+    fs::create_directories(folder);
+    fs::remove(folder / Lib("b_next"));  // (MinGW's copy_file does not overwrite)
+    fs::copy_file(kFixtures / "mixed" / Lib("b_second"), folder / Lib("b_next"));
+    for (const std::size_t cut : {std::size_t{4096}, std::size_t{100}, std::size_t{1000}, size / 2}) {
+        std::ofstream(folder / Lib("a_cut"), std::ios::binary | std::ios::trunc).write(bytes.data(), cut);
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder), 1) << cut;
+        EXPECT_FALSE(Contains(host.lines, (folder / Lib("a_cut")).string())) << cut;
+        EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string())) << cut;
+        EXPECT_EQ(Carrier(dict, "090123"), "SECOND") << cut;
+        EXPECT_EQ(Carrier(dict, "090124"), "<absent>") << cut;
+    }
+}
+
+}  // namespace
