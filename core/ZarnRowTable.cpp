@@ -173,10 +173,12 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
     }
     rows = {};
     const auto at = static_cast<std::ptrdiff_t>(first);
-    const auto splice = [&] {
-        // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
-        const std::size_t common = std::min(removed, added);
+    // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
+    const std::size_t common = std::min(removed, added);
+    const auto replaceCommon = [&] {
         std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+    };
+    const auto spliceRest = [&] {
         if (removed > common) {
             FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
                         FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
@@ -186,22 +188,26 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
                          std::make_move_iterator(compact.end()));
         }
     };
+    const auto splice = [&] {
+        replaceCommon();
+        spliceRest();
+    };
 
     if (s.column < 0 && FOrder.empty()) {
-        const std::size_t common = std::min(removed, added);
+        // The rows replaced in place are told as changed before the others come or go: a listener sees
+        // only the rows a removal or an insertion names move.
+        replaceCommon();
+        if (common > 0) {
+            FListener.RowsChanged(first, first + common - 1);
+        }
         if (removed > common) {
             FListener.BeginRemoveRows(first + common, first + removed - 1);
-            splice();
+            spliceRest();
             FListener.EndRemoveRows();
         } else if (added > common) {
             FListener.BeginInsertRows(first + common, first + added - 1);
-            splice();
+            spliceRest();
             FListener.EndInsertRows();
-        } else {
-            splice();
-        }
-        if (common > 0) {
-            FListener.RowsChanged(first, first + common - 1);
         }
         return true;
     }

@@ -12,35 +12,13 @@
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
 
-namespace {
-
-QString FromCp932(std::string_view cp932)
-{
-    return QString::fromStdString(zarn::DecodeCp932(cp932));
-}
-
-}  // namespace
-
 TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText,
                                  QStatusBar* statusBar)
     : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)
 {}
 
-void TFormLoaderHost::EndLoad()
+void TFormLoaderHost::DrawBeginInfoUpdate()
 {
-    EndAllBusy();
-    if (FInfoUpdating) {
-        EndInfoUpdate();
-    }
-    if (FProgress->isVisible()) {
-        HideProgress();
-        SetStatusText({});
-    }
-}
-
-void TFormLoaderHost::BeginInfoUpdate()
-{
-    FInfoUpdating = true;
     FInfo->setUpdatesEnabled(false);
 }
 
@@ -61,15 +39,14 @@ void TFormLoaderHost::AppendInfoLine(std::string_view cp932)
     FInfoFirstLine = false;
 }
 
-void TFormLoaderHost::EndInfoUpdate()
+void TFormLoaderHost::DrawEndInfoUpdate()
 {
-    FInfoUpdating = false;
     FInfo->setUpdatesEnabled(true);
     FInfo->moveCursor(QTextCursor::Start);
     FInfo->ensureCursorVisible();
 }
 
-void TFormLoaderHost::ShowProgress(int maximum)
+void TFormLoaderHost::DrawShowProgress(int maximum)
 {
     if (maximum < 0) {
         throw EUiError(WindowText(zarn::window_texts::kNegativeProgressMaximum) + QString::number(maximum));
@@ -86,7 +63,7 @@ void TFormLoaderHost::StepProgress()
     FProgress->setValue(FProgress->value() + 1);
 }
 
-void TFormLoaderHost::HideProgress()
+void TFormLoaderHost::DrawHideProgress()
 {
     FProgress->hide();
 }
