@@ -1,8 +1,12 @@
 # The two commands: `make run` sets up, builds and starts the program; `make test` sets up, builds and
-# runs every test (an optimised build and a sanitizer build).
+# runs every test (scripts/run-tests.sh: an optimised build, a plain Make build, a sanitizer build, the
+# Windows build under Wine and the fuzz targets over their corpora). `make check` is the developer's
+# loop: the developer preset and the fast test labels (HACKING.md).
 BUILD ?= build
+# Compiled objects are cached by path relative to the checkout, so two checkouts share them.
+export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: run test build bench fuzz screenshots clean package windows dist-windows
+.PHONY: run test check build bench fuzz screenshots clean package windows dist-windows wine32
 
 run:
 	scripts/install-deps.sh run
@@ -12,6 +16,12 @@ run:
 test:
 	scripts/install-deps.sh test
 	scripts/run-tests.sh
+
+check:
+	scripts/install-deps.sh test
+	cmake --preset dev
+	cmake --build --preset dev
+	ctest --preset dev
 
 build:
 	scripts/install-deps.sh test
@@ -41,5 +51,9 @@ windows:
 dist-windows: windows
 	cmake --build build-windows --target dist-windows
 
+# 32-bit Wine, to run the 32-bit Windows build too: adds the i386 architecture to this machine (opt-in).
+wine32:
+	ZARN_WINE32=1 scripts/install-deps.sh test
+
 clean:
-	rm -rf build build-asan build-fuzz build-windows
+	rm -rf build build-dev build-make build-asan build-fuzz build-windows

@@ -37,6 +37,12 @@ void WalkReachable(const TZarnTreeArrayNode& root, Visit visit, Leave leave)
     }
 }
 
+// Offsets into the rows are in bytes, so the walk adds them to a byte pointer without a multiplication.
+std::uint32_t ByteOffset(std::size_t index)
+{
+    return static_cast<std::uint32_t>(index * sizeof(std::uint32_t));
+}
+
 }  // namespace
 
 TZarnFlatTree::TZarnFlatTree()
@@ -45,6 +51,13 @@ TZarnFlatTree::TZarnFlatTree()
 }
 
 void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
+{
+    const std::array<std::uint16_t, 256> classOf = AssignByteClasses(tree);
+    BuildRows(tree, classOf);
+    BuildDigitTable();
+}
+
+std::array<std::uint16_t, 256> TZarnFlatTree::AssignByteClasses(const TZarnTreeArrayString& tree)
 {
     // Classes: every byte that some reachable node is led to by, in byte order; 0 for the rest.
     std::array<bool, 256> leads{};
@@ -63,17 +76,21 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
             classOf[b] = static_cast<std::uint16_t>(FClassCount++);
         }
     }
-    const auto byteOffset = [](std::size_t index) { return static_cast<std::uint32_t>(index * sizeof(std::uint32_t)); };
     for (std::size_t b = 0; b < classOf.size(); ++b) {
-        FSlotOf[b] = static_cast<std::uint16_t>(byteOffset(classOf[b]));
+        FSlotOf[b] = static_cast<std::uint16_t>(ByteOffset(classOf[b]));
     }
-    FEndsSlot = byteOffset(FClassCount);
-    FGoesOnSlot = byteOffset(FClassCount + 1);
+    FEndsSlot = ByteOffset(FClassCount);
+    FGoesOnSlot = ByteOffset(FClassCount + 1);
     // A key never holds '-' or ' ' (resolution removes them), so what the tree has under them is never
     // reached; in the fast walk they lead back to the row they are read in.
-    FSlotOf['-'] = FSlotOf[' '] = static_cast<std::uint16_t>(byteOffset(FClassCount + 2));
-    const std::size_t rowSize = FClassCount + 2;  // a row without its own offset, as rows are compared
+    FSlotOf['-'] = FSlotOf[' '] = static_cast<std::uint16_t>(ByteOffset(FClassCount + 2));
 
+    return classOf;
+}
+
+void TZarnFlatTree::BuildRows(const TZarnTreeArrayString& tree, const std::array<std::uint16_t, 256>& classOf)
+{
+    const std::size_t rowSize = FClassCount + 2;  // a row without its own offset, as rows are compared
     FAnswers.assign({std::string(), std::string(kUnidentified)});
     std::map<std::string, std::uint32_t, std::less<>> answerOf{{"", kAnswerEmpty},
                                                                {std::string(kUnidentified), kAnswerUnidentified}};
@@ -118,7 +135,7 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
         [&](const TZarnTreeArrayNode& node, std::size_t depth) {
             auto [known, added] = rowOf.try_emplace(std::move(building.back()), 0);
             if (added) {
-                known->second = byteOffset(FRows.size());
+                known->second = ByteOffset(FRows.size());
                 FRows.insert(FRows.end(), known->first.begin(), known->first.end());
                 FRows.push_back(known->second);
             }
@@ -129,7 +146,6 @@ void TZarnFlatTree::Rebuild(const TZarnTreeArrayString& tree)
                 FRoot = known->second;
             }
         });
-    BuildDigitTable();
 }
 
 std::uint32_t TZarnFlatTree::FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const

@@ -176,6 +176,10 @@ private:
     // Where the walk from row stands after the three digits of number (000-999): a row, or the answer
     // with `ended` set when it ended on the way.
     std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const;
+    // The steps of Rebuild: the byte classes and their slots, the rows with their answers, the table of
+    // six-digit keys.
+    std::array<std::uint16_t, 256> AssignByteClasses(const TZarnTreeArrayString& tree);
+    void BuildRows(const TZarnTreeArrayString& tree, const std::array<std::uint16_t, 256>& classOf);
     void BuildDigitTable();
 
     // The walk from row over the rest of the key, from p (a character's first byte) to end, as

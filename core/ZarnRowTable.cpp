@@ -165,68 +165,85 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
     for (std::size_t line = first; line < first + removed; ++line) {
         --FResultCounts[FRows[line].result];
     }
-    const std::size_t added = rows.size();
     std::vector<Row> compact;
-    compact.reserve(added);
+    compact.reserve(rows.size());
     for (ResultRow& row : rows) {
         compact.push_back(Compact(std::move(row)));
     }
     rows = {};
-    const auto at = static_cast<std::ptrdiff_t>(first);
-    // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
-    const std::size_t common = std::min(removed, added);
-    const auto replaceCommon = [&] {
-        std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
-    };
-    const auto spliceRest = [&] {
-        if (removed > common) {
-            FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
-                        FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
-        } else if (added > common) {
-            FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
-                         std::make_move_iterator(compact.begin() + static_cast<std::ptrdiff_t>(common)),
-                         std::make_move_iterator(compact.end()));
-        }
-    };
-    const auto splice = [&] {
-        replaceCommon();
-        spliceRest();
-    };
 
+    const std::size_t added = compact.size();
     if (s.column < 0 && FOrder.empty()) {
-        // The rows replaced in place are told as changed before the others come or go: a listener sees
-        // only the rows a removal or an insertion names move.
-        replaceCommon();
-        if (common > 0) {
-            FListener.RowsChanged(first, first + common - 1);
-        }
-        if (removed > common) {
-            FListener.BeginRemoveRows(first + common, first + removed - 1);
-            spliceRest();
-            FListener.EndRemoveRows();
-        } else if (added > common) {
-            FListener.BeginInsertRows(first + common, first + added - 1);
-            spliceRest();
-            FListener.EndInsertRows();
-        }
-        return true;
+        ReplaceInLineOrder(first, removed, std::move(compact));
+    } else if (!FTiesByLine || s.column < 0 || FOrder.size() != FRows.size() ||
+               (removed + added) * 8 > FRows.size()) {
+        // Many lines at once, or an order whose equal rows are not in line order: sorting everything
+        // again costs no more and gives the order a full rebuild gives.
+        ReplaceAndSortAgain(first, removed, std::move(compact), s);
+    } else {
+        ReplaceInSortedPlaces(first, removed, std::move(compact), s);
     }
+    return true;
+}
 
-    // Many lines at once, or an order whose equal rows are not in line order: sorting everything again
-    // costs no more and gives the order a full rebuild gives.
-    if (!FTiesByLine || s.column < 0 || FOrder.size() != FRows.size() || (removed + added) * 8 > FRows.size()) {
-        FListener.BeginReset();
-        splice();
-        FOrder.clear();
-        if (s.column >= 0) {
-            FOrder = SortOrderBy(FRows.size(), ColumnTexts(), s);
-        }
-        FTiesByLine = true;
-        FListener.EndReset();
-        return true;
+void RowTable::Splice(std::size_t first, std::size_t removed, std::vector<Row>&& compact)
+{
+    // Rows replaced in place where the counts overlap; only the difference moves the rows behind.
+    const auto at = static_cast<std::ptrdiff_t>(first);
+    const std::size_t added = compact.size();
+    const std::size_t common = std::min(removed, added);
+    std::move(compact.begin(), compact.begin() + static_cast<std::ptrdiff_t>(common), FRows.begin() + at);
+    if (removed > common) {
+        FRows.erase(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                    FRows.begin() + at + static_cast<std::ptrdiff_t>(removed));
+    } else if (added > common) {
+        FRows.insert(FRows.begin() + at + static_cast<std::ptrdiff_t>(common),
+                     std::make_move_iterator(compact.begin() + static_cast<std::ptrdiff_t>(common)),
+                     std::make_move_iterator(compact.end()));
     }
+}
 
+void RowTable::ReplaceInLineOrder(std::size_t first, std::size_t removed, std::vector<Row>&& compact)
+{
+    // The rows replaced in place are told as changed before the others come or go: a listener sees
+    // only the rows a removal or an insertion names move.
+    const std::size_t added = compact.size();
+    const std::size_t common = std::min(removed, added);
+    const auto inPlace = compact.begin() + static_cast<std::ptrdiff_t>(common);
+    std::move(compact.begin(), inPlace, FRows.begin() + static_cast<std::ptrdiff_t>(first));
+    if (common > 0) {
+        FListener.RowsChanged(first, first + common - 1);
+    }
+    std::vector<Row> rest(std::make_move_iterator(inPlace), std::make_move_iterator(compact.end()));
+    if (removed > common) {
+        FListener.BeginRemoveRows(first + common, first + removed - 1);
+        Splice(first + common, removed - common, std::move(rest));
+        FListener.EndRemoveRows();
+    } else if (added > common) {
+        FListener.BeginInsertRows(first + common, first + added - 1);
+        Splice(first + common, 0, std::move(rest));
+        FListener.EndInsertRows();
+    }
+}
+
+void RowTable::ReplaceAndSortAgain(std::size_t first, std::size_t removed, std::vector<Row>&& compact,
+                                   const SortState& s)
+{
+    FListener.BeginReset();
+    Splice(first, removed, std::move(compact));
+    FOrder.clear();
+    if (s.column >= 0) {
+        FOrder = SortOrderBy(FRows.size(), ColumnTexts(), s);
+    }
+    FTiesByLine = true;
+    FListener.EndReset();
+}
+
+void RowTable::ReplaceInSortedPlaces(std::size_t first, std::size_t removed, std::vector<Row>&& compact,
+                                     const SortState& s)
+{
     // Each old row leaves its place, then each new row enters its place, found by binary search.
+    const std::size_t added = compact.size();
     const ColumnText texts = ColumnTexts();
     std::vector<std::size_t> places;
     places.reserve(removed);
@@ -239,7 +256,7 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
         FOrder.erase(FOrder.begin() + static_cast<std::ptrdiff_t>(place));
         FListener.EndRemoveRows();
     }
-    splice();
+    Splice(first, removed, std::move(compact));
     for (std::size_t& line : FOrder) {
         if (line >= first + removed) {
             line = line + added - removed;
@@ -251,7 +268,6 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
         FOrder.insert(FOrder.begin() + static_cast<std::ptrdiff_t>(place), line);
         FListener.EndInsertRows();
     }
-    return true;
 }
 
 std::vector<std::size_t> RowTable::SortedOrder(const SortState& s) const

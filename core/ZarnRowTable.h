@@ -93,6 +93,12 @@ private:
     std::uint32_t ResultId(std::string_view text);
     const Row& RowAt(std::size_t place) const { return FRows[LineAt(place)]; }
     ColumnText ColumnTexts() const;
+    // The steps of ReplaceLines: the rows themselves, then what the listener hears in each kind of order.
+    void Splice(std::size_t first, std::size_t removed, std::vector<Row>&& compact);
+    void ReplaceInLineOrder(std::size_t first, std::size_t removed, std::vector<Row>&& compact);
+    void ReplaceAndSortAgain(std::size_t first, std::size_t removed, std::vector<Row>&& compact, const SortState& s);
+    void ReplaceInSortedPlaces(std::size_t first, std::size_t removed, std::vector<Row>&& compact,
+                               const SortState& s);
     void Changed();
     void Clear();
 

@@ -19,6 +19,12 @@ if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
 fi
 
 scripts/windows.sh "$dir"
+# Japanese file names need a UTF-8 locale under Wine (scripts/wine-run.sh says why); the native test
+# programs that start Wine inherit it.
+case "$(locale charmap 2>/dev/null)" in
+  UTF-8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEPREFIX="$(pwd)/$dir/wine-prefix"
 if [ -x "$native/bin/zarn_tel" ]; then
   export ZARN_LINUX_WINDOW="$(pwd)/$native/bin/zarn_tel"

@@ -18,6 +18,13 @@ if [ -z "${WINEPREFIX:-}" ]; then
   WINEPREFIX="$dir/wine-prefix"
 fi
 export WINEPREFIX
+# Wine maps file names between Windows and Unix in the locale's character set: in the C locale (a
+# container with no LANG) a Japanese name has no Unix form. A UTF-8 locale is kept; any other gives way to
+# C.UTF-8.
+case "$(locale charmap 2>/dev/null)" in
+  UTF-8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH="${WINEARCH:-win64}"
 
 # Debian's 64-bit loader itself: /usr/bin/wine prefers the 32-bit loader once wine32 is installed.

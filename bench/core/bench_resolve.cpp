@@ -1,5 +1,5 @@
 // Resolution speed: one million realistic lines against a dictionary with the shipped key sets.
-// Prints lines per second (items_per_second); run build/bin/bench_resolve.
+// Prints lines per second (items_per_second); run build/bench/bench_resolve.
 #include <benchmark/benchmark.h>
 
 #include <random>

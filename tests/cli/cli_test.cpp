@@ -324,7 +324,7 @@ TEST_F(CliTest, InfoPrintsThePageLines)
         lines.push_back(line);
     ASSERT_EQ(lines.size(), 20u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
-    EXPECT_EQ(lines[1], "ZarnNorvane Version 0.9.0.5");
+    EXPECT_EQ(lines[1], "ZarnNorvane Version " ZARN_TEST_VERSION);
     EXPECT_EQ(lines[4], "");
     EXPECT_EQ(lines[5], "[検索データ情報]");
     EXPECT_EQ(lines[6], kPluginDirShown + "tel_080" + kPluginSuffix);
@@ -370,7 +370,7 @@ TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0)
     for (const char* flag : {"--version", "-V"}) {
         const Result version = Run(Words(flag), FromFile("/dev/zero"));
         EXPECT_EQ(version.status, 0) << flag;
-        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) 0.9.0.5\nCopyright (C) ", 0), 0u) << version.out;
+        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) " ZARN_TEST_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
         EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
     }
 }

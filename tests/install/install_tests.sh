@@ -5,6 +5,7 @@
 #   desktop  PREFIX                    desktop-file-validate and appstreamcli on the installed files
 #   manpages PROGRAM PAGE              every option and exit status of --help in the manual page, and back
 #   package  BUILD WORK LIBDIR         CPack's .deb files and their contents
+# ZARN_VERSION in the environment: the version the build gives the programs.
 # Exit 77: a tool the check needs is not installed (CTest reports the test as skipped).
 set -eu
 
@@ -42,7 +43,7 @@ layout)
     expect_bytes out.txt 'ﾄﾞｺﾓ四国\t090-1001-2345\n特定できません\t0901\nﾄﾞｺﾓ関西\t０８０１４０１２３４５\n'
     [ ! -s err.txt ] || fail "messages: $(cat err.txt)"
     "$prefix/bin/zarn_tel_cli" --version >version.txt
-    [ "$(head -n 1 version.txt)" = "zarn_tel_cli (ZarnNorvane) 0.9.0.5" ] || fail "--version: $(cat version.txt)"
+    [ "$(head -n 1 version.txt)" = "zarn_tel_cli (ZarnNorvane) $ZARN_VERSION" ] || fail "--version: $(cat version.txt)"
 
     # An empty plug-in folder, and one that is a broken link: their own status and the folder named, no
     # input read.
@@ -102,8 +103,8 @@ package)
     command -v dpkg-deb >/dev/null && command -v dpkg-shlibdeps >/dev/null || exit 77
     rm -rf "$work" && mkdir -p "$work"
     cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work.log" 2>&1 || fail "cpack: $(cat "$work.log")"
-    deb=$(ls "$work"/zarn-tel_0.9.0.5-1_*.deb) || fail "no zarn-tel .deb: $(ls "$work")"
-    dev=$(ls "$work"/zarn-tel-dev_0.9.0.5-1_*.deb) || fail "no zarn-tel-dev .deb: $(ls "$work")"
+    deb=$(ls "$work"/zarn-tel_${ZARN_VERSION}-1_*.deb) || fail "no zarn-tel .deb: $(ls "$work")"
+    dev=$(ls "$work"/zarn-tel-dev_${ZARN_VERSION}-1_*.deb) || fail "no zarn-tel-dev .deb: $(ls "$work")"
     dpkg-deb --contents "$deb" | awk '{ print $6 $7 $8 }' >contents.txt
     programs=./usr/$libdir/zarn_tel
     for entry in "./usr/bin/zarn_tel_cli->../$libdir/zarn_tel/zarn_tel_cli" "./usr/bin/zarn_tel->../$libdir/zarn_tel/zarn_tel" \

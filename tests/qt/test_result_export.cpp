@@ -13,6 +13,7 @@
 
 #include "gui_test_main.h"
 #include "ResultExport.h"
+#include "ordinary_user.h"
 #include "ZarnResultRows.h"
 #include "ZarnTextCodec.h"
 
@@ -167,15 +168,17 @@ private slots:
                      QStringLiteral("」がありません。"));
         QCOMPARE(SaveTargetProblem(file + QStringLiteral("/out.tsv")),
                  QStringLiteral("保存先のフォルダ「") + file + QStringLiteral("」がありません。"));
-        if (geteuid() == 0) {
-            QSKIP("root may write anywhere: the permission case needs an ordinary user");
-        }
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const QString problem = SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv")));
-        QVERIFY(QFile::setPermissions(dir.path(),
-                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        QCOMPARE(problem,
-                 QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。"));
+        // A folder the user may not write to, as an ordinary user (as root, in a child that became one).
+        const QString expected =
+            QStringLiteral("保存先のフォルダ「") + dir.path() + QStringLiteral("」に書き込む権限がありません。");
+        QVERIFY(zarn::test::RunAsOrdinaryUser({dir.path().toStdString()}, [&] {
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            const QString problem = SaveTargetProblem(dir.filePath(QStringLiteral("out.tsv")));
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (problem != expected)
+                std::fprintf(stderr, "got: %s\n", problem.toUtf8().constData());
+            return problem == expected;
+        }));
     }
 
     void offersUtf8WhenCodePage932WouldLoseCharacters()

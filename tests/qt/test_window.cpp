@@ -181,8 +181,8 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("shipped version") << "0.9.0.5"
-                                         << "ZarnNorvane Version 0.9.0.5";
+        QTest::addRow("shipped version") << ZARN_TEST_VERSION
+                                         << "ZarnNorvane Version " ZARN_TEST_VERSION;
         QTest::addRow("no version information") << ""
                                                 << "ZarnNorvane Version ";
     }
@@ -200,7 +200,7 @@ private slots:
     void programCaptionUsesTheBuiltVersion()
     {
         auto w = MakeWindow();
-        QCOMPARE(w->form->windowTitle(), QStringLiteral("ZarnNorvane Version 0.9.0.5"));
+        QCOMPARE(w->form->windowTitle(), QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION));
     }
 
     void opensUnderTheMouse_data()
@@ -653,7 +653,7 @@ private slots:
         QVERIFY2(counter.paints < 3 * (f.ProgressBar1->width() + 10), qPrintable(QString::number(counter.paints)));
         const QStringList lines = f.RichEdit1->toPlainText().split(u'\n');
         QCOMPARE(lines.value(0), QStringLiteral("[アプリケーション情報]"));
-        QCOMPARE(lines.value(1), QStringLiteral("ZarnNorvane Version 0.9.0.5"));
+        QCOMPARE(lines.value(1), QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION));
         QCOMPARE(lines.value(4), QString());
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
         QCOMPARE(lines.size(), 6 + 3 * 4);

@@ -81,7 +81,7 @@ private slots:
 
         QStringList lines = f.RichEdit1->toPlainText().split(u'\n');
         QCOMPARE(lines.mid(0, 2), (QStringList{QStringLiteral("[アプリケーション情報]"),
-                                               QStringLiteral("ZarnNorvane Version 0.9.0.5")}));
+                                               QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION)}));
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
         QCOMPARE(lines.size(), 6 + 2 * 4);
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_090.so")));
@@ -195,7 +195,7 @@ private slots:
     void applicationSaysWhoItIs()
     {
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.example.zarnnorvane.ZarnTel"));
-        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral("0.9.0.5"));
+        QCOMPARE(QCoreApplication::applicationVersion(), QStringLiteral(ZARN_TEST_VERSION));
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("ZarnNorvane"));
     }
 };

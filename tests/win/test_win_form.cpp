@@ -130,7 +130,7 @@ TEST_F(WinForm, StartsUnderTheMouseWithFocusAndPlaceholderThenLoadsOnThePostedMe
 {
     wchar_t caption[128] = {};
     GetWindowTextW(form->Handle(), caption, 128);
-    EXPECT_STREQ(caption, L"ZarnNorvane Version 0.9.0.5");
+    EXPECT_STREQ(caption, L"ZarnNorvane Version " ZARN_TEST_VERSION);
 
     SetCursorPos(100, 50);
     form->Show(SW_SHOWNORMAL);
@@ -150,7 +150,7 @@ TEST_F(WinForm, StartsUnderTheMouseWithFocusAndPlaceholderThenLoadsOnThePostedMe
     std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
     GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
     const std::string page = zarn::win::EditorTextToUtf8(info.data());
-    EXPECT_EQ(page.rfind("[アプリケーション情報]\nZarnNorvane Version 0.9.0.5\n", 0), 0u) << page;
+    EXPECT_EQ(page.rfind("[アプリケーション情報]\nZarnNorvane Version " ZARN_TEST_VERSION "\n", 0), 0u) << page;
     EXPECT_NE(page.find("\\tel_090.dll\n  携帯電話の電話番号(090)\n  2005/09/03\n"), std::string::npos) << page;
     // The first load does not evaluate the editor: the list stays empty until the input changes.
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZarnFileSearch.h"
+#include "ordinary_user.h"
 
 namespace fs = std::filesystem;
 
@@ -118,11 +119,15 @@ TEST_F(FileSearchTest, DefaultsAndDegenerateFolders)
 
 TEST_F(FileSearchTest, UnreadableSubfolderYieldsNothingAndTheWalkGoesOn)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
-    fs::permissions(root / "sub", fs::perms::none);
-    EXPECT_EQ(Scan("*.so", true), (Paths{".hidden.so", "B.so", "a.so", "link.so", "\xc3\xa9.so", "x.so/inner.so"}));
-    fs::permissions(root / "sub", fs::perms::owner_all);
+    const Paths expected{".hidden.so", "B.so", "a.so", "link.so", "\xc3\xa9.so", "x.so/inner.so"};
+    EXPECT_TRUE(zarn::test::RunAsOrdinaryUser({root}, [&] {
+        fs::permissions(root / "sub", fs::perms::none);
+        const Paths found = Scan("*.so", true);
+        fs::permissions(root / "sub", fs::perms::owner_all);
+        for (const auto& path : found)
+            std::fprintf(stderr, "found: %s\n", path.c_str());
+        return found == expected;
+    }));
 }
 
 TEST_F(FileSearchTest, AnExceptionFromTheHandlerEndsTheWalk)

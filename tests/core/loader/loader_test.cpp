@@ -41,7 +41,7 @@ Lines Heading()
 {
     return {
         "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d",  // [アプリケーション情報]
-        "ZarnNorvane Version 0.9.0.5",
+        "ZarnNorvane Version " ZARN_TEST_VERSION,
         zarn::ToCp932(ZARN_TEST_LEGAL_COPYRIGHT),
         zarn::GetVersionValue("Comments"),
         "",
@@ -75,7 +75,7 @@ std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key)
 
 TEST(VersionValue, AnswersTheCompiledInBlockAndNothingElse)
 {
-    EXPECT_EQ(zarn::GetVersionValue("FileVersion"), "0.9.0.5");
+    EXPECT_EQ(zarn::GetVersionValue("FileVersion"), ZARN_TEST_VERSION);
     EXPECT_EQ(zarn::GetVersionValue("ProductVersion"), "1.0.0.0");
     EXPECT_EQ(zarn::GetVersionValue("ProductName"), "Norvane");
     EXPECT_EQ(zarn::GetVersionValue("LegalCopyright"), zarn::ToCp932(ZARN_TEST_LEGAL_COPYRIGHT));
