@@ -1,7 +1,16 @@
 // The Windows window TForm1: the same window as the Qt one, built from the system's own controls (rich
 // edit, list view in virtual mode, tool bar, status bar, tab control, menus, common dialogs) over the
 // same core. Rows, sorting, export bytes, loading and resolution all come from the core; this class
-// only wires controls to it.
+// only wires controls to it. Its member functions stand in files by what they do:
+//   ZarnWinForm.cpp            the window itself: its class and lifetime, message dispatch, layout, the
+//                              lists' cells
+//   ZarnWinFormControls.cpp    the controls and menus, and the editors the editor swap asks for
+//   ZarnWinFormCommands.cpp    menu commands, shortcuts, popups and the file dialogs
+//   ZarnWinFormSession.cpp     what the window decides: loading, the rows from the editor's text,
+//                              sorting, the reading mode, opening a list, saving and copying results
+//   ZarnWinFormLoaderHost.cpp  the information page, progress bar and status texts of a load
+// The editor swap (WinEditorSwap.h), rich-edit text access (WinRichEdit.h) and the system calls for
+// files, clipboard and registry (WinSystem.h) are classes and functions of their own.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "WinEditorSwap.h"
+#include "WinRichEdit.h"
 #include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
 #include "ZarnLoader.h"
@@ -59,7 +70,7 @@ struct TForm1Options {
     std::wstring settingsKey = L"Software\\ZarnNorvane";
 };
 
-class TForm1 : public zarn::WindowLoaderHost {
+class TForm1 : public zarn::WindowLoaderHost, private EditorSwap::Host {
 public:
     explicit TForm1(TForm1Options options = {});
     ~TForm1() override;
@@ -136,49 +147,66 @@ public:
     std::wstring CountsText() const;
 
 private:
+    // The sizes the layout keeps (pixels).
+    static constexpr int kStatusPanel0Width = 200;
+    static constexpr int kStatusPanel2Width = 100;
+    static constexpr int kSplitterWidth = 3;
+
+    // Message dispatch (ZarnWinForm.cpp).
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR self);
     LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam);
-    void FormCreate();
+    // WM_COMMAND: the editor's change event, a menu item or a tool button; false for any other.
+    bool CommandMessage(WPARAM wParam, LPARAM lParam);
+    // WM_INITMENUPOPUP: a menu's items enabled as they apply now.
+    void MenuOpens(HMENU menu);
+    // WM_DESTROYOLDEDITOR: an editor let go, unless it is in use again.
+    void DestroyOldEditor(HWND editor);
+    // WM_SETCURSOR: the wait cursor while busy, the splitter's over the window's own client area; false
+    // where the system's default applies.
+    bool SetMouseCursor(HWND under, UINT hitTest);
+    // The mouse on Splitter1, between the editor and the pages: pressed, moved, released.
+    void SplitterMouse(UINT msg, LPARAM lParam);
+    LRESULT Notify(const NMHDR& header);
+    // LVN_GETDISPINFOW of the result list and of the summary list: the text of one cell.
+    void ResultCell(NMLVDISPINFOW& info);
+    void SummaryCell(NMLVDISPINFOW& info);
+    void ReportError(const std::wstring& text);
     void FormResize();
+    void ShowPage(int index);
+    void RefreshList();
+    void UpdateSortArrows();
+    void ShowReadingInStatusBar();
+
+    // The controls (ZarnWinFormControls.cpp).
+    void FormCreate();
     void CreateWindowFont();
     void CreateMenus();
     void CreateToolBar();
     void CreatePages();
     void CreateStatusBar();
     void CreateEditor();
+
+    // Commands (ZarnWinFormCommands.cpp).
     void Command(UINT id);
-    LRESULT Notify(const NMHDR& header);
     void ContextMenu(HWND control, POINT at);
-    void ShowPage(int index);
+
+    // Session (ZarnWinFormSession.cpp).
+    // The session's starting state: no sort, the reading mode remembered from the last run.
+    void RestoreSession();
     std::vector<zarn::ResultRow> BuildRows(std::string_view text);
-    void RefreshList();
-    void UpdateSortArrows();
-    void ReportError(const std::wstring& text);
-    void CopyToClipboard(const std::wstring& text);
-    void ShowReadingInStatusBar();
-    // The editor's selection, length and line count as they are now: what the next edit starts from.
-    void NoteEditorState();
-    // The editor's messages that may change its text: the state before the outermost of them is noted,
-    // and a replacement of the selection that the rich edit would take long over is made by
-    // ReplaceSelection.
-    LRESULT EditorEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-    // Replaces the editor's selection by text (the whole text: select all first) in a new editor filled
-    // at its end, which takes the old one's place: without the rich edit's cost per line for every line
-    // of a long text. An undoable replacement keeps the old editor, hidden, for an undo; one that is not
-    // (a file opened or dropped) lets it go.
-    void ReplaceSelection(const std::wstring& text, bool undoable);
-    // An undo when the new editor has nothing left to undo: the editor it replaced (hidden) takes its
-    // place again, with its text and its own undo history, and the current one is kept, hidden, for a
-    // redo. A redo when the editor has nothing left to redo goes the other way:
-    // BringBackHiddenEditor(FRedoEditor, FReplacedEditor).
-    void BringBackHiddenEditor(HWND& hidden, HWND& keepCurrent);
-    // Any edit but an undo or a redo: the editor kept for a redo goes.
-    void DropRedoEditor();
-    // editor takes the place (position, visibility, focus) of the current one, which is hidden.
-    void PutEditorInPlace(HWND editor);
-    // A new editor, configured and subclassed, not yet placed.
-    HWND NewEditor();
+    // The rows of the lines an edit touched, made again from the lines read around the edit; FRowsCurrent
+    // once they follow the new text.
+    void ReplaceEditedRows(const EditorState& before, const LinesAround& around, const zarn::EditSpan& span,
+                           std::size_t length, std::size_t lines);
+
+    // EditorSwap::Host
+    HWND OwnerWindow() const override { return FHandle; }
+    HWND CurrentEditor() const override { return FEditor; }
+    HWND NewEditor() override;
+    void PutEditorInPlace(HWND editor) override;
+    void DestroyEditorLater(HWND editor) override;
+    void EditorTextChanged() override { RichEdit1LinesChange(); }
 
     TForm1Options FOptions;
     HWND FHandle = nullptr;
@@ -207,19 +235,7 @@ private:
     zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
     zarn::RowTable FTable;
     bool FRowsCurrent = false;  // the rows are those of the editor's text
-    // The editor before the edit being made (known only while one of its editing messages runs).
-    struct EditorState {
-        zarn::TextSelection selection;
-        std::size_t length = 0;
-        std::size_t lines = 1;
-    };
-    EditorState FEditBefore;
-    bool FEditBeforeKnown = false;
-    int FEditDepth = 0;        // editing messages running inside one another
-    bool FBackspaceDone = false;  // a backspace's deletion is made: its character must do nothing more
-    HWND FReplacedEditor = nullptr;  // hidden: the editor the last undoable large replacement took over from
-    HWND FRedoEditor = nullptr;      // hidden: the editor an undo of that replacement gave way from
-    int FUndoDepth = 0;              // undo or redo messages running in the editor
+    EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list

@@ -17,10 +17,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The window that appears with this caption, within a minute.
+# The window that appears with this caption, within a minute. Only a mapped window can take the focus:
+# Wine creates the window a moment before it shows it.
 wait_window() {
   for _ in $(seq 1 120); do
-    w=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.5
   done
@@ -31,7 +32,11 @@ wait_window() {
 # Types the three lines into the focused editor, then copies the list: ﾂｰﾙ(&T) > 結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ.
 type_and_copy() {
   w=$1
-  xdotool windowfocus --sync "$w"
+  # A busy machine may still be mapping the window: the X server then refuses the focus (BadMatch).
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$w" 2>/dev/null && break
+    sleep 0.5
+  done
   sleep 1
   xdotool key ctrl+a
   xdotool type --delay 20 "090-1234-5678"

@@ -1,0 +1,212 @@
+#include "WinEditorSwap.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+
+#include "WinAtExit.h"
+#include "WinRichEdit.h"
+#include "WinSystem.h"
+
+namespace zarn::win {
+namespace {
+
+// Whether ReplaceSelection makes an edit sooner than the rich edit itself. The rich edit (Wine 8's, as
+// measured) deletes a line in about 0.19 us per line of its text and inserts one in about 0.05 us per
+// line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
+// in pieces at its end takes about 60 us per line, and a fifth of a second is kept as a margin for
+// making it and for the rich edit's own undo, which a small edit keeps.
+bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind, std::size_t insertedLines)
+{
+    const double itself = static_cast<double>(selectedLines) * static_cast<double>(lines) * 0.19 +
+                          static_cast<double>(insertedLines) * (static_cast<double>(linesBehind) * 0.05 + 100.0);
+    const double replaced = static_cast<double>(lines - selectedLines + insertedLines) * 60.0 + 2e5;
+    return replaced < itself;
+}
+
+}  // namespace
+
+// One of the editor's messages and what it would do to the text.
+struct EditorSwap::EditMessage {
+    UINT msg = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool key = false, paste = false, cut = false, clear = false, backspace = false;
+    bool typed = false;  // a character typed over the selection (surrogate halves are left to the control)
+    bool editing = false, undo = false, redo = false;
+
+    EditMessage(UINT m, WPARAM w, LPARAM l) : msg(m), wParam(w), lParam(l)
+    {
+        const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0, shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        key = msg == WM_KEYDOWN;
+        paste = msg == WM_PASTE || msg == EM_PASTESPECIAL || (key && control && wParam == 'V') ||
+                (key && shift && !control && wParam == VK_INSERT);
+        cut = msg == WM_CUT || (key && control && wParam == 'X') || (key && shift && !control && wParam == VK_DELETE);
+        clear = msg == WM_CLEAR || (key && !control && !shift && wParam == VK_DELETE);
+        backspace = key && !control && wParam == VK_BACK;
+        typed = msg == WM_CHAR && (wParam == L'\t' || wParam == L'\r' ||
+                                   (wParam >= 0x20 && wParam != 0x7F && (wParam < 0xD800 || wParam > 0xDFFF)));
+        editing = paste || cut || clear || msg == EM_REPLACESEL || msg == WM_CHAR || msg == WM_UNICHAR || key ||
+                  msg == WM_SYSKEYDOWN || msg == WM_UNDO || msg == EM_UNDO || msg == EM_REDO || msg == WM_IME_CHAR ||
+                  msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION;
+        undo = msg == WM_UNDO || msg == EM_UNDO || (key && control && !shift && wParam == 'Z');
+        redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y');
+    }
+
+    // The text the message puts in the selection's place, as far as it is known before the message runs.
+    std::wstring InsertedText(HWND clipboardOwner) const
+    {
+        std::wstring text;
+        if (paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0))
+            text = ClipboardText(clipboardOwner);
+        else if (msg == EM_REPLACESEL && lParam != 0)
+            text = reinterpret_cast<const wchar_t*>(lParam);
+        else if (typed)
+            text.assign(1, static_cast<wchar_t>(wParam));
+        return text;
+    }
+};
+
+LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const EditMessage edit(msg, wParam, lParam);
+    if (editor != FHost.CurrentEditor() || !edit.editing)  // a new editor being filled passes its messages unchanged
+        return DefSubclassProc(editor, msg, wParam, lParam);
+    if (edit.undo && FReplacedEditor != nullptr && SendMessageW(editor, EM_CANUNDO, 0, 0) == 0) {
+        BringBackHiddenEditor(FReplacedEditor, FRedoEditor);
+        return TRUE;
+    }
+    if (edit.redo && FRedoEditor != nullptr && SendMessageW(editor, EM_CANREDO, 0, 0) == 0) {
+        BringBackHiddenEditor(FRedoEditor, FReplacedEditor);
+        return TRUE;
+    }
+    if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
+        FBackspaceDone = false;
+        return 0;
+    }
+    if (edit.key)
+        FBackspaceDone = false;
+    if (ReplaceInNewEditor(editor, edit))
+        return 0;
+    // Any other edit: the state before it is noted, and the change event finds the lines it touched.
+    if (FEditDepth++ == 0)
+        NoteEditorState();
+    const bool undoing = edit.undo || edit.redo;
+    FUndoDepth += undoing ? 1 : 0;
+    const AtExit leave([this, undoing] {
+        FUndoDepth -= undoing ? 1 : 0;
+        if (--FEditDepth == 0)
+            FEditBeforeKnown = false;
+    });
+    return DefSubclassProc(editor, msg, wParam, lParam);
+}
+
+bool EditorSwap::ReplaceInNewEditor(HWND editor, const EditMessage& edit)
+{
+    const zarn::TextSelection selection = Selection(editor);
+    const bool replacing = edit.paste || edit.msg == EM_REPLACESEL ||
+                           ((edit.cut || edit.clear || edit.backspace || edit.typed) && selection.to > selection.from);
+    if (FEditDepth != 0 || !replacing || (SendMessageW(editor, EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0)
+        return false;
+    // A large replacement of the selection is made without the rich edit's per-line cost.
+    const std::size_t lines = LineCount(editor), last = LineOf(editor, selection.to);
+    const std::size_t selectedLines = last - std::min(last, LineOf(editor, selection.from));
+    const std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+    if ((edit.paste && text.empty()) ||
+        !ReplacementIsSooner(lines, selectedLines, lines - std::min(lines, last + 1), LineEnds(text)))
+        return false;
+    if (edit.cut)
+        DefSubclassProc(editor, WM_COPY, 0, 0);
+    FBackspaceDone = edit.backspace;
+    ReplaceSelection(text, true);
+    return true;
+}
+
+void EditorSwap::ReplaceSelection(const std::wstring& text, bool undoable)
+{
+    DropRedoEditor();
+    NoteEditorState();
+    const EditorState before = FEditBefore;
+    // The new text goes into a new editor, always at its end, where no line stands behind it, and the
+    // new editor takes the old one's place.
+    const std::wstring behind = TextRange(FHost.CurrentEditor(), before.selection.to, before.length);
+    HWND fresh = FHost.NewEditor();
+    try {
+        AppendInPieces(fresh, TextRange(FHost.CurrentEditor(), 0, before.selection.from));
+        AppendInPieces(fresh, text);
+        AppendInPieces(fresh, behind);
+        const std::size_t length = TextLength(fresh);
+        const std::size_t caret = length - std::min(length, behind.size());
+        SendMessageW(fresh, EM_SETSEL, caret, caret);
+    } catch (...) {
+        DestroyWindow(fresh);
+        throw;
+    }
+    const HWND old = FHost.CurrentEditor();
+    FHost.PutEditorInPlace(fresh);
+    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards,
+    // and the one kept for an undo before it with it.
+    const HWND kept = FReplacedEditor;
+    FReplacedEditor = undoable ? old : nullptr;
+    for (const HWND editor : {undoable ? kept : old, undoable ? nullptr : kept}) {
+        if (editor != nullptr)
+            FHost.DestroyEditorLater(editor);
+    }
+    // The rows follow as after any edit, from the state before it.
+    FEditBefore = before;
+    FEditBeforeKnown = true;
+    const AtExit forget([this] { FEditBeforeKnown = false; });
+    FHost.EditorTextChanged();
+}
+
+void EditorSwap::EditorChanged()
+{
+    if (FUndoDepth == 0)
+        DropRedoEditor();
+    // The next change inside the same editing message starts from this one's result.
+    const AtExit next([this] {
+        if (FEditDepth > 0)
+            NoteEditorState();
+        else
+            FEditBeforeKnown = false;
+    });
+    FHost.EditorTextChanged();
+}
+
+void EditorSwap::NoteEditorState()
+{
+    const HWND editor = FHost.CurrentEditor();
+    FEditBefore.selection = Selection(editor);
+    FEditBefore.length = TextLength(editor);
+    FEditBefore.lines = LineCount(editor);
+    FEditBeforeKnown = true;
+}
+
+void EditorSwap::BringBackHiddenEditor(HWND& hidden, HWND& keepCurrent)
+{
+    const HWND back = hidden;
+    const HWND current = FHost.CurrentEditor();
+    hidden = nullptr;
+    if (!IsWindow(back))
+        return;
+    FHost.PutEditorInPlace(back);
+    // This may run inside one of the current editor's own messages: an editor let go goes afterwards.
+    if (keepCurrent != nullptr)
+        FHost.DestroyEditorLater(keepCurrent);
+    keepCurrent = current;
+    // Every row again: the two texts may differ anywhere.
+    FEditBeforeKnown = false;
+    FHost.EditorTextChanged();
+}
+
+void EditorSwap::DropRedoEditor()
+{
+    if (FRedoEditor == nullptr)
+        return;
+    const HWND dropped = FRedoEditor;
+    FRedoEditor = nullptr;
+    FHost.DestroyEditorLater(dropped);
+}
+
+}  // namespace zarn::win

@@ -1,0 +1,163 @@
+#include "WinSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <utility>
+
+#include "WinText.h"
+#include "ZarnMessages.h"
+#include "ZarnWindowTexts.h"
+
+namespace zarn::win {
+namespace {
+
+namespace texts = zarn::window_texts;
+
+// The lenient-reading switch is one DWORD under the window's settings key; missing or unreadable means off.
+constexpr wchar_t kLenientValue[] = L"LenientReading";
+
+}  // namespace
+
+std::wstring SystemErrorText(DWORD code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = n > 0 ? std::wstring(buffer, n) : L"error " + std::to_wstring(code);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
+}
+
+std::wstring Quoted(const std::wstring& path)
+{
+    return Utf8ToWide(zarn::messages::kPathOpen) + path + Utf8ToWide(zarn::messages::kPathClose);
+}
+
+std::wstring TodayTsvName()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t name[32];
+    std::swprintf(name, 32, L"%04u%02u%02u.tsv", now.wYear, now.wMonth, now.wDay);
+    return name;
+}
+
+void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring temporary = path + L".zarn-tmp";
+    HANDLE file =
+        CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(GetLastError()));
+    }
+    std::size_t done = 0;
+    DWORD error = 0;
+    while (done < bytes.size() && error == 0) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr))
+            error = GetLastError();
+        done += written;
+    }
+    if (!CloseHandle(file) && error == 0)
+        error = GetLastError();
+    if (error == 0 &&
+        !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+    }
+    if (error != 0) {
+        DeleteFileW(temporary.c_str());
+        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(error));
+    }
+}
+
+std::string ReadWholeFile(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(GetLastError()));
+    }
+    std::string bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    BOOL ok = TRUE;
+    while ((ok = ReadFile(file, chunk, sizeof chunk, &got, nullptr)) && got > 0)
+        bytes.append(chunk, got);
+    const DWORD error = ok ? 0 : GetLastError();
+    CloseHandle(file);
+    if (error != 0)
+        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(error));
+    return bytes;
+}
+
+std::vector<std::wstring> TakeDroppedFiles(HDROP drop)
+{
+    std::vector<std::wstring> filelist;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+        filelist.push_back(std::move(path));
+    }
+    DragFinish(drop);
+    return filelist;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (OpenClipboard(owner)) {
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+                GlobalUnlock(data);
+            }
+        }
+        CloseClipboard();
+    }
+    return text;
+}
+
+void CopyToClipboard(HWND owner, const std::wstring& text)
+{
+    bool copied = false;
+    if (OpenClipboard(owner)) {
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        if (memory != nullptr) {
+            void* target = GlobalLock(memory);
+            std::memcpy(target, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+            GlobalUnlock(memory);
+            copied = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+            if (!copied)
+                GlobalFree(memory);
+        }
+        CloseClipboard();
+    }
+    if (!copied)
+        throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
+}
+
+bool LoadLenientSetting(const std::wstring& key)
+{
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueW(HKEY_CURRENT_USER, key.c_str(), kLenientValue, RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+               ERROR_SUCCESS &&
+           value != 0;
+}
+
+// A setting that cannot be written only fails to be remembered: the switch itself works this run.
+void SaveLenientSetting(const std::wstring& key, bool lenient)
+{
+    const DWORD value = lenient ? 1 : 0;
+    RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), kLenientValue, REG_DWORD, &value, sizeof value);
+}
+
+}  // namespace zarn::win

@@ -1,0 +1,49 @@
+// The Windows window's calls into the system for files, the clipboard and the registry, and the error
+// the window shows when one of them fails. Free functions: none of them knows the window.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace zarn::win {
+
+// The window's failures that the user can cause; shown in a message box, the window carries on.
+class UiError : public std::runtime_error {
+public:
+    explicit UiError(const std::wstring& text) : std::runtime_error("ui error"), FText(text) {}
+    const std::wstring& Text() const { return FText; }
+
+private:
+    std::wstring FText;
+};
+
+// The system's text for an error code, without its line end.
+std::wstring SystemErrorText(DWORD code);
+// A path as the messages quote it.
+std::wstring Quoted(const std::wstring& path);
+
+// The whole file; UiError naming the file and the system's reason when it cannot be read.
+std::string ReadWholeFile(const std::wstring& path);
+// Writes bytes to path through a temporary file beside it, renamed over the target only when complete:
+// a failed save leaves an existing file as it was. UiError naming the file and the reason on failure.
+void WriteFileReplacing(const std::wstring& path, const std::string& bytes);
+// Every path of a drop, in full (no 255-character cut); the drop is finished.
+std::vector<std::wstring> TakeDroppedFiles(HDROP drop);
+// Today's date as a file name: YYYYMMDD.tsv.
+std::wstring TodayTsvName();
+
+// The clipboard's Unicode text; empty when it holds none or cannot be opened.
+std::wstring ClipboardText(HWND owner);
+// Puts text on the clipboard as Unicode text; UiError with the system's reason when it cannot.
+void CopyToClipboard(HWND owner, const std::wstring& text);
+
+// The lenient-reading switch remembered under the window's settings key (below HKEY_CURRENT_USER).
+bool LoadLenientSetting(const std::wstring& key);
+void SaveLenientSetting(const std::wstring& key, bool lenient);
+
+}  // namespace zarn::win
