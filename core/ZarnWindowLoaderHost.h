@@ -1,11 +1,12 @@
 // The one shape of a window's loader host: what a window keeps of a dictionary load, whatever draws it
-// (the dates of the data sets read, for the caution line; how often the wait cursor has been raised;
-// whether the information page is being rebuilt and the progress bar shown), and how a load that
-// failed half-way is put right. The Qt and the Win32 window each derive a host object from it that
+// (the information page's lines while it is rebuilt; the dates of the data sets read, for the caution
+// line; how often the wait cursor has been raised; whether the progress bar is shown), and how a load
+// that failed half-way is put right. The Qt and the Win32 window each derive a host object from it that
 // only draws: the Draw* functions below.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZarnLoader.h"
@@ -20,15 +21,18 @@ public:
     const std::vector<std::string>& DataSetDates() const { return FDataSetDates; }
     void DataSetRead(const DataSetInfo& info) final { FDataSetDates.push_back(info.date); }
 
+    // The information page is rebuilt here and drawn whole when its update ends.
     void BeginInfoUpdate() final
     {
         FInfoUpdating = true;
         DrawBeginInfoUpdate();
     }
+    void ClearInfo() final { FInfoLines.clear(); }
+    void AppendInfoLine(std::string_view cp932) final { FInfoLines.emplace_back(cp932); }
     void EndInfoUpdate() final
     {
         FInfoUpdating = false;
-        DrawEndInfoUpdate();
+        DrawInfoPage(FInfoLines);
     }
     void ShowProgress(int maximum) final
     {
@@ -79,13 +83,16 @@ public:
 
 protected:
     // The drawing of a load; the texts and the rest of LoaderHost are drawn through its own functions.
+    // The information page stops drawing while it is rebuilt; then it shows these lines (code page 932),
+    // draws again and shows its start.
     virtual void DrawBeginInfoUpdate() {}
-    virtual void DrawEndInfoUpdate() {}
+    virtual void DrawInfoPage(const std::vector<std::string>& cp932Lines) = 0;
     virtual void DrawShowProgress(int maximum) = 0;
     virtual void DrawHideProgress() = 0;
     virtual void ShowBusy(bool busy) = 0;
 
 private:
+    std::vector<std::string> FInfoLines;
     std::vector<std::string> FDataSetDates;
     int FBusy = 0;
     bool FInfoUpdating = false;

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include "WindowText.h"
 #include "ZarnApplication.h"
@@ -22,25 +22,14 @@ void TFormLoaderHost::DrawBeginInfoUpdate()
     FInfo->setUpdatesEnabled(false);
 }
 
-void TFormLoaderHost::ClearInfo()
+void TFormLoaderHost::DrawInfoPage(const std::vector<std::string>& cp932Lines)
 {
-    FInfo->clear();
-    FInfoFirstLine = true;
-}
-
-void TFormLoaderHost::AppendInfoLine(std::string_view cp932)
-{
-    QTextCursor cursor(FInfo->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!FInfoFirstLine) {
-        cursor.insertBlock();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(cp932Lines.size()));
+    for (const std::string& line : cp932Lines) {
+        lines << FromCp932(line);
     }
-    cursor.insertText(FromCp932(cp932));
-    FInfoFirstLine = false;
-}
-
-void TFormLoaderHost::DrawEndInfoUpdate()
-{
+    FInfo->setPlainText(lines.join(u'\n'));
     FInfo->setUpdatesEnabled(true);
     FInfo->moveCursor(QTextCursor::Start);
     FInfo->ensureCursorVisible();

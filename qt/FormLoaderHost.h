@@ -3,7 +3,9 @@
 // is zarn::WindowLoaderHost's. The window owns one and hands it to its session.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZarnWindowLoaderHost.h"
 
@@ -16,14 +18,12 @@ class TFormLoaderHost : public zarn::WindowLoaderHost {
 public:
     TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText, QStatusBar* statusBar);
 
-    void ClearInfo() override;
-    void AppendInfoLine(std::string_view cp932) override;
     void StepProgress() override;
     void SetStatusText(std::string_view cp932) override;
 
 protected:
     void DrawBeginInfoUpdate() override;
-    void DrawEndInfoUpdate() override;
+    void DrawInfoPage(const std::vector<std::string>& cp932Lines) override;
     void DrawShowProgress(int maximum) override;
     void DrawHideProgress() override;
     void ShowBusy(bool busy) override;
@@ -33,5 +33,4 @@ private:
     QProgressBar* FProgress;
     QLabel* FStatusText;
     QStatusBar* FStatusBar;
-    bool FInfoFirstLine = true;
 };

@@ -122,6 +122,7 @@ void TForm1::FormCreate()
     CreateStatusBar();
     CreatePages();
     CreateEditor();
+    FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     RestoreSession();
     ShowPage(0);
     FormResize();

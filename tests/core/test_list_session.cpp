@@ -26,12 +26,17 @@ public:
     bool infoFrozen = false;
     bool cursorBusy = false;
     std::string status;
+    std::vector<std::string> page;  // the information page's lines as last drawn
 
     void SetStatusText(std::string_view cp932) override { status = cp932; }
 
 protected:
     void DrawBeginInfoUpdate() override { infoFrozen = true; }
-    void DrawEndInfoUpdate() override { infoFrozen = false; }
+    void DrawInfoPage(const std::vector<std::string>& lines) override
+    {
+        infoFrozen = false;
+        page = lines;
+    }
     void DrawShowProgress(int) override { progressShown = true; }
     void DrawHideProgress() override { progressShown = false; }
     void ShowBusy(bool busy) override { cursorBusy = busy; }
@@ -116,6 +121,8 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         EXPECT_EQ(caution == zarn::BuildCaution({}, folder.Path()), !c.dated) << c.what;
         EXPECT_FALSE(session.RowsCurrent()) << c.what << ": rows resolved before the load are built again";
         EXPECT_FALSE(host.Busy() || host.cursorBusy || host.progressShown || host.infoFrozen) << c.what;
+        ASSERT_FALSE(host.page.empty()) << c.what << ": the information page is drawn also after a failure";
+        EXPECT_EQ(host.page.front(), zarn::ToCp932("[アプリケーション情報]")) << c.what;
     }
 }
 
