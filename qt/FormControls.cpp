@@ -247,10 +247,7 @@ void TForm1::CreateResultList()
                          palette.color(QPalette::Active, QPalette::HighlightedText));
         ListView1->setPalette(palette);
     }
-    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { ShowPopup(ListView1, PopupMenu1, pos); });
-    TPopupShortcuts::Install(ListView1, PopupMenu1);
+    AttachPopup(ListView1, PopupMenu1);
     auto* sheet1Layout = new QVBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->addWidget(ListView1);
@@ -273,10 +270,7 @@ void TForm1::CreateInfoPage()
     RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     RichEdit1->setTabChangesFocus(true);
     UseButtonFace(RichEdit1);
-    RichEdit1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(RichEdit1, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { ShowPopup(RichEdit1, PopupMenu3, pos); });
-    TPopupShortcuts::Install(RichEdit1, PopupMenu3, [this] { PopupMenu3Popup(); });
+    AttachPopup(RichEdit1, PopupMenu3, [this] { PopupMenu3Popup(); });
     auto* sheet2Layout = new QVBoxLayout(TabSheet2);
     sheet2Layout->setContentsMargins(0, 0, 0, 0);
     sheet2Layout->addWidget(RichEdit1);
@@ -355,10 +349,7 @@ void TForm1::CreateEditor()
     FEditor->setPlainText(WindowText(texts::kPlaceholder));
     // A list of numbers never needs a tab character: Tab moves on to the next control.
     FEditor->setTabChangesFocus(true);
-    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEditor, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { ShowPopup(FEditor, PopupMenu2, pos); });
-    TPopupShortcuts::Install(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
+    AttachPopup(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
     // Installed after the popup's shortcuts, so it sees Ctrl+V before they paste.
     FPlaceholder = new TPlaceholderSelection(FEditor, FEditor->viewport(), [this] { FEditor->selectAll(); });
     connect(FEditor, &TRichEditDD::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
@@ -379,10 +370,14 @@ void TForm1::SetUpReportList(QTableView* list, int rowPadding)
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TForm1::ShowPopup(QWidget* control, QMenu* popup, QPoint pos)
+void TForm1::AttachPopup(QWidget* control, QMenu* popup, std::function<void()> beforeShow)
 {
-    // Scroll areas report the position in their viewport's coordinates.
-    auto* area = qobject_cast<QAbstractScrollArea*>(control);
-    popup->exec(area != nullptr ? area->viewport()->mapToGlobal(pos) : control->mapToGlobal(pos));
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this, [control, popup](QPoint pos) {
+        // Scroll areas report the position in their viewport's coordinates.
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        popup->exec(area != nullptr ? area->viewport()->mapToGlobal(pos) : control->mapToGlobal(pos));
+    });
+    TPopupShortcuts::Install(control, popup, std::move(beforeShow));
 }
 

@@ -80,10 +80,7 @@ void TForm1::CreateSummaryPage()
     N17 = NewItem("N17", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     PopupMenu4->addAction(N17);
     ConnectGuarded(N17, &QAction::triggered, this, &TForm1::CopySummary);
-    ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ListView2, &QWidget::customContextMenuRequested, this,
-            [this](QPoint pos) { ShowPopup(ListView2, PopupMenu4, pos); });
-    TPopupShortcuts::Install(ListView2, PopupMenu4);
+    AttachPopup(ListView2, PopupMenu4);
 
     auto* layout = new QVBoxLayout(TabSheet3);
     layout->setContentsMargins(0, 0, 0, 0);

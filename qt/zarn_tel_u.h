@@ -132,7 +132,9 @@ private:
     void CreateEditor();
     QAction* NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
-    void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
+    // The control opens popup on a right click or the Menu key, and popup's items' shortcuts work while
+    // the control has the focus; beforeShow (when set) enables the items first.
+    void AttachPopup(QWidget* control, QMenu* popup, std::function<void()> beforeShow = {});
     // A list of whole rows, read-only, one selected at a time, without row numbers, its rows the font's
     // height plus rowPadding pixels, its headers left-aligned and not highlighted.
     void SetUpReportList(QTableView* list, int rowPadding);
