@@ -2,47 +2,40 @@
 
 #include <getopt.h>
 
+#include <cstdlib>
 #include <string_view>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include "ZarnCliTexts.h"
 
 namespace zarn::cli {
 
-const char* const kUsage =
-    "Usage: zarn_tel_cli [OPTION]... [FILE]...\n"
-    "Tell the carrier of every telephone number, one number per line, of each FILE (or of standard\n"
-    "input when there is no FILE or FILE is -). Writes one row per input line: the result, a TAB and the\n"
-    "line as given.\n"
-    "\n"
-    "  --dll-dir DIR          read the dictionary plug-ins from DIR (default: dll beside this program)\n"
-    "  --info                 print the information page (version, loaded data sets) and exit\n"
-    "  --input-encoding ENC   auto (default), utf-8 or cp932. auto takes a file as UTF-8 when all of its\n"
-    "                         bytes are valid UTF-8, otherwise as code page 932 (Shift-JIS); a UTF-8\n"
-    "                         byte-order mark is dropped and does not decide. Decided per file (for a\n"
-    "                         pipe: on the first 64 KiB from its first non-ASCII byte). auto reads a\n"
-    "                         file that starts with a UTF-16 byte-order mark as UTF-16; utf-8 and\n"
-    "                         cp932 refuse such a file (exit status 2).\n"
-    "  --output-encoding ENC  utf-8 (default) or cp932\n"
-    "  --crlf                 end rows with CR LF (default LF)\n"
-    "  --lenient              read numbers leniently: skip text before the first digit or '+', read the\n"
-    "                         digits across dashes, minus signs, long vowel marks, spaces, dots,\n"
-    "                         slashes and parentheses (half- or full-width), stop at any other\n"
-    "                         character, and turn +81, 0081 and 010-81 into 0 (\"+81 (0)90\" is 090);\n"
-    "                         the digits then resolve like a typed line of digits. Off by default.\n"
-    "  --summary              after all input, print one row per result instead of the rows: the\n"
-    "                         carrier (or \"特定できません\", \"結果なし\"), a TAB, its number of lines, a\n"
-    "                         TAB and its share (\"48.2%\", one decimal, rounded half up); largest first,\n"
-    "                         ties: carriers in code page 932 byte order, then the two fixed texts\n"
-    "  -h, --help             show this text and exit\n"
-    "  -V, --version          show the version and exit\n"
-    "\n"
-    "With --output-encoding cp932 --crlf the rows are byte for byte those of the desktop program's TSV\n"
-    "export. CR LF, LF and a lone CR each end a line, as in the desktop program; a last line without a\n"
-    "line end is a row, and nothing after a final line end is one.\n"
-    "Bytes that are not valid in the input encoding become U+FFFD in UTF-8 output; characters with no\n"
-    "code page 932 form become '?' in cp932 output, and a warning says how many and where the first was.\n"
-    "\n"
-    "Exit status: 0 done; 1 a plug-in failed while being read or the output could not be written;\n"
-    "2 an input file could not be read (the other files were still done); 64 bad usage;\n"
-    "69 no dictionary plug-in in the folder (nothing was read; --info still prints the page).\n";
+bool IsJapaneseLocale(std::string_view name)
+{
+    return name.starts_with("ja") && (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@');
+}
+
+std::string_view Usage()
+{
+#ifdef _WIN32
+    const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+#else
+    // The first of these that is set names the language of messages, as for every program.
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') {
+            name = value;
+            break;
+        }
+    }
+    const bool japanese = name != nullptr && IsJapaneseLocale(name);
+#endif
+    return japanese ? cli_texts::kUsageJapanese : cli_texts::kUsageEnglish;
+}
 
 namespace {
 
@@ -158,6 +151,11 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
     }
     for (int i = optind; i < argc; ++i)
         options.files.emplace_back(argv[i]);  // after "--"
+    if (options.info && !options.files.empty() && !options.help && !options.version) {
+        // The page is all --info prints: a FILE with it is a mistake better told than ignored.
+        error = "option '--info' takes no FILE: '" + options.files.front() + "'";
+        return std::nullopt;
+    }
     return options;
 }
 

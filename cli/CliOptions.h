@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn::cli {
@@ -32,6 +33,10 @@ inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folde
 // Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);
 
-extern const char* const kUsage;
+// The usage (--help) in the user's language: Japanese where the user's language is Japanese (on Windows
+// the user's interface language; elsewhere a ja locale in LC_ALL, LC_MESSAGES or LANG), else English.
+std::string_view Usage();
+// Whether a locale name (as in LC_ALL, LC_MESSAGES or LANG) is a Japanese one.
+bool IsJapaneseLocale(std::string_view name);
 
 }  // namespace zarn::cli

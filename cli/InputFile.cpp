@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,6 +13,7 @@
 
 #include "ZarnTextCodec.h"
 #else
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -116,6 +118,68 @@ std::int64_t RegularFileSize(int fd)
     return size.QuadPart;
 }
 
+namespace {
+
+// What tells one file from another: its identifier on its volume, and its times.
+struct FileIdentity {
+    FILE_ID_INFO id{};
+    FILE_BASIC_INFO times{};
+};
+
+bool IdentityOf(int fd, FileIdentity& identity)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_DISK &&
+           GetFileInformationByHandleEx(handle, FileIdInfo, &identity.id, sizeof identity.id) &&
+           GetFileInformationByHandleEx(handle, FileBasicInfo, &identity.times, sizeof identity.times);
+}
+
+}  // namespace
+
+bool SameRegularFile(int a, int b)
+{
+    FileIdentity first;
+    FileIdentity second;
+    if (!IdentityOf(a, first) || !IdentityOf(b, second) ||
+        std::memcmp(&first.id.FileId, &second.id.FileId, sizeof first.id.FileId) != 0)
+        return false;
+    if (first.id.VolumeSerialNumber != 0 && second.id.VolumeSerialNumber != 0)
+        return first.id.VolumeSerialNumber == second.id.VolumeSerialNumber;
+    // Wine gives a handle inherited from the host no volume: the same file then also has the same times.
+    return first.times.CreationTime.QuadPart == second.times.CreationTime.QuadPart &&
+           first.times.LastWriteTime.QuadPart == second.times.LastWriteTime.QuadPart &&
+           first.times.ChangeTime.QuadPart == second.times.ChangeTime.QuadPart;
+}
+
+bool IsTerminal(int fd)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR && GetConsoleMode(handle, &mode);
+}
+
+bool WaitForInput(int fd, int milliseconds)
+{
+    // A pipe has no wait with a time limit on Windows: look at it now and then.
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE)
+        return true;
+    const ULONGLONG until = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) {
+            // The end of the pipe (the writer closed it) is there to be read. A pipe that cannot be looked
+            // into (Wine's pipes from the host) is taken as quiet: deciding on what came never stalls.
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        }
+        if (available > 0)
+            return true;
+        if (GetTickCount64() >= until)
+            return false;
+        Sleep(5);
+    }
+}
+
 void UseBinaryStandardStreams()
 {
     _setmode(0, _O_BINARY);
@@ -175,6 +239,29 @@ std::int64_t RegularFileSize(int fd)
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return info.st_size;
+}
+
+bool SameRegularFile(int a, int b)
+{
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && S_ISREG(first.st_mode) && S_ISREG(second.st_mode) &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool IsTerminal(int fd)
+{
+    return isatty(fd) == 1;
+}
+
+bool WaitForInput(int fd, int milliseconds)
+{
+    pollfd wait{fd, POLLIN, 0};
+    int ready;
+    do {
+        ready = poll(&wait, 1, milliseconds);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;  // an error is for the read to report
 }
 
 void UseBinaryStandardStreams()

@@ -29,6 +29,15 @@ bool SeekInput(int fd, std::int64_t offset);
 // The size of a regular file, -1 for anything else.
 std::int64_t RegularFileSize(int fd);
 
+// Whether a and b are the same regular file (as `cat` tells that its output is one of its inputs).
+bool SameRegularFile(int a, int b);
+
+// Whether fd is a terminal (a console on Windows), where a person types the input.
+bool IsTerminal(int fd);
+// Waits up to milliseconds for fd to have input (or its end, or an error) to read: false when none came
+// in that time. Anything that is not a pipe is taken to be ready at once.
+bool WaitForInput(int fd, int milliseconds);
+
 // Standard input and output carry bytes unchanged (on Windows: no CR added before LF, none taken away).
 void UseBinaryStandardStreams();
 

@@ -12,6 +12,7 @@
 
 #include "AnswerTexts.h"
 #include "CliOptions.h"
+#include "EncodingDecision.h"
 #include "OutputSink.h"
 #include "ZarnCharTables.h"
 #include "ZarnFlatTree.h"
@@ -81,29 +82,69 @@ public:
     std::uint64_t Rows() const { return FRows; }
 
 private:
-    enum class Mode { Undecided, Utf8, Cp932 };
+    using Mode = TextMode;
     struct Source;
+    // Where the line loop stands: at the start of a line, and whether the last line ended in a CR (an LF
+    // right after it belongs to that line end).
+    struct LineState {
+        bool start = true;
+        bool afterCr = false;
+    };
+    // What the line loop found at its position: a line (with found, its line end after length bytes), or
+    // a piece of one that the buffer cannot hold whole; complete when the line ends with it.
+    struct Piece {
+        const unsigned char* p;
+        std::size_t length;
+        bool found;
+        bool complete;
+        bool ascii;
+    };
+    // The reading side of the block runner: where the file is read next, and the unfinished last line of
+    // the block before, to begin the next one with.
+    struct BlockFeed {
+        std::int64_t offset = 0;
+        const unsigned char* carry = nullptr;
+        std::size_t carryLength = 0;
+        bool eof = false;
+        bool longLine = false;  // a block's worth of bytes without a line end: the line loop takes the rest
+    };
 
     // A processor for one worker thread, taking its settings and dictionary from model.
     explicit LineProcessor(const LineProcessor& model);
 
     // Reads in.fd's rest into in's buffer, as far as it has room.
     void Fill(Source& in);
+    // Reads the byte-order mark at the start of in: drops it, or sets in up to read UTF-16 (mode UTF-8).
+    // false when the input must be refused (UTF-16 under a named encoding).
+    bool TakeTextMark(Source& in, Mode& mode);
     // The line loop: rows for every line of in, to its end.
     void RunLines(Source& in, Mode& mode);
+    // The next line or piece at in.pos; false when the buffer must be filled first.
+    bool NextPiece(Source& in, Piece& piece);
+    // Decides the encoding at the first non-ASCII byte of piece (auto reading).
+    Mode DecideAt(Source& in, const Piece& piece);
+    // Rows (or counts) for piece, moving in.pos past what was used.
+    void TakePiece(Source& in, Mode mode, const Piece& piece, LineState& line);
+    // Ends the current row: its line end (unless counting) and the line counts.
+    void EndRow(LineState& line);
     // The rest of a large regular file, in blocks worked on by several threads; false (nothing read) when
     // the file is not worth it. Lines too long for a block are left to the line loop.
     bool RunInBlocks(Source& in, Mode& mode);
+    // How many workers the rest of in is worth (0: none, the line loop reads it); settles mode first.
+    unsigned BlockWorkers(Source& in, Mode& mode);
+    // Bytes of input per block, so that the rows of every block in the ring fit in memory.
+    std::size_t BlockCapacity(unsigned workers);
+    // Fills block from the file; false when it holds no whole line (at the end, or a long line).
+    bool FillBlock(Source& in, BlockFeed& feed, InputBlock& block, std::size_t capacity);
+    // Writes the rows of a block whose turn it is, and takes over its counts.
+    void TakeBlockRows(InputBlock& done);
     // Rows for a block of whole lines, into the block (a worker thread's part).
     void RunBlock(InputBlock& block, Mode mode);
-    // The whole file's decision from offset on; nothing when it cannot be read.
-    static std::optional<Mode> DecideFile(int fd, std::int64_t offset);
-    // The same for [from, size), its parts read by that many threads at once.
-    static std::optional<Mode> DecideFileInParts(int fd, std::int64_t from, std::int64_t size, unsigned parts);
 
-    Mode Decide(int fd, bool seekable, std::int64_t fileOffset, const unsigned char* window, std::size_t length,
-                bool atEnd);
     const AnswerTexts& Answers();
+    // The tables for characters outside ASCII, made for the first that needs them and kept by this
+    // processor: an object of the processor's own, so that no thread leaves one behind when it ends.
+    Cp932CharTables& Tables();
     // The answer for a whole ASCII line, read as FReading says.
     std::uint32_t AsciiAnswer(const unsigned char* p, std::size_t n) const;
     // Whole ASCII lines one after another, as rows or counted; see the definition.
@@ -111,17 +152,16 @@ private:
     std::size_t FastAsciiLines(const unsigned char* buf, std::size_t pos, std::size_t end, Mode mode, bool& afterCr);
     // A whole line of full-width digits, as a row or counted, when it is one; false (nothing done) otherwise.
     bool FullWidthLine(const unsigned char* p, std::size_t n, Mode mode);
+    // The answer of a line of count ASCII digits that were full-width digits.
+    std::uint32_t FullWidthAnswer(const char* digits, std::size_t count) const;
     // Counts one line's answer (for a tally).
     void CountAnswer(std::uint32_t answer) { ++FCounts[answer]; }
-    std::string_view Utf8Key(const unsigned char* s, std::size_t n, char* buffer);
     // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
     // FReading says.
     std::uint32_t ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
     std::size_t WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final);
-    std::size_t Utf8ToUtf8(const unsigned char* s, std::size_t n, bool final);
-    std::size_t Utf8ToCp932(const unsigned char* s, std::size_t n, bool final);
-    std::size_t Cp932ToUtf8(const unsigned char* s, std::size_t n, bool final);
-    void NoteReplaced();
+    // count characters of the current line were written as '?'.
+    void NoteReplaced(std::uint64_t count);
     void Tick(std::size_t bytes);
 
     const TZarnFlatTree FDict;  // the dictionary flattened once for this processor
@@ -132,7 +172,7 @@ private:
     zarn::CarrierTally* FTally = nullptr;
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
     OutputSink* FSink;                   // where rows go: the tool's output, or a block's rows made ahead of their turn
-    static Cp932CharTables* Tables();    // made on the first non-ASCII character
+    std::unique_ptr<Cp932CharTables> FTables;  // see Tables()
     std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;

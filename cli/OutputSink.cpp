@@ -68,6 +68,11 @@ void OutputSink::AppendSlow(const char* data, std::size_t length)
 
 void OutputSink::WriteAll(const char* data, std::size_t length)
 {
+    if (FConsole) {
+        if (!FConsole->Write(data, length))
+            throw OutputError(EIO);
+        return;
+    }
     while (length > 0) {
         const ssize_t written = write(FFd, data, length);
         if (written < 0) {

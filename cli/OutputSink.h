@@ -9,6 +9,7 @@
 #include <memory>
 #include <string_view>
 
+#include "Terminal.h"
 #include "ZarnError.h"
 
 namespace zarn::cli {
@@ -72,6 +73,9 @@ public:
     // made elsewhere. In memory: appends.
     void WriteThrough(const char* data, std::size_t length);
 
+    // Shows what is written on a console instead of writing its bytes (null: bytes, as usual).
+    void ShowOnConsole(std::unique_ptr<ConsoleText> console) { FConsole = std::move(console); }
+
     // In memory: what was appended so far, and starting over.
     std::string_view Bytes() const { return {FBuffer.get(), FLength}; }
     void Clear() { FLength = 0; }
@@ -122,6 +126,7 @@ private:
     std::size_t FCapacity;
     std::size_t FLength = 0;
     std::unique_ptr<char[]> FBuffer;
+    std::unique_ptr<ConsoleText> FConsole;
 };
 
 }  // namespace zarn::cli

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 #else
 #include <unistd.h>
@@ -26,6 +27,42 @@ HANDLE ConsoleOf(int fd)
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// Shows UTF-8 text on a console as UTF-16, in pieces the console takes.
+bool WriteConsoleUtf8(HANDLE console, std::string_view utf8)
+{
+    const std::wstring wide = zarn::WidenUtf8(utf8);
+    for (std::size_t done = 0; done < wide.size();) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+        if (!WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// How much of bytes ends after a whole character: all but the start of one cut off at their end.
+std::size_t WholeCharacters(std::string_view bytes, bool cp932)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    if (cp932) {
+        std::size_t i = 0;
+        while (i < n && !(zarn::IsCp932Lead(s[i]) && i + 1 == n))
+            i += zarn::IsCp932Lead(s[i]) ? 2 : 1;
+        return std::min(i, n);
+    }
+    // The last character's first byte, at most three bytes back; cut short when NextUtf8 says so.
+    std::size_t start = n;
+    while (start > 0 && n - start < 4 && (s[start - 1] & 0xC0) == 0x80)
+        --start;
+    if (start == 0)
+        return n;
+    std::size_t length = 0;
+    char32_t cp = 0;
+    return zarn::NextUtf8(s + start - 1, n - start + 1, length, cp) == zarn::Utf8Step::Incomplete ? start - 1 : n;
 }
 
 }  // namespace
@@ -47,15 +84,23 @@ bool WriteText(std::FILE* stream, std::string_view utf8)
     if (console == nullptr)
         return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
     std::fflush(stream);
-    const std::wstring wide = zarn::WidenUtf8(utf8);
-    for (std::size_t done = 0; done < wide.size();) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
-        if (!WriteConsoleW(console, wide.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return WriteConsoleUtf8(console, utf8);
+}
+
+std::unique_ptr<ConsoleText> ConsoleText::For(int fd, bool cp932)
+{
+    const HANDLE console = ConsoleOf(fd);
+    return console == nullptr ? nullptr : std::unique_ptr<ConsoleText>(new ConsoleText(console, cp932));
+}
+
+bool ConsoleText::Write(const char* data, std::size_t n)
+{
+    FCarry.append(data, n);
+    const std::size_t whole = WholeCharacters(FCarry, FCp932);
+    const std::string_view text = std::string_view(FCarry).substr(0, whole);
+    const bool written = WriteConsoleUtf8(static_cast<HANDLE>(FConsole), FCp932 ? zarn::DecodeCp932(text) : text);
+    FCarry.erase(0, whole);
+    return written;
 }
 
 #else
@@ -76,6 +121,18 @@ bool WriteText(std::FILE* stream, std::string_view utf8)
     return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
 }
 
+std::unique_ptr<ConsoleText> ConsoleText::For(int, bool)
+{
+    return nullptr;  // a terminal here takes the bytes of the output encoding as they are
+}
+
+bool ConsoleText::Write(const char*, std::size_t)
+{
+    return false;
+}
+
 #endif
+
+ConsoleText::~ConsoleText() = default;
 
 }  // namespace zarn::cli

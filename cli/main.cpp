@@ -14,6 +14,7 @@
 #include "OutputSink.h"
 #include "Terminal.h"
 #include "ZarnCaution.h"
+#include "ZarnCliTexts.h"
 #include "ZarnDynLib.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -31,6 +32,7 @@ namespace {
 using namespace zarn::cli;
 
 constexpr const char* kProgram = "zarn_tel_cli";
+constexpr int kStandardOutput = 1;
 
 // Keeps the information page's lines and counts the plug-ins that were read; no window to update.
 class CliHost : public zarn::LoaderHost {
@@ -50,50 +52,95 @@ void Complain(const std::string& message)
     WriteText(stderr, std::string(kProgram) + ": " + message + "\n");
 }
 
-int Run(const CliOptions& options)
+// Text from the core (code page 932) in the output encoding.
+void AppendCoreText(OutputSink& sink, const std::string& cp932, Encoding output)
 {
-    const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
-    TZarnTreeArrayString dict;
-    CliHost host;
+    const std::string text = output == Encoding::Cp932 ? cp932 : zarn::DecodeCp932(cp932);
+    sink.Append(text.data(), text.size());
+}
+
+// Reads the plug-ins of dllDir into dict; false (said on standard error) when one broke the reading.
+bool LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, CliHost& host)
+{
     try {
         zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
     } catch (const std::exception& error) {
         Complain("cannot read the dictionary plug-ins: " + zarn::ErrorMessage(error));
+        return false;
+    }
+    return true;
+}
+
+// The information page, closed by what the results mean (as under the window's result list).
+int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesystem::path& dllDir, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    try {
+        host.lines.emplace_back();
+        host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
+        for (const std::string& line : host.lines) {
+            AppendCoreText(sink, line, options.output);
+            sink.Append(newline.data(), newline.size());
+        }
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
         return kExitFailure;
     }
-    // Without a single plug-in every result would be empty: a script must not take that for success.
-    const bool noPlugins = host.plugins == 0;
-    if (noPlugins)
-        Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
+    return kExitOk;
+}
 
-    OutputSink sink(1);
-    const std::string_view newline = options.crlf ? "\r\n" : "\n";
-    if (options.info) {
-        try {
-            // What the results mean closes the page, as under the window's result list.
-            host.lines.emplace_back();
-            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
-            for (const std::string& line : host.lines) {
-                const std::string text = options.output == Encoding::Cp932 ? line : zarn::DecodeCp932(line);
-                sink.Append(text.data(), text.size());
-                sink.Append(newline.data(), newline.size());
-            }
-            sink.Flush();
-        } catch (const OutputError& error) {
-            Complain(std::string("cannot write the output: ") + error.what());
-            return kExitFailure;
-        }
-        return noPlugins ? kExitNoPlugins : kExitOk;
+// Rows for one input ("-": standard input); the exit status it asks for (kExitOk or kExitUnreadable).
+int ProcessInput(const std::string& input, LineProcessor& processor)
+{
+    const bool standardInput = input == "-";
+    const std::string name = standardInput ? "standard input" : input;
+    const int fd = standardInput ? 0 : OpenInputFile(input);
+    if (fd < 0) {
+        const int error = errno;
+        processor.EndProgress();
+        Complain("cannot open " + name + ": " + std::strerror(error));
+        return kExitUnreadable;
     }
-    if (noPlugins)
-        return kExitNoPlugins;
+    // Reading the file the rows go to would read the rows again, without end: refused as cat does.
+    const bool isOutput = SameRegularFile(fd, kStandardOutput);
+    const int error = isOutput ? 0 : processor.Process(fd, name);
+    if (!standardInput)
+        CloseInputFile(fd);
+    if (!isOutput && error == 0)
+        return kExitOk;
+    processor.EndProgress();
+    if (isOutput)
+        Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+    else if (error == kUtf16WithNamedEncoding)
+        Complain(name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto");
+    else
+        Complain("error reading " + name + ": " + std::strerror(error));
+    return kExitUnreadable;
+}
 
+// Characters the cp932 output had no form for: how many, and where the first was.
+void WarnOfReplacements(const ReplacementReport& replaced)
+{
+    if (replaced.count == 0)
+        return;
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "warning: %" PRIu64 " character(s) have no code page 932 form and were written as '?'"
+                  " (the first on line %" PRIu64 " of ",
+                  replaced.count, replaced.firstLine);
+    Complain(message + replaced.firstInput + ")");
+}
+
+// Rows (or the summary) for every input, in order; the exit status.
+int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+{
     std::vector<std::string> inputs = options.files;
     if (inputs.empty())
         inputs.emplace_back("-");
 
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
-    processor.ShowProgress(ProgressFitsOn(1, 2));
+    processor.ShowProgress(ProgressFitsOn(kStandardOutput, 2));
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
     zarn::CarrierTally tally;
     if (options.summary)
@@ -101,32 +148,11 @@ int Run(const CliOptions& options)
     int status = kExitOk;
     try {
         for (const std::string& input : inputs) {
-            const bool standardInput = input == "-";
-            const std::string name = standardInput ? "standard input" : input;
-            const int fd = standardInput ? 0 : OpenInputFile(input);
-            if (fd < 0) {
-                const int error = errno;
-                processor.EndProgress();
-                Complain("cannot open " + name + ": " + std::strerror(error));
+            if (ProcessInput(input, processor) != kExitOk)
                 status = kExitUnreadable;
-                continue;
-            }
-            const int error = processor.Process(fd, name);
-            if (!standardInput)
-                CloseInputFile(fd);
-            if (error != 0) {
-                processor.EndProgress();
-                Complain(error == kUtf16WithNamedEncoding
-                             ? name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto"
-                             : "error reading " + name + ": " + std::strerror(error));
-                status = kExitUnreadable;
-            }
         }
-        if (options.summary) {
-            const std::string table = zarn::FormatSummaryTsv(tally.Result(), newline);
-            const std::string text = options.output == Encoding::Cp932 ? table : zarn::DecodeCp932(table);
-            sink.Append(text.data(), text.size());
-        }
+        if (options.summary)
+            AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
         sink.Flush();
     } catch (const OutputError& error) {
         processor.EndProgress();
@@ -134,17 +160,31 @@ int Run(const CliOptions& options)
         return kExitFailure;
     }
     processor.EndProgress();
-
-    const ReplacementReport& replaced = processor.Replaced();
-    if (replaced.count > 0) {
-        char message[160];
-        std::snprintf(message, sizeof message,
-                      "warning: %" PRIu64 " character(s) have no code page 932 form and were written as '?'"
-                      " (the first on line %" PRIu64 " of ",
-                      replaced.count, replaced.firstLine);
-        Complain(message + replaced.firstInput + ")");
-    }
+    WarnOfReplacements(processor.Replaced());
     return status;
+}
+
+int Run(const CliOptions& options)
+{
+    const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
+    TZarnTreeArrayString dict;
+    CliHost host;
+    if (!LoadPlugins(dllDir, dict, host))
+        return kExitFailure;
+    // Without a single plug-in every result would be empty: a script must not take that for success.
+    const bool noPlugins = host.plugins == 0;
+    if (noPlugins)
+        Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
+
+    OutputSink sink(kStandardOutput);
+    sink.ShowOnConsole(ConsoleText::For(kStandardOutput, options.output == Encoding::Cp932));
+    if (options.info) {
+        const int status = WriteInfoPage(options, host, dllDir, sink);
+        return status == kExitOk && noPlugins ? kExitNoPlugins : status;
+    }
+    if (noPlugins)
+        return kExitNoPlugins;
+    return ProcessInputs(options, dict, sink);
 }
 
 int Main(int argc, char** argv)
@@ -157,7 +197,7 @@ int Main(int argc, char** argv)
         return kExitUsage;
     }
     if (options->help || options->version) {
-        const bool written = WriteText(stdout, options->help ? kUsage : zarn::VersionBanner(kProgram));
+        const bool written = WriteText(stdout, options->help ? Usage() : zarn::VersionBanner(kProgram));
         return written && std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
     }
     try {

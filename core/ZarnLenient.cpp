@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ZarnText.h"
+
 namespace zarn {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr std::array<Kind, 256> MakeByteKinds()
         } else if (b == '-' || b == ' ' || b == '\t' || b == '.' || b == '/' || b == '(' || b == ')' ||
                    b == 0xB0 /* ｰ */) {
             kinds[b] = kSeparator;
-        } else if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+        } else if (IsCp932Lead(static_cast<unsigned char>(b))) {
             kinds[b] = kLead;
         } else {
             kinds[b] = kOther;
@@ -37,8 +39,8 @@ constexpr bool IsTrail(unsigned char b)
 // The kind of the double-byte character lead, trail; a full-width digit also gives its ASCII digit.
 Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 {
-    if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) {  // ０..９
-        digit = static_cast<char>('0' + (trail - 0x4F));
+    if (lead == kFullWidthDigitLead && trail >= kFullWidthZeroTrail && trail <= kFullWidthNineTrail) {  // ０..９
+        digit = static_cast<char>('0' + (trail - kFullWidthZeroTrail));
         return kDigit;
     }
     if (lead != 0x81) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "ZarnLineScan.h"
 
@@ -32,6 +33,25 @@ inline constexpr unsigned char kUtf8FullWidthNineLast = 0x99;
 constexpr bool IsCp932Lead(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Full-width digit d (0..9) in each encoding, and the digit a character's last byte stands for.
+inline void PutCp932FullWidthDigit(unsigned d, char* out)
+{
+    out[0] = static_cast<char>(kFullWidthDigitLead);
+    out[1] = static_cast<char>(kFullWidthZeroTrail + d);
+}
+inline void PutUtf8FullWidthDigit(unsigned d, char* out)
+{
+    out[0] = static_cast<char>(kUtf8FullWidthDigit0);
+    out[1] = static_cast<char>(kUtf8FullWidthDigit1);
+    out[2] = static_cast<char>(kUtf8FullWidthZeroLast + d);
+}
+// Whether the n >= 3 bytes at s begin with a full-width digit in UTF-8.
+inline bool IsUtf8FullWidthDigit(const unsigned char* s, std::size_t n)
+{
+    return n >= 3 && s[0] == kUtf8FullWidthDigit0 && s[1] == kUtf8FullWidthDigit1 && s[2] >= kUtf8FullWidthZeroLast &&
+           s[2] <= kUtf8FullWidthNineLast;
 }
 
 // ASCII is the same in both encodings: text that is all ASCII needs no converter.
@@ -231,6 +251,73 @@ inline std::size_t ValidUtf8Run(const unsigned char* s, std::size_t n)
     }
 #endif
     return ValidUtf8Steps(s, n, i, n);
+}
+
+// Validity of a text handed over in stretches as UTF-8: a character may be cut between two stretches.
+class Utf8Validator {
+public:
+    // false as soon as an invalid sequence shows.
+    bool Feed(const unsigned char* s, std::size_t n)
+    {
+        // Finish the character the previous stretch ended in, one byte at a time so that exactly its own
+        // bytes are taken.
+        while (!FCarry.empty() && n > 0) {
+            FCarry.push_back(*s++);
+            --n;
+            std::size_t length = 0;
+            char32_t cp = 0;
+            const Utf8Step step = NextUtf8(FCarry.data(), FCarry.size(), length, cp);
+            if (step == Utf8Step::Invalid) {
+                return false;
+            }
+            if (step == Utf8Step::Char) {
+                FCarry.clear();
+            }
+        }
+        const std::size_t i = ValidUtf8Run(s, n);
+        if (i >= n) {
+            return true;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (NextUtf8(s + i, n - i, length, cp) == Utf8Step::Invalid) {
+            return false;
+        }
+        FCarry.assign(s + i, s + n);  // incomplete: the rest of the character comes with the next stretch
+        return true;
+    }
+    // At the end of the text an unfinished character is invalid.
+    bool Finish() const { return FCarry.empty(); }
+
+private:
+    std::vector<unsigned char> FCarry;  // the unfinished character of the previous stretch
+};
+
+// The longest start of text, at most limit bytes, that ends after a whole character: code page 932
+// characters by their lead byte, UTF-8 ones as NextUtf8 steps (a byte that starts none is one).
+inline std::string_view WholeCharacters(std::string_view text, std::size_t limit, bool cp932)
+{
+    if (text.size() <= limit) {
+        return text;
+    }
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t end = 0;
+    while (end < limit) {
+        std::size_t length = 1;
+        if (cp932) {
+            length = IsCp932Lead(s[end]) ? 2 : 1;
+        } else {
+            char32_t cp = 0;
+            if (NextUtf8(s + end, text.size() - end, length, cp) == Utf8Step::Invalid) {
+                length = 1;  // Incomplete keeps its length: the character runs past the text and the limit
+            }
+        }
+        if (end + length > limit) {
+            break;
+        }
+        end += length;
+    }
+    return text.substr(0, end);
 }
 
 }  // namespace zarn

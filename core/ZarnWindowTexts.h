@@ -29,6 +29,23 @@ inline constexpr char kLenientReading[] = "表記ゆれを許容する";        
 inline constexpr char kOpenListHint[] = "電話番号ﾘｽﾄを読み込む";
 inline constexpr char kSaveResultsHint[] = "結果をﾌｧｲﾙに保存する";
 
+// What a screen reader says for a control: its name, and a short description where the control shows more
+// than its name. The tool-bar buttons are named by their hints above, the page tabs by their captions, the
+// status bar's counts by the counts themselves.
+inline constexpr char kEditorName[] = "電話番号リスト";
+inline constexpr char kEditorDescription[] = "電話番号を入力してください。1行に1つ。ファイルのドロップでも読み込めます。";
+inline constexpr char kResultListName[] = "結果";
+inline constexpr char kResultListDescription[] = "入力した電話番号ごとの事業者";
+inline constexpr char kSummaryListName[] = "集計";
+inline constexpr char kSummaryListDescription[] = "結果ごとの件数と割合";
+inline constexpr char kInformationName[] = "ﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr char kInformationDescription[] = "読み込んだ電話番号辞書とその日付";
+inline constexpr char kPagesName[] = "ページ";
+inline constexpr char kCountsDescription[] = "結果の件数";
+inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
+// The tool bar's button for the buttons that do not fit (shown only in a very narrow window).
+inline constexpr char kMoreToolButtonsName[] = "ツールバーのほかのボタン";
+
 // Pages: the tabs of PageControl1.
 inline constexpr char kResultsPage[] = "結果";
 inline constexpr char kVersionPage[] = "ﾊﾞｰｼﾞｮﾝ";
@@ -86,5 +103,9 @@ inline constexpr char kUnknownError[] = "不明なエラーが発生しました
 inline constexpr char kNegativeProgressMaximum[] = "進行状況の最大値が負です: ";  // then the value
 inline constexpr char kClipboardFailed[] = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰできません。";        // then the system's reason
 inline constexpr char kRichEditMissing[] = "Msftedit.dll を読み込めません。";
+// A text longer than the Qt window's input editor holds: kTextTooLong[0] limit kTextTooLong[1].
+inline constexpr const char* kTextTooLong[] = {
+    "テキストが長すぎるため入力欄に入れられません (上限 ",
+    " 文字)。これより大きなファイルはコマンドライン版 zarn_tel_cli で調べてください。"};
 
 }  // namespace zarn::window_texts

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "AccessibleNames.h"
 #include "BusyCursor.h"
 #include "FormLoaderHost.h"
 #include "QuotedMessage.h"
@@ -121,6 +122,7 @@ void TForm1::FormCreate()
 
     CreateDialogs();
     CreateContextMenuKey();
+    NameControlsForScreenReaders(*this);
 
     ShowTally();
     // Typing and pasting go to the editor from the start.

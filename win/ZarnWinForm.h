@@ -81,7 +81,7 @@ public:
     // Shows the window (FormShow: under the mouse, then posts WM_LOADDICTIONARIES).
     void Show(int showCommand);
     // Routes a shared shortcut (Ctrl+C, Ctrl+S, Ctrl+O) the way the focused control's popup and then
-    // the main menu would take it; true when the message was used.
+    // the main menu would take it, and Tab and Shift+Tab between the controls; true when the message was used.
     bool TranslateShortcut(const MSG& msg);
 
     HWND Handle() const { return FHandle; }

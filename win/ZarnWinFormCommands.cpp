@@ -6,6 +6,7 @@
 
 #include <cwchar>
 
+#include "KeyboardNavigation.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
@@ -50,6 +51,8 @@ void TForm1::Command(UINT id)
 
 bool TForm1::TranslateShortcut(const MSG& msg)
 {
+    if (MoveFocusByKey(*this, msg))
+        return true;
     if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "WinText.h"
 #include "ZarnWindowTexts.h"
 
@@ -123,6 +124,7 @@ void TForm1::FormCreate()
     CreatePages();
     CreateEditor();
     FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
+    NameControlsForScreenReaders(*this);
     RestoreSession();
     ShowPage(0);
     FormResize();
@@ -317,6 +319,7 @@ HWND TForm1::NewEditor()
     SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
     DragAcceptFiles(editor, TRUE);
     SetWindowSubclass(editor, EditorProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    NameInputEditor(editor);
     return editor;
 }
 

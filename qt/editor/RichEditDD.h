@@ -8,7 +8,10 @@
 // moves by grapheme cluster and by word, drag and drop, the X11 selection, input methods with their
 // pre-edit text, and an accessible text interface.
 //
-// A Qt widget, so it is compiled into the desktop program's widget library, never into the core.
+// A Qt widget, so it is compiled into the desktop program's widget library, never into the core. Its
+// parts: the widget (text, selection, painting, scrolling) in RichEditDD.cpp, the keys, input methods,
+// mouse and drops in RichEditDDInput.cpp, the accessible text in RichEditDDAccessible.cpp, and where the
+// cursor stops (clusters, words, lines) in ZarnTextBoundaries.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -16,7 +19,6 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QStringList>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 
@@ -26,6 +28,8 @@
 
 // The drop event: the full local paths of the dropped files, in the order the drop names them.
 using TDDEvent = std::function<void(const QStringList& filelist)>;
+// The refusal event: the message that says why a text the user put in was not taken.
+using TRefusalEvent = std::function<void(const QString& message)>;
 
 // A copy of the editor's cursor and selection, read like a QTextCursor's.
 struct TRichEditCursor {
@@ -41,6 +45,9 @@ struct TRichEditCursor {
     QString selectedText() const { return selected; }
 };
 
+class QPainter;
+class QTextCharFormat;
+
 class TRichEditDD : public QAbstractScrollArea {
     Q_OBJECT
     friend class TRichEditDDAccessible;
@@ -51,6 +58,10 @@ public:
 
     // Raised for every drop of files; while unassigned, dropped files are ignored.
     TDDEvent OnDrop;
+    // Raised when text the user typed, pasted with a key or the middle button, dropped or composed would
+    // make the text longer than the store holds; the text stays as it was. While unassigned, a message
+    // box shows the message.
+    TRefusalEvent OnRefused;
 
     // The local paths a drag carries (empty when it carries no local files).
     static QStringList LocalPaths(const QMimeData* data);
@@ -58,10 +69,14 @@ public:
     // The text, lines separated by '\n'.
     QString toPlainText() const { return FStore.Text(); }
     const TZarnTextStore& Store() const { return FStore; }
-    // Replaces the whole text (no undo step; the cursor goes to the start). Line breaks of any kind
-    // become '\n'.
+    // Replaces the whole text (no undo step; the cursor goes to the start). CR LF and a lone CR become
+    // '\n'. A text longer than the store holds (TZarnTextStore::Limit) is refused: ETextTooLong is thrown
+    // and the text stays as it was; so do paste, insertPlainText and appendPlainText.
     void setPlainText(const QString& text) { setPlainText(QString(text)); }
     void setPlainText(QString&& text);
+    // The most characters (UTF-16 units) the text may hold. Tests lower it to try the refusal.
+    qsizetype textLimit() const { return FStore.Limit(); }
+    void setTextLimit(qsizetype limit) { FStore.SetLimit(limit); }
     // The number of lines (the empty text is one line).
     int blockCount() const { return FStore.LineCount(); }
     static QPlainTextEdit::LineWrapMode lineWrapMode() { return QPlainTextEdit::NoWrap; }
@@ -134,7 +149,23 @@ protected:
 private:
     enum class Unit { Character, Word, Line };
 
+    // Input: the steps of keyPressEvent, each true when it took the key.
+    bool EditingKey(QKeyEvent* event);
+    bool PageKey(QKeyEvent* event);
+    bool TypedKey(QKeyEvent* event);
+    bool MoveKey(QKeyEvent* event);
+    void MovePage(bool down, bool select);
+    // Input: the mouse and drops.
+    void PasteSelectionAt(int pos);
+    void SelectLineAt(int pos);
+    void DragSelection();
     bool AnswerFileDrag(QDropEvent* event);
+    bool DropFiles(QDropEvent* event);
+    void DropText(QDropEvent* event);
+    // Runs an edit that comes from the user's own input (a key, a drop, the input method) rather than from
+    // the window: a text it would make too long is shown through OnRefused instead of thrown.
+    void Refusable(const std::function<void()>& edit);
+    void ShowRefusal(const QString& message);
 
     // Editing: every change of the text goes through Edit.
     void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
@@ -146,15 +177,8 @@ private:
 
     // Positions.
     int TargetOf(QTextCursor::MoveOperation operation) const;
-    // A boundary finder over the part of pos's line around pos, set at pos; base is the text position
-    // of its index 0.
-    QTextBoundaryFinder FinderAt(QTextBoundaryFinder::BoundaryType type, int pos, int& base) const;
-    int NextGrapheme(int pos) const;
-    int PreviousGrapheme(int pos) const;
-    int PreviousCodePoint(int pos) const;
-    int NextWordStart(int pos) const;
-    int PreviousWordStart(int pos) const;
-    void WordAt(int pos, int& start, int& end) const;
+    // The position in targetLine nearest to x (pixels from the line's left edge).
+    int PositionAtX(int targetLine, int x) const;
     int PositionAt(QPointF viewportPoint) const;
     int VisibleLines() const;
     int ContentX(int pos) const;
@@ -162,18 +186,21 @@ private:
     // Layout of one line for painting and measuring; a line longer than kShapedLimit shows its start.
     void LayOut(int line, QTextLayout& layout, bool withPreedit) const;
     QPointF LineOrigin(int line) const;
+    void PaintLine(QPainter& painter, int line, const QTextCharFormat& selectedFormat, bool showCursor);
     void Measure(int firstLine, int lineCount);
     void UpdateScrollBars();
     void RestartBlink();
     void SetClipboardSelection();
+    // Tells a screen reader of a change of the text, and of a move of the cursor.
     void NotifyAccessibility(int pos, const QString& removed, int insertedLen);
+    void NotifyAccessibleCursor();
 
     TZarnTextStore FStore;
     TZarnEditLog FLog;
     int FCursor = 0;
     int FAnchor = 0;
-    int FDesiredX = -1;
-    bool FTabChangesFocus = false;  // the x a run of Up/Down keeps to; -1: the cursor's own
+    int FDesiredX = -1;  // the x a run of Up/Down keeps to; -1: the cursor's own
+    bool FTabChangesFocus = false;
 
     // Input method composition: the text, its formats and the cursor within it.
     QString FPreedit;

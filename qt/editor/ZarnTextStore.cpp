@@ -1,6 +1,10 @@
 #include "ZarnTextStore.h"
 
+#include <QLocale>
+
 #include <algorithm>
+
+#include "ZarnWindowTexts.h"
 
 namespace {
 
@@ -9,15 +13,23 @@ bool IsSpace(QChar c)
     return c == u'\n' || c.isSpace();
 }
 
+std::string TooLongMessage(qsizetype limit)
+{
+    const QString count = QLocale(QLocale::English).toString(static_cast<qlonglong>(limit));
+    return std::string(zarn::window_texts::kTextTooLong[0]) + count.toStdString() + zarn::window_texts::kTextTooLong[1];
+}
+
 }  // namespace
+
+ETextTooLong::ETextTooLong(qsizetype limit) : zarn::EZarnError(TooLongMessage(limit))
+{}
 
 TZarnTextStore::TZarnTextStore() : FStarts{0}
 {}
 
 QString TZarnTextStore::Normalize(QString text)
 {
-    const auto isBreak = [](QChar c) { return c == u'\r' || c == QChar::ParagraphSeparator; };
-    const auto found = std::find_if(text.cbegin(), text.cend(), isBreak);
+    const auto found = std::find(text.cbegin(), text.cend(), u'\r');
     if (found == text.cend()) {
         return text;
     }
@@ -32,8 +44,6 @@ QString TZarnTextStore::Normalize(QString text)
             if (i + 1 < n && data[i + 1] == u'\n') {
                 ++i;
             }
-        } else if (c == QChar::ParagraphSeparator) {
-            data[out++] = u'\n';
         } else {
             data[out++] = c;
         }
@@ -74,8 +84,16 @@ int TZarnTextStore::LongestLine() const
     return best;
 }
 
+void TZarnTextStore::CheckFits(qsizetype removed, qsizetype inserted) const
+{
+    if (!Fits(FText.size(), removed, inserted, FLimit)) {
+        throw ETextTooLong(FLimit);
+    }
+}
+
 TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
 {
+    CheckFits(len, text.size());
     const int first = LineOf(pos);
     const int last = LineOf(pos + len);
     FText.replace(pos, len, text.data(), text.size());
@@ -119,6 +137,7 @@ TZarnLineChange TZarnTextStore::SetText(QString text)
 
 TZarnLineChange TZarnTextStore::Adopt(QString text)
 {
+    CheckFits(FText.size(), text.size());
     const int oldLines = LineCount();
     // A text taken over whole grows to its room in place: the allocator moves a large block's pages,
     // not its bytes.

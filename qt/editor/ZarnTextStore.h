@@ -11,15 +11,28 @@
 //
 // Lines are separated by '\n' alone; Normalize turns the other line breaks into it before text comes in.
 // There is always at least one line (the empty text is one empty line).
+//
+// The text is at most Limit() UTF-16 units long: positions are int, and a text that does not fit them
+// would give wrong lines. A change that would pass the limit is refused whole with ETextTooLong.
 #pragma once
 
 #include <QString>
 #include <QStringView>
 
+#include "ZarnError.h"
 #include "ZarnLargePages.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <vector>
+
+// A text refused because it is longer than the store holds; the message says so in the user's words,
+// names the limit and points to the command-line tool.
+class ETextTooLong : public zarn::EZarnError {
+public:
+    explicit ETextTooLong(qsizetype limit);
+};
 
 // Which lines an edit touched: lines [firstLine, firstLine + linesRemoved) of the old text became lines
 // [firstLine, firstLine + linesAdded) of the new one; every line before stayed, every line after only moved.
@@ -31,10 +44,25 @@ struct TZarnLineChange {
 
 class TZarnTextStore {
 public:
+    // The longest text by default: two thousand million UTF-16 units, below 2^31 - 1 with room for the
+    // arithmetic around a position (a position and the window searched past it, a line end and its break).
+    static constexpr qsizetype kDefaultLimit = 2'000'000'000;
+    static_assert(kDefaultLimit < INT_MAX - (1 << 20));
+
     TZarnTextStore();
 
-    // CR LF, a lone CR, U+2029 (paragraph separator) become '\n'; everything else is kept as it is.
+    // CR LF and a lone CR become '\n' (the one line rule: CR LF, LF and a lone CR each end a line, nothing
+    // else does); everything else, U+2028 and U+2029 among it, is kept as it is.
     static QString Normalize(QString text);
+
+    // Whether a text of size units stays within limit once removed units are replaced by inserted ones.
+    static bool Fits(qsizetype size, qsizetype removed, qsizetype inserted, qsizetype limit)
+    {
+        return inserted <= limit && size - removed <= limit - inserted;
+    }
+    qsizetype Limit() const { return FLimit; }
+    // Lowers (or raises, up to kDefaultLimit) the limit for the texts to come; the text held now stays.
+    void SetLimit(qsizetype limit) { FLimit = std::min(limit, kDefaultLimit); }
 
     const QString& Text() const { return FText; }
     int Size() const { return static_cast<int>(FText.size()); }
@@ -49,15 +77,16 @@ public:
     // The number of characters of the longest line, and which line that is.
     int LongestLine() const;
 
-    // Replaces len characters at pos by text (already normalised). Returns the lines it touched.
+    // Replaces len characters at pos by text (already normalised). Returns the lines it touched. Throws
+    // ETextTooLong, changing nothing, when the text would pass the limit.
     TZarnLineChange Replace(int pos, int len, QStringView text);
     // The same; where text replaces the whole text, the store takes text's buffer instead of a copy.
     TZarnLineChange Replace(int pos, int len, QString&& text);
-    // Replaces the whole text (normalised here).
+    // Replaces the whole text (normalised here); throws ETextTooLong as Replace does.
     TZarnLineChange SetText(QString text);
 
 private:
-    void IndexFrom(int line);
+    void CheckFits(qsizetype removed, qsizetype inserted) const;
     // Makes text (normalised) the whole text.
     TZarnLineChange Adopt(QString text);
     // How much room a whole text of length characters is given: an eighth more, so the first edits
@@ -66,6 +95,7 @@ private:
     static qsizetype Room(qsizetype length) { return length + length / 8 + 64; }
 
     QString FText;
+    qsizetype FLimit = kDefaultLimit;
     std::vector<std::uint32_t, zarn::LargePageAllocator<std::uint32_t>> FStarts;  // FStarts[i]: where line i starts
 };
 

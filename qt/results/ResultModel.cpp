@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "WindowText.h"
+#include "ZarnMessages.h"
 #include "ZarnResolve.h"
+#include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -20,24 +22,7 @@ constexpr std::size_t kShownBytes = 4096;
 // The start of text that is shown, cut before a whole character (code page 932 or UTF-8).
 std::string_view ShownPart(std::string_view text, bool cp932)
 {
-    if (text.size() <= kShownBytes) {
-        return text;
-    }
-    std::size_t end = 0;
-    while (end < kShownBytes) {
-        const auto c = static_cast<unsigned char>(text[end]);
-        std::size_t length = 1;
-        if (cp932) {
-            length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
-        } else {
-            length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        }
-        if (end + length > kShownBytes) {
-            break;
-        }
-        end += length;
-    }
-    return text.substr(0, end);
+    return zarn::WholeCharacters(text, kShownBytes, cp932);
 }
 
 }  // namespace
@@ -68,13 +53,20 @@ QString ResultToolTip(std::string_view result)
 
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
-    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) ||
+    const bool spoken = role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole;
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole && !spoken) ||
         !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
     const auto place = static_cast<std::size_t>(index.row());
-    if (role == Qt::ToolTipRole) {
+    // A screen reader reads the tool-tip as the cell's description, and an empty result by the summary's
+    // word for it: a cell that reads as nothing is not told from a cell not reached.
+    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
         return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place)) : QVariant();
+    }
+    if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
+        const std::string_view noResult = zarn::messages::kNoResult;
+        return QString::fromUtf8(noResult.data(), static_cast<qsizetype>(noResult.size()));
     }
     bool utf8 = false;
     const std::string_view cell = FTable.Cell(place, index.column(), utf8);

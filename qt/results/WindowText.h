@@ -13,6 +13,7 @@ inline QString WindowText(const char* utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Code page 932 bytes from the core (the information page, the caution, the tally) as Qt text.
 inline QString FromCp932(std::string_view cp932)
 {
     return QString::fromStdString(zarn::DecodeCp932(cp932));

@@ -69,6 +69,11 @@ TEST(CliOptionsTest, OptionsFilesAndUsageErrors)
         {{"--input-encoding", "latin1"},
          "error: unknown encoding 'latin1' for '--input-encoding' (auto, utf-8 or cp932)"},
         {{"--output-encoding=auto"}, "error: unknown encoding 'auto' for '--output-encoding' (utf-8 or cp932)"},
+        // The information page is all --info prints: a FILE with it is named, not ignored.
+        {{"--info", "list.txt"}, "error: option '--info' takes no FILE: 'list.txt'"},
+        {{"-", "--info", "b"}, "error: option '--info' takes no FILE: '-'"},
+        {{"--info", "--", "--crlf"}, "error: option '--info' takes no FILE: '--crlf'"},
+        {{"--info", "x", "--help"}, "in=auto out=utf8 info help [x]"},  // --help wins, as over any mistake
     };
     for (const auto& c : cases) {
         std::string line;
@@ -91,6 +96,14 @@ TEST(CliOptionsTest, PosixlyCorrectDoesNotEndOptions)
     ::unsetenv("POSIXLY_CORRECT");
 #endif
     EXPECT_EQ(parsed, "in=auto out=utf8 crlf [a] [b]");
+}
+
+TEST(CliOptionsTest, JapaneseLocalesAreToldApart)
+{
+    for (const char* japanese : {"ja", "ja_JP", "ja_JP.UTF-8", "ja_JP.eucJP", "ja.UTF-8", "ja_JP@x"})
+        EXPECT_TRUE(IsJapaneseLocale(japanese)) << japanese;
+    for (const char* other : {"", "C", "C.UTF-8", "POSIX", "en_US.UTF-8", "jam", "jv_ID", "de_DE.UTF-8"})
+        EXPECT_FALSE(IsJapaneseLocale(other)) << other;
 }
 
 }  // namespace

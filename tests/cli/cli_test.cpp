@@ -1,8 +1,13 @@
 // zarn_tel_cli as a script would run it: files or pipes in, exact bytes out, exit status and messages.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +27,7 @@ using cli_run::Args;
 using cli_run::CliTest;
 using cli_run::FromFile;
 using cli_run::Input;
+using cli_run::kCli;
 using cli_run::kPluginDir;
 using cli_run::kPluginDirShown;
 using cli_run::kPluginSuffix;
@@ -39,7 +45,7 @@ const std::vector<Row> kRows = {
     {"090-1001-2345", "ﾄﾞｺﾓ四国\t090-1001-2345"},
     {" 090 1101 2345 ", "KDDI\t 090 1101 2345 "},
     {"０８０１４０１２３４５", "ﾄﾞｺﾓ関西\t０８０１４０１２３４５"},
-    {"07059912345（自宅）", "\t07059912345（自宅）"},  // placeholder: filled in below from 070599's carrier
+    {"07059912345（自宅）", "\t07059912345（自宅）"},  // the carrier is put in front from the data table
     {"0901", "特定できません\t0901"},
     {"07060012345", "\t07060012345"},
     {"090－1234－5678", "\t090－1234－5678"},
@@ -71,13 +77,25 @@ std::string Rows(const std::string& carrier070599, const std::string& newline, b
     return text;
 }
 
+// A block's carrier as the shipped data table gives it (UTF-8), not as the tool under test says.
+std::string CarrierInTable(const std::string& table, const std::string& block)
+{
+    std::ifstream in(table, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with(block + "\t")) {
+            const std::size_t from = block.size() + 1;
+            return line.substr(from, line.find('\t', from) - from);
+        }
+    }
+    return {};
+}
+
 TEST_F(CliTest, RowsAreExactInEveryEncodingAndLineEnding)
 {
-    // 070599's carrier is not quoted anywhere fixed: ask the tool for it alone first.
-    Result probe = Run({"--dll-dir", kPluginDir}, Piped("07059912345\n"));
-    ASSERT_EQ(probe.status, 0) << probe.err;
-    const std::string carrier = probe.out.substr(0, probe.out.find('\t'));
-    ASSERT_FALSE(carrier.empty());
+    // 070599's carrier is one of the inferred rows of the PHS table: taken from there, so that a tool
+    // that resolved the block wrongly could not set its own expectation.
+    const std::string carrier = CarrierInTable(ZARN_PHS_TABLE, "070599");
+    ASSERT_FALSE(carrier.empty()) << "070599 is not in " << ZARN_PHS_TABLE;
 
     const std::string utf8Lf = Write("utf8-lf.txt", Lines("\n", false));
     const std::string utf8Crlf = Write("utf8-crlf.txt", "\xEF\xBB\xBF" + Lines("\r\n", false));
@@ -160,6 +178,83 @@ TEST_F(CliTest, AutoDecidesOnTheWholeFileAndOnAWindowOfAPipe)
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out.substr(0, 4), "\t\xC3\xA9\n");
     EXPECT_TRUE(piped.out.ends_with("\t\xEF\xBF\xBD\x4f\n"));
+}
+
+// Files of 8 MiB or more are made into rows by several threads; non-ASCII text other than full-width digits
+// gives every worker its own character tables. The Windows tool once faulted as its workers ended (rows
+// of a crash report in the output, a missing summary): every run here must end as the first.
+TEST_F(CliTest, LargeNonAsciiFilesEndCleanlyRunAfterRun)
+{
+    const std::string line = "090-1234-5678（携帯）";
+    std::string text;
+    for (int i = 0; i < 400'000; ++i)
+        text += line + "\n";
+    const std::string file = Write("jp.txt", text);
+    const Result first = Run({file});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "");
+    const std::string row = first.out.substr(0, first.out.find('\n') + 1);
+    const std::string carrier = row.substr(0, row.find('\t'));
+    EXPECT_FALSE(carrier.empty()) << row;
+    EXPECT_EQ(row, carrier + "\t" + line + "\n");
+    std::string rows;
+    for (int i = 0; i < 400'000; ++i)
+        rows += row;
+    EXPECT_TRUE(first.out == rows) << first.out.size() << " bytes of rows, " << rows.size() << " expected";
+    for (int run = 0; run < 3; ++run) {
+        const Result summary = Run({"--summary", file});
+        EXPECT_EQ(summary.status, 0) << "run " << run << "\n" << summary.err;
+        EXPECT_EQ(summary.err, "") << "run " << run;
+        EXPECT_EQ(summary.out, carrier + "\t400000\t100.0%\n特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n") << "run " << run;
+    }
+}
+
+// On a Windows console the rows are text whatever the output encoding (a Japanese console's code page 932
+// would show UTF-8 bytes as mojibake); a terminal elsewhere, like a file or a pipe, gets the encoding's
+// bytes. Wine makes a console of a terminal: the tool's standard output is one here, its rows read back.
+TEST_F(CliTest, RowsOnATerminalAreTextOnAWindowsConsoleAndBytesElsewhere)
+{
+    const bool windows = std::getenv("ZARN_WINDOWS_CLI") != nullptr;
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string file = Write("two.txt", "090-1001-2345\n０９０１００１２３４５\n");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> args{kCli, "--output-encoding", "cp932", file};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string shown;
+    for (;;) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 200) == 0) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            continue;
+        }
+        char bytes[512];
+        const ssize_t got = read(terminal, bytes, sizeof bytes);
+        if (got <= 0)
+            break;  // the terminal's last writer is gone
+        shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    if (pid != -1)
+        waitpid(pid, nullptr, 0);
+    close(terminal);
+    const std::string docomo = windows ? "ﾄﾞｺﾓ四国" : "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91";
+    const std::string digits = windows ? "０９０１００１２３４５" : zarn::ToCp932("０９０１００１２３４５");
+    EXPECT_NE(shown.find(docomo), std::string::npos) << shown;
+    EXPECT_NE(shown.find(digits), std::string::npos) << shown;
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenFails)
@@ -372,6 +467,117 @@ TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0)
         EXPECT_EQ(version.status, 0) << flag;
         EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) " ZARN_TEST_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
         EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
+    }
+}
+
+TEST_F(CliTest, InfoWithAFileIsBadUsage)
+{
+    const std::string file = Write("list.txt", "0901\n");
+    const Result result = Run({"--info", file});
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "zarn_tel_cli: option '--info' takes no FILE: '" + file +
+                              "'\nTry 'zarn_tel_cli --help' for more information.\n");
+}
+
+// `zarn_tel_cli f >> f` would read its own rows without end, `> f` reads the file the shell emptied: the
+// input is refused by name, as cat does, and the other inputs are still done.
+TEST_F(CliTest, AnInputThatIsTheOutputIsRefusedAndTheOthersAreDone)
+{
+    for (const bool append : {true, false}) {
+        const std::string same = Write("same.txt", "0901\n");
+        const std::string other = Write("other.txt", "abc\n");
+        const char* const how = append ? ">>" : ">";
+        for (const bool standardInput : {false, true}) {
+            Write("same.txt", "0901\n");
+            zarn_test::ProgramRun run;
+            run.argv = {kCli, standardInput ? "-" : same, other};
+            run.stdinFile = standardInput ? same : "";
+            run.stdoutFile = same;
+            run.appendToStdoutFile = append;
+            const Result result = zarn_test::RunProgram(run);
+            const std::string name = standardInput ? "standard input" : same;
+            EXPECT_EQ(result.status, 2) << how << " " << name;
+            EXPECT_EQ(result.err, "zarn_tel_cli: 入力ファイルと出力先が同じです: " + name + "\n") << how;
+            EXPECT_EQ(Read(same), append ? "0901\n\tabc\n" : "\tabc\n") << how << " " << name;
+        }
+    }
+}
+
+// A producer that writes a line now and then (a person, a slow script) gets each row before it writes the
+// next line, also after the first line that decides the encoding. The tool is fed through a pipe of the
+// test's own, one line at a time, and each row is awaited before the next line is written.
+TEST_F(CliTest, AutoEncodingAnswersASlowPipeLineByLine)
+{
+    int toTool[2], fromTool[2];
+    ASSERT_EQ(pipe(toTool), 0);
+    ASSERT_EQ(pipe(fromTool), 0);
+    signal(SIGPIPE, SIG_IGN);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+    posix_spawn_file_actions_addclose(&actions, toTool[1]);
+    posix_spawn_file_actions_addclose(&actions, fromTool[0]);
+    std::vector<char*> argv{const_cast<char*>(kCli.c_str()), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toTool[0]);
+    close(fromTool[1]);
+
+    std::string out;
+    // Reads until `rows` rows have come, or gives up after a deadline far beyond any wait of the tool's own.
+    const auto awaitRows = [&](int rows) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::count(out.begin(), out.end(), '\n') < rows && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{fromTool[0], POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char bytes[256];
+            const ssize_t got = read(fromTool[0], bytes, sizeof bytes);
+            if (got <= 0)
+                break;
+            out.append(bytes, static_cast<std::size_t>(got));
+        }
+        return std::count(out.begin(), out.end(), '\n') >= rows;
+    };
+    const std::vector<std::string> lines = {"090-1001-2345\n", "０９０１００１２３４５\n", "abc\n", "0901\n"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(write(toTool[1], lines[i].data(), lines[i].size()), ssize_t(lines[i].size()));
+        EXPECT_TRUE(awaitRows(int(i) + 1)) << "no row for line " << i + 1 << " while the pipe stays open: " << out;
+    }
+    close(toTool[1]);
+    awaitRows(int(lines.size()) + 1);  // to the end of the output
+    close(fromTool[0]);
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+    EXPECT_EQ(out, "ﾄﾞｺﾓ四国\t090-1001-2345\nﾄﾞｺﾓ四国\t０９０１００１２３４５\n\tabc\n特定できません\t0901\n");
+}
+
+// --help in Japanese under a Japanese locale, in English otherwise (the manual page follows the latter).
+TEST_F(CliTest, HelpSpeaksTheLanguageOfTheLocale)
+{
+    if (kCli != ZARN_CLI)
+        GTEST_SKIP() << "the Windows tool takes the language from the user's settings, not from LANG";
+    const struct {
+        std::vector<std::string> environment;
+        const char* start;
+    } cases[] = {
+        {{"LC_ALL", "LC_MESSAGES", "LANG=ja_JP.UTF-8"}, "使い方: zarn_tel_cli [オプション]... [ファイル]...\n"},
+        {{"LC_ALL=ja_JP.UTF-8", "LANG=C"}, "使い方: zarn_tel_cli"},
+        {{"LC_ALL", "LC_MESSAGES=ja_JP.UTF-8", "LANG=en_US.UTF-8"}, "使い方: zarn_tel_cli"},
+        {{"LC_ALL=C", "LANG=ja_JP.UTF-8"}, "Usage: zarn_tel_cli [OPTION]... [FILE]...\n"},
+        {{"LC_ALL", "LC_MESSAGES", "LANG"}, "Usage: zarn_tel_cli"},
+    };
+    for (const auto& c : cases) {
+        zarn_test::ProgramRun run;
+        run.argv = {kCli, "--help"};
+        run.environment = c.environment;
+        const Result result = zarn_test::RunProgram(run);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << c.environment.back() << "\n" << result.out;
     }
 }
 

@@ -44,7 +44,7 @@ TEST(LineScan, FindsWhatTheByteLoopFinds)
             for (std::size_t n = 0; n <= 300; ++n) {
                 std::unique_ptr<unsigned char[]> buffer(new unsigned char[align + n]);
                 unsigned char* s = buffer.get() + align;
-                // Where the sought bytes go: none, the edges of the buffer and of its blocks, anywhere.
+                // Printable ASCII: none of the bytes any search stops at.
                 for (std::size_t i = 0; i < n; ++i) {
                     s[i] = static_cast<unsigned char>(' ' + rng() % 95);  // ASCII, no line end
                 }

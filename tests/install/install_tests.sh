@@ -84,12 +84,12 @@ desktop)
 manpages)
     program=$1 page=$2
     # Options: the first column of --help's option lines; the .TP tags of the page's OPTIONS section.
-    "$program" --help | awk -F '  +' '/^  -/ { print $2 }' | grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort >help.options
+    LC_ALL=C "$program" --help | awk -F '  +' '/^  -/ { print $2 }' | grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort >help.options
     sed -n '/^\.SH OPTIONS/,/^\.SH /p' "$page" | awk '/^\.TP/ { getline; print }' | sed 's/\\-/-/g; s/\\f[BIR]//g' |
         grep -oE -- '--?[A-Za-z][A-Za-z-]*' | sort >page.options
     diff help.options page.options || fail "options of $program --help (<) and $page (>) differ"
     # Exit statuses: "N what" after "Exit status:" in --help; the .TP tags of the page's EXIT STATUS.
-    "$program" --help | sed -n '/^Exit status:/,$p' | tr '\n' ' ' | grep -oE '(: |; )[0-9]+ [a-z]' |
+    LC_ALL=C "$program" --help | sed -n '/^Exit status:/,$p' | tr '\n' ' ' | grep -oE '(: |; )[0-9]+ [a-z]' |
         grep -oE '[0-9]+' | sort -n >help.status
     sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$page" | awk '/^\.TP/ { getline; print $2 }' | sort -n >page.status
     diff help.status page.status || fail "exit statuses of $program --help (<) and $page (>) differ"

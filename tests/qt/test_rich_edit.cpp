@@ -257,29 +257,99 @@ private slots:
         QCOMPARE((QList<int>{lines[0][0].toInt(), lines[0][1].toInt(), lines[0][2].toInt()}), change);
     }
 
-    void lineBreaksOfEveryKindBecomeOne()
+    void lineBreaksFollowTheOneLineRule()
     {
-        FEditor->setPlainText(QStringLiteral("a\r\nb\rc\u2029d\n"));
-        QCOMPARE(FEditor->toPlainText(), QStringLiteral("a\nb\nc\nd\n"));
-        QCOMPARE(FEditor->blockCount(), 5);
+        // CR LF, LF and a lone CR each end a line; U+2029 (paragraph separator) and U+2028 end none.
+        FEditor->setPlainText(QStringLiteral("a\r\nb\rc\u2029d\u2028e\n"));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("a\nb\nc\u2029d\u2028e\n"));
+        QCOMPARE(FEditor->blockCount(), 4);
         // The editor changes its own copy only, never the text it was given, nor the clipboard's.
         const QString given = QStringLiteral("e\r\nf");
         FEditor->insertPlainText(given);
         QCOMPARE(given, QStringLiteral("e\r\nf"));
-        QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\nd\n"));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\u2029d\u2028e\n"));
 
         // A paste over the whole text, which the store takes over as it comes; undo brings the old back.
-        QGuiApplication::clipboard()->setText(QStringLiteral("g\r\nh\ri\u2029"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("g\r\nh\ri\u2029j"));
         FEditor->selectAll();
         FEditor->paste();
-        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\n"));
-        QCOMPARE(FEditor->blockCount(), 4);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("g\r\nh\ri\u2029"));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\u2029j"));
+        QCOMPARE(FEditor->blockCount(), 3);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("g\r\nh\ri\u2029j"));
         QGuiApplication::clipboard()->clear();
         FEditor->undo();
-        QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\nd\n"));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("e\nfa\nb\nc\u2029d\u2028e\n"));
         FEditor->redo();
-        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\n"));
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("g\nh\ni\u2029j"));
+    }
+
+    void separatorsAreDrawnInTheirLine()
+    {
+        // A pasted list whose numbers were joined by U+2029 or U+2028 is one line on the screen too: what
+        // follows a separator is laid out after it, and a click there puts the cursor there.
+        const QString line = QStringLiteral("090-1234-5678\u20290801234567\u2028070-1234-5678");
+        QGuiApplication::clipboard()->setText(line);
+        Load(*FEditor, "|");
+        QTest::keyClick(FEditor.get(), Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(FEditor->blockCount(), 1);
+        QCOMPARE(FEditor->toPlainText(), line);
+        int x = -1;
+        for (const int pos : {13, 14, 24, 25, static_cast<int>(line.size())}) {
+            const QPoint at = PointAt(*FEditor, pos);
+            QVERIFY2(at.x() > x,
+                     qPrintable(QStringLiteral("position %1 at x %2, after %3").arg(pos).arg(at.x()).arg(x)));
+            x = at.x();
+        }
+        QTest::mouseClick(FEditor->viewport(), Qt::LeftButton, {}, PointAt(*FEditor, 30));
+        QCOMPARE(FEditor->cursorPosition(), 30);
+        FEditor->repaint();
+    }
+
+    void aTextPastTheLimitIsRefused()
+    {
+        // The limit lowered to 12 characters stands for the two thousand million of a real editor.
+        FEditor->setTextLimit(12);
+        Load(*FEditor, "090-1234|");
+        QStringList refusals;
+        FEditor->OnRefused = [&refusals](const QString& message) { refusals.append(message); };
+        QSignalSpy lines(FEditor.get(), &TRichEditDD::linesChanged);
+
+        // What the window calls throws; the text stays as it was.
+        QVERIFY_THROWS_EXCEPTION(ETextTooLong, FEditor->setPlainText(QStringLiteral("0901234567890")));
+        QVERIFY_THROWS_EXCEPTION(ETextTooLong, FEditor->insertPlainText(QStringLiteral("56789")));
+        QVERIFY_THROWS_EXCEPTION(ETextTooLong, FEditor->appendPlainText(QStringLiteral("5678")));
+        QCOMPARE(Show(*FEditor), QStringLiteral("090-1234|"));
+        QVERIFY(refusals.isEmpty());
+
+        // What the user puts in is refused with the message; typing up to the limit is taken.
+        QGuiApplication::clipboard()->setText(QStringLiteral("56789"));
+        QTest::keyClick(FEditor.get(), Qt::Key_V, Qt::ControlModifier);
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(refusals.size(), 1);
+        QVERIFY2(refusals[0].contains(QLatin1String(" 12 ")) && refusals[0].contains(QLatin1String("zarn_tel_cli")),
+                 qPrintable(refusals[0]));
+        Press(FEditor.get(), {"t:5678", "t:9"});
+        QCOMPARE(Show(*FEditor), QStringLiteral("090-12345678|"));
+        QCOMPARE(refusals.size(), 2);
+        QMimeData data;
+        data.setText(QStringLiteral("x"));
+        const QPoint at = PointAt(*FEditor, 1);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FEditor->viewport(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(FEditor->viewport(), &drop);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("電話"));
+        QApplication::sendEvent(FEditor.get(), &commit);
+        QCOMPARE(refusals.size(), 4);
+        QCOMPARE(FEditor->toPlainText(), QStringLiteral("090-12345678"));
+        // A change that makes room is taken.
+        Press(FEditor.get(), {"Backspace", "Backspace", "Return", "t:9"});
+        QCOMPARE(Show(*FEditor), QStringLiteral("090-123456\n9|"));
+        QCOMPARE(refusals.size(), 4);
+        // Only the changes taken were reported: four typed characters, two deletes, a line break and a digit.
+        QCOMPARE(lines.count(), 8);
     }
 
     void badTextIsKept()

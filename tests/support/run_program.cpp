@@ -102,6 +102,23 @@ void Exchange(Pipe& in, std::string_view input, Pipe& out, Pipe& err, ProgramRes
     }
 }
 
+// The test's environment with the changes applied (see ProgramRun::environment).
+std::vector<std::string> Environment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        variables.emplace_back(*variable);
+    }
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('=')) + "=";
+        std::erase_if(variables, [&](const std::string& variable) { return variable.starts_with(name); });
+        if (change.find('=') != std::string::npos) {
+            variables.push_back(change);
+        }
+    }
+    return variables;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const ProgramRun& run)
@@ -121,8 +138,8 @@ ProgramResult RunProgram(const ProgramRun& run)
     if (run.stdoutFile.empty()) {
         posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutFile.c_str(),
+                                         O_WRONLY | O_CREAT | (run.appendToStdoutFile ? O_APPEND : O_TRUNC), 0644);
     }
     posix_spawn_file_actions_adddup2(&actions, run.stderrToStdout ? out.write : err.write, STDERR_FILENO);
 
@@ -131,8 +148,14 @@ ProgramResult RunProgram(const ProgramRun& run)
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
     argv.push_back(nullptr);
+    const std::vector<std::string> environment = Environment(run.environment);
+    std::vector<char*> envp;
+    for (const std::string& variable : environment) {
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ProgramResult result;
     if (spawned != 0) {

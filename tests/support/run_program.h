@@ -14,7 +14,11 @@ struct ProgramRun {
     std::optional<std::string> stdinBytes;
     std::string stdinFile;
     std::string stdoutFile;  // when set, standard output goes to this file instead of being captured
+    bool appendToStdoutFile = false;  // added to its end (as `>>` does) instead of replacing it (`>`)
     bool stderrToStdout = false;
+    // The environment's variables as NAME=VALUE that replace or add to the test's own; a NAME alone
+    // takes the variable away.
+    std::vector<std::string> environment;
 };
 
 struct ProgramResult {

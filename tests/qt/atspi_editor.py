@@ -1,0 +1,169 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it, through AT-SPI on a real X server.
+
+Starts the built zarn_tel on its own session bus with Qt's accessibility bridge on, finds the input
+editor by its name the way Orca would, types a number into it through AT-SPI's keyboard synthesis,
+and reads the text back through the editor's text interface and the result table. It also walks the
+whole tree, on every page, for a push button, check box, text field, table or page tab without a name.
+
+    atspi_editor.py ZARN_TEL
+
+Run under Xvfb (xvfb-run). Prints "SKIP: why" and exits 0 where the AT-SPI parts are not installed.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+EDITOR_NAME = "電話番号リスト"
+RESULT_TABLE_NAME = "結果"
+INFORMATION_NAME = "ﾊﾞｰｼﾞｮﾝ情報"
+TYPED = "090-1204-5678"
+BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(0)
+
+
+def fail(why):
+    print("FAIL: " + why)
+    sys.exit(1)
+
+
+def wait_for(what, probe, seconds=20.0):
+    """probe() until it returns something true; fails naming `what` when the time is up."""
+    end = time.monotonic() + seconds
+    while True:
+        found = probe()
+        if found:
+            return found
+        if time.monotonic() > end:
+            fail("timed out waiting for " + what)
+        time.sleep(0.2)
+
+
+def in_own_session_bus():
+    """Runs this script again inside a session bus of its own, where the accessibility bus starts on demand."""
+    if os.environ.get("ZARN_ATSPI_OWN_BUS") == "1":
+        return
+    runner = shutil.which("dbus-run-session")
+    if runner is None:
+        skip("dbus-run-session is not installed")
+    if not any(os.path.exists(path) for path in BUS_LAUNCHERS):
+        skip("at-spi2-core is not installed")
+    env = dict(os.environ, ZARN_ATSPI_OWN_BUS="1")
+    sys.exit(subprocess.call([runner, "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:], env=env))
+
+
+def start_program(program, home):
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+               HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"))
+    return subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def application_of(pyatspi, pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        app = desktop.getChildAtIndex(index)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # an application that went away while listed
+            continue
+    return None
+
+
+def find(pyatspi, root, roles, name):
+    return pyatspi.findDescendant(root, lambda node: node.getRole() in roles and node.name == name)
+
+
+def unnamed_controls(pyatspi, app):
+    must_be_named = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY,
+                     pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_PAGE_TAB}
+    # Table cells are many and are named by their texts; their headers are checked, their rows are not.
+    return ["%s under %s" % (node.getRoleName(), node.parent.name or node.parent.getRoleName())
+            for node in pyatspi.findAllDescendants(app, lambda node: node.getRole() in must_be_named
+                                                   and not node.name.strip())]
+
+
+def editor_text(editor):
+    text = editor.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def type_into(pyatspi, editor, text):
+    """Keys to the editor: AT-SPI's keyboard synthesis (XTEST underneath), xdotool where that cannot type a string."""
+    editor.queryComponent().grabFocus()
+    time.sleep(0.3)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+    except Exception:
+        if shutil.which("xdotool") is None:
+            skip("AT-SPI cannot synthesise a string here and xdotool is not installed")
+        subprocess.check_call(["xdotool", "type", "--delay", "20", text])
+
+
+def check_every_page(pyatspi, app):
+    tabs = wait_for("the page tabs", lambda: pyatspi.findDescendant(
+        app, lambda node: node.getRole() == pyatspi.ROLE_PAGE_TAB_LIST))
+    # The tab bar's scroll buttons follow the tabs.
+    for tab in [tabs.getChildAtIndex(index) for index in range(tabs.childCount)]:
+        if tab.getRole() != pyatspi.ROLE_PAGE_TAB:
+            continue
+        tab.queryAction().doAction(0)  # the tab's press: its page comes to the front
+        # Qt names the tab list by the tab in front.
+        wait_for("page " + tab.name, lambda: tabs.name == tab.name, 5)
+        unnamed = unnamed_controls(pyatspi, app)
+        if unnamed:
+            fail("unnamed on page %s: %s" % (tab.name, ", ".join(unnamed)))
+        print("page %s: every control named" % tab.name)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: atspi_editor.py ZARN_TEL")
+    in_own_session_bus()
+    try:
+        import pyatspi
+    except ImportError:
+        skip("python3-pyatspi is not installed")
+
+    with tempfile.TemporaryDirectory() as home:
+        program = start_program(sys.argv[1], home)
+        try:
+            app = wait_for("the program on the accessibility bus", lambda: application_of(pyatspi, program.pid))
+            editor = wait_for("an editable text named " + EDITOR_NAME,
+                              lambda: find(pyatspi, app, {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}, EDITOR_NAME))
+            # The dictionaries load once the window is on screen, writing the information page.
+            information = wait_for("a text named " + INFORMATION_NAME,
+                                   lambda: find(pyatspi, app, {pyatspi.ROLE_TEXT}, INFORMATION_NAME))
+            wait_for("the first load", lambda: information.queryText().characterCount > 0)
+            type_into(pyatspi, editor, TYPED)
+            wait_for("the typed text in the editor", lambda: editor_text(editor) == TYPED, 10)
+            print("editor %s reads %s" % (editor.name, editor_text(editor)))
+
+            table = find(pyatspi, app, {pyatspi.ROLE_TABLE}, RESULT_TABLE_NAME)
+            if table is None:
+                fail("no table named " + RESULT_TABLE_NAME)
+            cells = table.queryTable()
+            wait_for("the typed number in the result table",
+                     lambda: cells.nRows == 1 and cells.getAccessibleAt(0, 1).name == TYPED, 10)
+            print("table %s row 1: %s | %s" % (table.name, cells.getAccessibleAt(0, 0).name,
+                                               cells.getAccessibleAt(0, 1).name))
+            check_every_page(pyatspi, app)
+        finally:
+            program.terminate()
+            try:
+                program.wait(10)
+            except subprocess.TimeoutExpired:
+                program.kill()
+                program.wait()
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,171 @@
+// What a screen reader finds in the main window: every control a user lands on or acts with has a name,
+// on every page and once the list holds results, and the named controls say what they are. The walk goes
+// through Qt's accessibility tree (what AT-SPI hands to a screen reader), hidden controls included: a
+// screen reader lists those too.
+#include <QAccessible>
+#include <QAction>
+#include <QClipboard>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QWidget>
+
+#include "gui_test_main.h"
+#include "RichEditDD.h"
+#include "ZarnApplication.h"
+#include "gui_test_support.h"
+
+namespace {
+
+// The roles a user tabs to, types into or presses: each must carry a name.
+bool MustBeNamed(QAccessible::Role role)
+{
+    switch (role) {
+        case QAccessible::PushButton:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+        case QAccessible::List:
+        case QAccessible::PageTab:
+        case QAccessible::PageTabList: return true;
+        default: return false;
+    }
+}
+
+// Where an accessible object is, for the failure message: its widget's object name, or its parent's.
+QString Where(QAccessibleInterface* item)
+{
+    for (QAccessibleInterface* at = item; at != nullptr; at = at->parent()) {
+        if (at->object() != nullptr && !at->object()->objectName().isEmpty()) {
+            return at->object()->objectName();
+        }
+    }
+    return QStringLiteral("?");
+}
+
+// Every object under root whose role needs a name and that has none, as "where (role)".
+void CollectUnnamed(QAccessibleInterface* root, QStringList& unnamed)
+{
+    if (MustBeNamed(root->role()) && root->text(QAccessible::Name).trimmed().isEmpty()) {
+        unnamed << QStringLiteral("%1 (role 0x%2)").arg(Where(root)).arg(int(root->role()), 0, 16);
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i)) {
+            CollectUnnamed(child, unnamed);
+        }
+    }
+}
+
+QStringList UnnamedControls(QWidget& window)
+{
+    QStringList unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&window), unnamed);
+    return unnamed;
+}
+
+QString NameOf(QObject* object)
+{
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(object);
+    return item != nullptr ? item->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+}  // namespace
+
+class TestAccessibleNames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyControlIsNamedOnEveryPage_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addRow("window as it opens") << false;
+        QTest::addRow("after a paste") << true;
+    }
+    void everyControlIsNamedOnEveryPage()
+    {
+        QFETCH(bool, pasted);
+        auto w = MakeWindow();
+        TForm1& form = *w->form;
+        QSignalSpy loaded(&form, &TForm1::DictionariesLoaded);
+        form.show();
+        QVERIFY(loaded.count() == 1 || loaded.wait(5000));
+        if (pasted) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\n08012345678\nabc\n"));
+            form.Editor()->setFocus();
+            form.P1->trigger();
+            QCOMPARE(form.ResultModel()->rowCount(), 3);
+        }
+        for (int page = 0; page < form.PageControl1->count(); ++page) {
+            form.PageControl1->setCurrentIndex(page);
+            const QStringList unnamed = UnnamedControls(form);
+            QVERIFY2(
+                unnamed.isEmpty(),
+                qPrintable(
+                    QStringLiteral("page %1: unnamed: %2").arg(form.PageControl1->tabText(page), unnamed.join(u", "))));
+        }
+    }
+
+    void controlsCarryTheSharedNames_data()
+    {
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("open button") << "ToolButton1"
+                                     << "電話番号ﾘｽﾄを読み込む";
+        QTest::addRow("save button") << "ToolButton2"
+                                     << "結果をﾌｧｲﾙに保存する";
+        QTest::addRow("input editor") << "RichEditDD1"
+                                      << "電話番号リスト";
+        QTest::addRow("result list") << "ListView1"
+                                     << "結果";
+        QTest::addRow("summary table") << "ListView2"
+                                       << "集計";
+        QTest::addRow("information page") << "RichEdit1"
+                                          << "ﾊﾞｰｼﾞｮﾝ情報";
+    }
+    void controlsCarryTheSharedNames()
+    {
+        QFETCH(QString, objectName);
+        QFETCH(QString, name);
+        auto w = MakeWindow();
+        QWidget* control = w->form->findChild<QWidget*>(objectName);
+        QVERIFY(control != nullptr);
+        QCOMPARE(NameOf(control), name);
+    }
+
+    // The editor says what to type there; the status counts are read as the counts, and say what they count.
+    void descriptionsSayMoreThanTheName()
+    {
+        auto w = MakeWindow();
+        QAccessibleInterface* editor = QAccessible::queryAccessibleInterface(w->form->Editor());
+        QVERIFY(editor->text(QAccessible::Description).contains(QStringLiteral("電話番号を入力してください")));
+        QAccessibleInterface* counts = QAccessible::queryAccessibleInterface(w->form->StatusPanel1);
+        QCOMPARE(counts->text(QAccessible::Name), w->form->StatusPanel1->text());
+        QCOMPARE(counts->text(QAccessible::Description), QStringLiteral("結果の件数"));
+    }
+
+    // A result cell reads its meaning as its description, and an empty result reads as words, not silence.
+    void resultCellsReadTheirMeaning()
+    {
+        auto w = MakeWindow();
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\nabc"));
+        w->form->Editor()->setFocus();
+        w->form->P1->trigger();
+        QCOMPARE(w->form->ResultModel()->rowCount(), 2);
+        QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(w->form->ListView1)->tableInterface();
+        QVERIFY(table != nullptr);
+        QAccessibleInterface* empty = table->cellAt(1, 0);
+        QCOMPARE(empty->text(QAccessible::Name), QStringLiteral("結果なし"));
+        QVERIFY(empty->text(QAccessible::Description).startsWith(QStringLiteral("結果が空欄")));
+        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("abc"));
+        QCOMPARE(w->form->ResultModel()->index(1, 0).data().toString(), QString());  // the list still shows it empty
+    }
+};
+
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestAccessibleNames>};
+
+#include "test_accessible_names.moc"
