@@ -1,7 +1,10 @@
 #include "ZarnError.h"
 
+#include <new>
+
 #include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
+#include "ZarnWindowTexts.h"
 
 namespace zarn {
 
@@ -18,6 +21,19 @@ std::string ErrorMessage(const std::exception& error)
         return own->Utf8Message();
     }
     return DecodeCp932(error.what());
+}
+
+std::string CurrentErrorMessage()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return window_texts::kOutOfMemory;
+    } catch (const std::exception& e) {
+        return ErrorMessage(e);
+    } catch (...) {
+        return window_texts::kUnknownError;
+    }
 }
 
 }  // namespace zarn

@@ -205,21 +205,24 @@ void RowTable::Splice(std::size_t first, std::size_t removed, std::vector<Row>&&
 
 void RowTable::ReplaceInLineOrder(std::size_t first, std::size_t removed, std::vector<Row>&& compact)
 {
+    // The rows replaced in place are told as changed before the others come or go: a listener sees
+    // only the rows a removal or an insertion names move.
     const std::size_t added = compact.size();
     const std::size_t common = std::min(removed, added);
+    const auto inPlace = compact.begin() + static_cast<std::ptrdiff_t>(common);
+    std::move(compact.begin(), inPlace, FRows.begin() + static_cast<std::ptrdiff_t>(first));
+    if (common > 0) {
+        FListener.RowsChanged(first, first + common - 1);
+    }
+    std::vector<Row> rest(std::make_move_iterator(inPlace), std::make_move_iterator(compact.end()));
     if (removed > common) {
         FListener.BeginRemoveRows(first + common, first + removed - 1);
-        Splice(first, removed, std::move(compact));
+        Splice(first + common, removed - common, std::move(rest));
         FListener.EndRemoveRows();
     } else if (added > common) {
         FListener.BeginInsertRows(first + common, first + added - 1);
-        Splice(first, removed, std::move(compact));
+        Splice(first + common, 0, std::move(rest));
         FListener.EndInsertRows();
-    } else {
-        Splice(first, removed, std::move(compact));
-    }
-    if (common > 0) {
-        FListener.RowsChanged(first, first + common - 1);
     }
 }
 

@@ -41,7 +41,8 @@ public:
     RowTable(const RowTable&) = delete;
     RowTable& operator=(const RowTable&) = delete;
 
-    std::size_t RowCount() const { return FRows.size(); }
+    // The rows shown; while ReplaceLines moves rows one by one, the rows its listener has been told of.
+    std::size_t RowCount() const { return FOrder.empty() ? FRows.size() : FOrder.size(); }
     // The text of column 0 (the result, code page 932) or 1 (the line) of the row shown at place. The
     // line is code page 932, or the line as typed (UTF-8; utf8 set) when code page 932 does not hold it.
     std::string_view Cell(std::size_t place, int column, bool& utf8) const;

@@ -1,9 +1,12 @@
-// What a window keeps of a dictionary load, whatever draws it: the dates of the data sets read (for the
-// caution line) and how often the wait cursor has been raised. The Qt and the Win32 window each derive
-// their host from it and only draw.
+// The one shape of a window's loader host: what a window keeps of a dictionary load, whatever draws it
+// (the information page's lines while it is rebuilt; the dates of the data sets read, for the caution
+// line; how often the wait cursor has been raised; whether the progress bar is shown), and how a load
+// that failed half-way is put right. The Qt and the Win32 window each derive a host object from it that
+// only draws: the Draw* functions below.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZarnLoader.h"
@@ -16,16 +19,40 @@ public:
     void ForgetDataSets() { FDataSetDates.clear(); }
     // The dates of the data sets read since ForgetDataSets, in reading order.
     const std::vector<std::string>& DataSetDates() const { return FDataSetDates; }
-    void DataSetRead(const DataSetInfo& info) override { FDataSetDates.push_back(info.date); }
+    void DataSetRead(const DataSetInfo& info) final { FDataSetDates.push_back(info.date); }
+
+    // The information page is rebuilt here and drawn whole when its update ends.
+    void BeginInfoUpdate() final
+    {
+        FInfoUpdating = true;
+        DrawBeginInfoUpdate();
+    }
+    void ClearInfo() final { FInfoLines.clear(); }
+    void AppendInfoLine(std::string_view cp932) final { FInfoLines.emplace_back(cp932); }
+    void EndInfoUpdate() final
+    {
+        FInfoUpdating = false;
+        DrawInfoPage(FInfoLines);
+    }
+    void ShowProgress(int maximum) final
+    {
+        DrawShowProgress(maximum);
+        FProgressShown = true;
+    }
+    void HideProgress() final
+    {
+        FProgressShown = false;
+        DrawHideProgress();
+    }
 
     // Raised calls nest: the cursor changes at the first and back at the last.
-    void BeginBusy() override
+    void BeginBusy() final
     {
         if (FBusy++ == 0) {
             ShowBusy(true);
         }
     }
-    void EndBusy() override
+    void EndBusy() final
     {
         if (FBusy > 0 && --FBusy == 0) {
             ShowBusy(false);
@@ -40,12 +67,36 @@ public:
         }
     }
 
+    // Puts right whatever a load left behind when it failed: a raised cursor, a frozen information
+    // page, a progress bar still shown (with its status text). Nothing to do after a load that ended.
+    void EndLoad()
+    {
+        EndAllBusy();
+        if (FInfoUpdating) {
+            EndInfoUpdate();
+        }
+        if (FProgressShown) {
+            HideProgress();
+            SetStatusText({});
+        }
+    }
+
 protected:
+    // The drawing of a load; the texts and the rest of LoaderHost are drawn through its own functions.
+    // The information page stops drawing while it is rebuilt; then it shows these lines (code page 932),
+    // draws again and shows its start.
+    virtual void DrawBeginInfoUpdate() {}
+    virtual void DrawInfoPage(const std::vector<std::string>& cp932Lines) = 0;
+    virtual void DrawShowProgress(int maximum) = 0;
+    virtual void DrawHideProgress() = 0;
     virtual void ShowBusy(bool busy) = 0;
 
 private:
+    std::vector<std::string> FInfoLines;
     std::vector<std::string> FDataSetDates;
     int FBusy = 0;
+    bool FInfoUpdating = false;
+    bool FProgressShown = false;
 };
 
 }  // namespace zarn

@@ -55,8 +55,9 @@ inline constexpr char kSummaryPage[] = "集計";
 inline constexpr char kPlaceholder[] = "<電話番号を入力してください>";
 inline constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
 
-// Dialogs: the filters' names (each window adds the patterns its dialog wants), the save question of the
-// Qt window with its buttons, and the Windows window's shorter form of that question.
+// Dialogs: the filters' names (each window adds the patterns its dialog wants), and the question both
+// windows ask when Shift-JIS cannot hold the results (the Qt window names its two buttons; the Windows
+// window's are the system's Yes and No).
 inline constexpr char kAllFilesFilter[] = "全てのﾌｧｲﾙ(*.*)";
 inline constexpr char kTsvFilesFilter[] = "TSVﾌｧｲﾙ(*.tsv)";
 inline constexpr char kShiftJisQuestion[] = "結果に Shift-JIS で表せない文字が含まれています。\n"
@@ -64,7 +65,6 @@ inline constexpr char kShiftJisQuestion[] = "結果に Shift-JIS で表せない
                                             "UTF-8 で保存しますか?";
 inline constexpr char kSaveAsUtf8[] = "UTF-8 で保存";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
-inline constexpr char kShiftJisQuestionShort[] = "結果にShift-JISで保存できない文字があります。UTF-8で保存しますか？";
 
 // List headers: the result list and the summary list.
 inline constexpr char kResultColumn[] = "結果";

@@ -5,8 +5,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTextCursor>
-#include <QTextDocument>
 
 #include "WindowText.h"
 #include "ZarnApplication.h"
@@ -17,50 +17,25 @@ TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, Q
     : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)
 {}
 
-void TFormLoaderHost::EndLoad()
+void TFormLoaderHost::DrawBeginInfoUpdate()
 {
-    EndAllBusy();
-    if (FInfoUpdating) {
-        EndInfoUpdate();
-    }
-    if (FProgress->isVisible()) {
-        HideProgress();
-        SetStatusText({});
-    }
-}
-
-void TFormLoaderHost::BeginInfoUpdate()
-{
-    FInfoUpdating = true;
     FInfo->setUpdatesEnabled(false);
 }
 
-void TFormLoaderHost::ClearInfo()
+void TFormLoaderHost::DrawInfoPage(const std::vector<std::string>& cp932Lines)
 {
-    FInfo->clear();
-    FInfoFirstLine = true;
-}
-
-void TFormLoaderHost::AppendInfoLine(std::string_view cp932)
-{
-    QTextCursor cursor(FInfo->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!FInfoFirstLine) {
-        cursor.insertBlock();
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(cp932Lines.size()));
+    for (const std::string& line : cp932Lines) {
+        lines << FromCp932(line);
     }
-    cursor.insertText(FromCp932(cp932));
-    FInfoFirstLine = false;
-}
-
-void TFormLoaderHost::EndInfoUpdate()
-{
-    FInfoUpdating = false;
+    FInfo->setPlainText(lines.join(u'\n'));
     FInfo->setUpdatesEnabled(true);
     FInfo->moveCursor(QTextCursor::Start);
     FInfo->ensureCursorVisible();
 }
 
-void TFormLoaderHost::ShowProgress(int maximum)
+void TFormLoaderHost::DrawShowProgress(int maximum)
 {
     if (maximum < 0) {
         throw EUiError(WindowText(zarn::window_texts::kNegativeProgressMaximum) + QString::number(maximum));
@@ -77,7 +52,7 @@ void TFormLoaderHost::StepProgress()
     FProgress->setValue(FProgress->value() + 1);
 }
 
-void TFormLoaderHost::HideProgress()
+void TFormLoaderHost::DrawHideProgress()
 {
     FProgress->hide();
 }

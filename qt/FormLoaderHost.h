@@ -1,8 +1,11 @@
 // The window's side of a dictionary load: the information page, the progress bar and the text in the
-// status bar, and the wait cursor. The window owns one and hands it to the loader.
+// status bar, and the wait cursor. It only draws; what a load keeps and how a failed one is put right
+// is zarn::WindowLoaderHost's. The window owns one and hands it to its session.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "ZarnWindowLoaderHost.h"
 
@@ -15,20 +18,14 @@ class TFormLoaderHost : public zarn::WindowLoaderHost {
 public:
     TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText, QStatusBar* statusBar);
 
-    // Puts right whatever a load left behind when it failed: a raised cursor, a frozen page, a visible
-    // progress bar.
-    void EndLoad();
-
-    void BeginInfoUpdate() override;
-    void ClearInfo() override;
-    void AppendInfoLine(std::string_view cp932) override;
-    void EndInfoUpdate() override;
-    void ShowProgress(int maximum) override;
     void StepProgress() override;
-    void HideProgress() override;
     void SetStatusText(std::string_view cp932) override;
 
 protected:
+    void DrawBeginInfoUpdate() override;
+    void DrawInfoPage(const std::vector<std::string>& cp932Lines) override;
+    void DrawShowProgress(int maximum) override;
+    void DrawHideProgress() override;
     void ShowBusy(bool busy) override;
 
 private:
@@ -36,6 +33,4 @@ private:
     QProgressBar* FProgress;
     QLabel* FStatusText;
     QStatusBar* FStatusBar;
-    bool FInfoFirstLine = true;
-    bool FInfoUpdating = false;
 };

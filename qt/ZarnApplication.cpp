@@ -9,8 +9,6 @@
 
 #include <cstdio>
 
-#include <exception>
-#include <new>
 #include <string>
 
 #include "ZarnLoader.h"
@@ -50,7 +48,7 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
     return true;
 }
 
-EUiError::EUiError(const QString& message) : zarn::EZarnError(message.toStdString())
+EUiError::EUiError(const QString& message) : zarn::UiError(message.toStdString())
 {}
 
 QString EUiError::Message() const
@@ -60,15 +58,7 @@ QString EUiError::Message() const
 
 QString CurrentExceptionMessage()
 {
-    try {
-        throw;
-    } catch (const std::bad_alloc&) {
-        return WindowText(texts::kOutOfMemory);
-    } catch (const std::exception& e) {
-        return QString::fromStdString(zarn::ErrorMessage(e));
-    } catch (...) {
-        return WindowText(texts::kUnknownError);
-    }
+    return QString::fromStdString(zarn::CurrentErrorMessage());
 }
 
 ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, argv)

@@ -13,15 +13,14 @@
 #include "ZarnError.h"
 #include "ZarnMessages.h"
 
-// An error raised by the window layer itself.
-class EUiError : public zarn::EZarnError {
+// An error raised by the window layer itself: the windows' one error base (zarn::UiError) on Qt's strings.
+class EUiError : public zarn::UiError {
 public:
     explicit EUiError(const QString& message);
     QString Message() const;
 };
 
-// The text to show for an exception in flight (call inside a catch block only): the message of any of
-// the program's errors (zarn::ErrorMessage), or a general text for a lack of memory and for anything else.
+// The text to show for an exception in flight (call inside a catch block only): zarn::CurrentErrorMessage.
 QString CurrentExceptionMessage();
 
 class ZarnApplication;

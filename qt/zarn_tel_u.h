@@ -1,6 +1,11 @@
 // The main window TForm1: the input editor on the left, the result list and the information page on
-// the right, tool bar, main menu and status bar. It owns the number dictionary FDict and the editor
-// FEditor, hosts the plug-in loader, and wires the widgets to the core.
+// the right, tool bar, main menu and status bar. It owns the editor FEditor and the list session
+// FSession (the number dictionary, the rows, the sort state, the reading: zarn::ListSession, shared with
+// the Win32 window), hosts the plug-in loader, and wires the widgets to the session.
+//
+// Its functions are in three files: zarn_tel_u.cpp (the commands and handlers), FormControls.cpp (the
+// controls, menus and dialogs it is built from) and FormPages.cpp (the summary page and the lenient
+// switch).
 #pragma once
 
 #include <QMainWindow>
@@ -16,8 +21,8 @@
 #include <vector>
 
 #include "ZarnCaution.h"
-#include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
+#include "ZarnListSession.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
 #include "ZarnTreeArray.h"
@@ -86,7 +91,7 @@ public:
     // Lenient reading and the summary page.
     void N15Click();
     void CopySummary();
-    zarn::Reading CurrentReading() const { return FReading; }
+    zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
     // Shows a message to the user in a modal box; tests replace it.
     std::function<void(const QString&)> ShowMessage;
@@ -97,8 +102,11 @@ public:
     TRichEditDD* Editor() const { return FEditor; }
     TResultModel* ResultModel() const { return FModel; }
     TSummaryModel* SummaryModel() const { return FSummaryModel; }
-    const TZarnTreeArrayString& Dict() const { return *FDict; }
-    static const zarn::SortState& CurrentSort();
+    const TZarnTreeArrayString& Dict() const { return FSession->Dict(); }
+    // The list's sort state (SortColumn and the SortAscending flags): a new window starts unsorted, and
+    // the state is kept across every rebuild.
+    const zarn::SortState& CurrentSort() const { return FSession->Sort(); }
+    zarn::ListSession& Session() { return *FSession; }
     // The kinds of result in the list, as counted by the last rebuild.
     const zarn::ResultTally& Tally() const { return FTally; }
 
@@ -124,11 +132,19 @@ private:
     void CreateEditor();
     QAction* NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image);
     QAction* NewSeparator(const char* name);
-    void ShowPopup(QWidget* control, QMenu* popup, QPoint pos);
-    // The rows of the editor's lines [firstLine, firstLine + count), resolved against FDict, handed to
+    // The control opens popup on a right click or the Menu key, and popup's items' shortcuts work while
+    // the control has the focus; beforeShow (when set) enables the items first.
+    void AttachPopup(QWidget* control, QMenu* popup, std::function<void()> beforeShow = {});
+    // A list of whole rows, read-only, one selected at a time, without row numbers, its rows the font's
+    // height plus rowPadding pixels, its headers left-aligned and not highlighted.
+    void SetUpReportList(QTableView* list, int rowPadding);
+    // The editor's lines [firstLine, firstLine + count) as UTF-8, each with its line break, handed to
     // take a block at a time, in order.
-    void BuildRows(int firstLine, int count, const std::function<void(std::vector<zarn::ResultRow>)>& take);
-    void EndLoaderState();
+    void FeedLines(int firstLine, int count, const zarn::ListSession::LineSink& take) const;
+    // Resolving any line brings the results page to the front.
+    void ShowResultsPage(std::size_t rowsResolved);
+    // The list, its arrow and the counts after its rows were built again.
+    void ShowRebuiltList();
     void CreateLenientItem();
     void CreateSummaryPage();
     void UpdateSummary();
@@ -138,11 +154,9 @@ private:
     void ShowCaution();
 
     TForm1Options FOptions;
-    std::unique_ptr<TZarnTreeArrayString> FDict;
-    // FDict flattened for resolving lines; made again after every load.
-    zarn::TZarnFlatTree FFlatDict;
+    // The dictionary, the rows (those of FModel), the sort state and the reading.
+    std::unique_ptr<zarn::ListSession> FSession;
     bool FShownOnce = false;
-    bool FRowsCurrent = false;  // the list holds the rows of the editor's lines (built at least once)
     bool FLoadWhenPainted = false;
     zarn::ResultTally FTally;
     // The loader's host: the information page, the progress bar, the status text and the cursor.
@@ -206,6 +220,5 @@ private:
     TRichEditDD* FEditor = nullptr;
     TResultModel* FModel = nullptr;
     TSummaryModel* FSummaryModel = nullptr;
-    zarn::Reading FReading = zarn::Reading::Exact;
     TPlaceholderSelection* FPlaceholder = nullptr;
 };

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "WinAtExit.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
+#include "ZarnScopeExit.h"
 
 namespace zarn::win {
 namespace {

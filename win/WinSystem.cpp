@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "WinText.h"
+#include "ZarnError.h"
+#include "ZarnListSession.h"
 #include "ZarnMessages.h"
 #include "ZarnWindowTexts.h"
 
@@ -17,6 +19,13 @@ namespace texts = zarn::window_texts;
 
 // The lenient-reading switch is one DWORD under the window's settings key; missing or unreadable means off.
 constexpr wchar_t kLenientValue[] = L"LenientReading";
+
+// A file step failed: the file, what could not be done with it, and the system's reason for error
+// (read by the caller at once, before building the message calls the system again).
+[[noreturn]] void ThrowFileError(const std::wstring& path, const char* cannot, DWORD error)
+{
+    throw zarn::UiError(WideToUtf8(Quoted(path) + WideText(cannot) + SystemErrorText(error)));
+}
 
 }  // namespace
 
@@ -42,9 +51,7 @@ std::wstring TodayTsvName()
 {
     SYSTEMTIME now{};
     GetLocalTime(&now);
-    wchar_t name[32];
-    std::swprintf(name, 32, L"%04u%02u%02u.tsv", now.wYear, now.wMonth, now.wDay);
-    return name;
+    return Utf8ToWide(zarn::ProposedTsvFileName(now.wYear, now.wMonth, now.wDay));
 }
 
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
@@ -53,7 +60,7 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     HANDLE file =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(GetLastError()));
+        ThrowFileError(path, texts::kCannotSave, GetLastError());
     }
     std::size_t done = 0;
     DWORD error = 0;
@@ -72,7 +79,7 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     }
     if (error != 0) {
         DeleteFileW(temporary.c_str());
-        throw UiError(Quoted(path) + WideText(texts::kCannotSave) + SystemErrorText(error));
+        ThrowFileError(path, texts::kCannotSave, error);
     }
 }
 
@@ -81,7 +88,7 @@ std::string ReadWholeFile(const std::wstring& path)
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(GetLastError()));
+        ThrowFileError(path, texts::kCannotRead, GetLastError());
     }
     std::string bytes;
     char chunk[65536];
@@ -92,7 +99,7 @@ std::string ReadWholeFile(const std::wstring& path)
     const DWORD error = ok ? 0 : GetLastError();
     CloseHandle(file);
     if (error != 0)
-        throw UiError(Quoted(path) + WideText(texts::kCannotRead) + SystemErrorText(error));
+        ThrowFileError(path, texts::kCannotRead, error);
     return bytes;
 }
 
@@ -140,8 +147,10 @@ void CopyToClipboard(HWND owner, const std::wstring& text)
         }
         CloseClipboard();
     }
-    if (!copied)
-        throw UiError(WideText(texts::kClipboardFailed) + SystemErrorText(GetLastError()));
+    if (!copied) {
+        const DWORD error = GetLastError();  // read before the message is built: that calls the system again
+        throw zarn::UiError(WideToUtf8(WideText(texts::kClipboardFailed) + SystemErrorText(error)));
+    }
 }
 
 bool LoadLenientSetting(const std::wstring& key)

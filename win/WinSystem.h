@@ -1,26 +1,16 @@
-// The Windows window's calls into the system for files, the clipboard and the registry, and the error
-// the window shows when one of them fails. Free functions: none of them knows the window.
+// The Windows window's calls into the system for files, the clipboard and the registry. Free functions:
+// none of them knows the window. A failure the user can cause is a zarn::UiError (ZarnError.h), the
+// error base of both windows, its message built from the shared window texts.
 #pragma once
 
 #include <windows.h>
 
 #include <shellapi.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace zarn::win {
-
-// The window's failures that the user can cause; shown in a message box, the window carries on.
-class UiError : public std::runtime_error {
-public:
-    explicit UiError(const std::wstring& text) : std::runtime_error("ui error"), FText(text) {}
-    const std::wstring& Text() const { return FText; }
-
-private:
-    std::wstring FText;
-};
 
 // The system's text for an error code, without its line end.
 std::wstring SystemErrorText(DWORD code);
@@ -34,7 +24,7 @@ std::string ReadWholeFile(const std::wstring& path);
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes);
 // Every path of a drop, in full (no 255-character cut); the drop is finished.
 std::vector<std::wstring> TakeDroppedFiles(HDROP drop);
-// Today's date as a file name: YYYYMMDD.tsv.
+// The file name a save proposes: today's date, YYYYMMDD.tsv (zarn::ProposedTsvFileName).
 std::wstring TodayTsvName();
 
 // The clipboard's Unicode text; empty when it holds none or cannot be opened.

@@ -4,12 +4,12 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "WinSystem.h"
 #include "WinText.h"
+#include "ZarnError.h"
 #include "ZarnMessages.h"
 #include "ZarnWindowTexts.h"
 
@@ -36,6 +36,11 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
+    AskSaveAsUtf8 = [this] {
+        return MessageBoxW(FHandle, WideText(texts::kShiftJisQuestion), WideText(zarn::messages::kApplicationTitle),
+                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    FSession.questions.saveAsUtf8 = [this] { return AskSaveAsUtf8(); };
 
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -107,20 +112,16 @@ LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
     // message dispatch.
     try {
         return self->HandleMessage(msg, wParam, lParam);
-    } catch (const UiError& error) {
-        self->ReportError(error.Text());
-    } catch (const std::exception& error) {
-        self->ReportError(Utf8ToWide(zarn::ErrorMessage(error)));
     } catch (...) {
-        self->ReportError(L"unknown error");
+        self->ReportError(Utf8ToWide(zarn::CurrentErrorMessage()));
     }
     return 0;
 }
 
 void TForm1::ReportError(const std::wstring& text)
 {
-    EndAllBusy();
-    HideProgress();
+    // Whatever a failed handler left raised or shown (the wait cursor, a load's progress) is put right first.
+    FLoaderHost.EndLoad();
     ShowMessage(text);
 }
 
@@ -200,7 +201,7 @@ void TForm1::DestroyEditorLater(HWND editor)
 
 bool TForm1::SetMouseCursor(HWND under, UINT hitTest)
 {
-    if (Busy()) {
+    if (FLoaderHost.Busy()) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         return true;
     }
@@ -243,10 +244,8 @@ LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         const std::vector<std::wstring> filelist = TakeDroppedFiles(reinterpret_cast<HDROP>(wParam));
         try {
             self->RichEditDD1Drop(filelist);
-        } catch (const UiError& error) {
-            self->ReportError(error.Text());
-        } catch (const std::exception& error) {
-            self->ReportError(Utf8ToWide(zarn::ErrorMessage(error)));
+        } catch (...) {
+            self->ReportError(Utf8ToWide(zarn::CurrentErrorMessage()));
         }
         return 0;
     }
@@ -378,15 +377,15 @@ void TForm1::UpdateSortArrows()
         item.mask = HDI_FORMAT;
         SendMessageW(header, HDM_GETITEMW, column, reinterpret_cast<LPARAM>(&item));
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
-        if (column == FSorting.column)
-            item.fmt |= FSorting.ascending[column] != 0 ? HDF_SORTUP : HDF_SORTDOWN;
+        if (column == FSession.Sort().column)
+            item.fmt |= FSession.SortAscending() ? HDF_SORTUP : HDF_SORTDOWN;
         SendMessageW(header, HDM_SETITEMW, column, reinterpret_cast<LPARAM>(&item));
     }
 }
 
 void TForm1::ShowReadingInStatusBar()
 {
-    const wchar_t* text = FReading == zarn::Reading::Lenient ? WideText(texts::kLenientStatus) : L"";
+    const wchar_t* text = FSession.CurrentReading() == zarn::Reading::Lenient ? WideText(texts::kLenientStatus) : L"";
     SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
 }
 

@@ -1,16 +1,18 @@
 // The Windows window TForm1: the same window as the Qt one, built from the system's own controls (rich
 // edit, list view in virtual mode, tool bar, status bar, tab control, menus, common dialogs) over the
-// same core. Rows, sorting, export bytes, loading and resolution all come from the core; this class
-// only wires controls to it. Its member functions stand in files by what they do:
+// same core. What the window decides (loading, the rows, sorting, the reading, what a save writes) is the
+// list session's (zarn::ListSession, shared with the Qt window); this class only wires controls to it.
+// Its member functions stand in files by what they do:
 //   ZarnWinForm.cpp            the window itself: its class and lifetime, message dispatch, layout, the
 //                              lists' cells
 //   ZarnWinFormControls.cpp    the controls and menus, and the editors the editor swap asks for
 //   ZarnWinFormCommands.cpp    menu commands, shortcuts, popups and the file dialogs
-//   ZarnWinFormSession.cpp     what the window decides: loading, the rows from the editor's text,
-//                              sorting, the reading mode, opening a list, saving and copying results
-//   ZarnWinFormLoaderHost.cpp  the information page, progress bar and status texts of a load
-// The editor swap (WinEditorSwap.h), rich-edit text access (WinRichEdit.h) and the system calls for
-// files, clipboard and registry (WinSystem.h) are classes and functions of their own.
+//   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
+//                              editor's text, sorting, the reading mode, opening a list, saving and
+//                              copying results
+// The loader host (WinLoaderHost.h), the editor swap (WinEditorSwap.h), rich-edit text access
+// (WinRichEdit.h) and the system calls for files, clipboard and registry (WinSystem.h) are classes and
+// functions of their own.
 #pragma once
 
 #include <windows.h>
@@ -25,15 +27,14 @@
 #include <vector>
 
 #include "WinEditorSwap.h"
+#include "WinLoaderHost.h"
 #include "WinRichEdit.h"
-#include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
-#include "ZarnLoader.h"
+#include "ZarnListSession.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
-#include "ZarnWindowLoaderHost.h"
 
 namespace zarn::win {
 
@@ -70,10 +71,10 @@ struct TForm1Options {
     std::wstring settingsKey = L"Software\\ZarnNorvane";
 };
 
-class TForm1 : public zarn::WindowLoaderHost, private EditorSwap::Host {
+class TForm1 : private EditorSwap::Host {
 public:
     explicit TForm1(TForm1Options options = {});
-    ~TForm1() override;
+    ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
@@ -100,7 +101,9 @@ public:
     // The rows in the order shown (made when asked for).
     const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
     std::size_t RowCount() const { return FTable.RowCount(); }
-    const TZarnTreeArrayString& Dict() const { return FDict; }
+    const TZarnTreeArrayString& Dict() const { return FSession.Dict(); }
+    // The list's sort state: a new window starts unsorted.
+    const zarn::SortState& CurrentSort() const { return FSession.Sort(); }
 
     // The handlers the window's events and commands run; each can be called directly.
     void LoadDictionaries();
@@ -115,7 +118,7 @@ public:
     void N3Click();
     // Lenient reading on or off (the Tools menu's checkable item): remembered, and the list made again.
     void N15Click();
-    zarn::Reading CurrentReading() const { return FReading; }
+    zarn::Reading CurrentReading() const { return FSession.CurrentReading(); }
     void PopupMenu2Popup();
     void PopupMenu3Popup();
     void RichEditDD1Drop(const std::vector<std::wstring>& filelist);
@@ -130,17 +133,9 @@ public:
     std::function<void(const std::wstring&)> ShowMessage;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
-
-    // zarn::LoaderHost
-    void BeginInfoUpdate() override;
-    void ClearInfo() override;
-    void AppendInfoLine(std::string_view cp932) override;
-    void EndInfoUpdate() override;
-    void ShowProgress(int maximum) override;
-    void StepProgress() override;
-    void HideProgress() override;
-    void SetStatusText(std::string_view cp932) override;
-    void ShowBusy(bool busy) override;
+    // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (window_texts::
+    // kShiftJisQuestion, Yes and No); true for yes. Tests replace it.
+    std::function<bool()> AskSaveAsUtf8;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
@@ -194,10 +189,12 @@ private:
     // Session (ZarnWinFormSession.cpp).
     // The session's starting state: no sort, the reading mode remembered from the last run.
     void RestoreSession();
-    std::vector<zarn::ResultRow> BuildRows(std::string_view text);
-    // The rows of the lines an edit touched, made again from the lines read around the edit; FRowsCurrent
-    // once they follow the new text.
-    void ReplaceEditedRows(const EditorState& before, const LinesAround& around, const zarn::EditSpan& span,
+    // The rows of the lines the edit since before touched, made again; false when the window cannot
+    // place the edit, and the list must be built whole.
+    bool ApplyEditedLines(const EditorState& before);
+    // The rows of the lines an edit touched, made again from the lines read around the edit; false when
+    // they cannot be placed from what was read.
+    bool ReplaceEditedRows(const EditorState& before, const LinesAround& around, const zarn::EditSpan& span,
                            std::size_t length, std::size_t lines);
 
     // EditorSwap::Host
@@ -231,20 +228,14 @@ private:
     int FEditorWidth = 187;  // Panel2's width; the splitter moves it
     bool FSplitting = false;
 
-    TZarnTreeArrayString FDict;
-    zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
-    zarn::RowTable FTable;
-    bool FRowsCurrent = false;  // the rows are those of the editor's text
+    zarn::RowTable FTable;  // the rows the list view shows
+    // The dictionary, the rows (FTable), the sort state and the reading.
+    zarn::ListSession FSession{FTable, FOptions.pluginDir};
+    // The information page, progress bar, status texts and wait cursor of a load.
+    WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); }};
     EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
-    zarn::SortState FSorting;
-    zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list
-    std::wstring FInfoText;  // the information page while a bulk update runs
-    int FInfoLines = 0;
     std::wstring FCellText;  // the text of the cell the list asked for last
-    int FProgressMax = 0;
-    int FProgressPos = 0;
-    ULONGLONG FProgressPainted = 0;  // when the bar was last painted
 };
 
 }  // namespace zarn::win

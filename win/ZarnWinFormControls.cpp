@@ -123,6 +123,7 @@ void TForm1::FormCreate()
     CreateStatusBar();
     CreatePages();
     CreateEditor();
+    FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();
     ShowPage(0);

@@ -15,6 +15,7 @@
 #include "BusyCursor.h"
 #include "QuotedMessage.h"
 #include "WindowText.h"
+#include "ZarnListSession.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -39,21 +40,9 @@ bool OnReadOnlyFileSystem(const QByteArray& nativePath)
     return statvfs(nativePath.constData(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
 }
 
-bool UserChoosesUtf8(QWidget* parent)
-{
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), WindowText(texts::kShiftJisQuestion),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent);
-    box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
-    box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
-    box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
-    box.setDefaultButton(QMessageBox::Yes);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Yes;
-}
-
 }  // namespace
 
-EResultSaveError::EResultSaveError(const QString& text) : zarn::EZarnError(text.toStdString())
+EResultSaveError::EResultSaveError(const QString& text) : zarn::UiError(text.toStdString())
 {}
 
 QString EResultSaveError::Text() const
@@ -121,7 +110,8 @@ void TSaveDialog::accept()
 
 QString ProposedTsvFileName(const QDate& date)
 {
-    return date.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".tsv");
+    return QString::fromStdString(zarn::ProposedTsvFileName(date.year(), static_cast<unsigned>(date.month()),
+                                                            static_cast<unsigned>(date.day())));
 }
 
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
@@ -129,18 +119,28 @@ QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
     return QString::fromStdString(zarn::FormatRowsTsvUtf8(rows));
 }
 
-bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent)
+bool UserChoosesUtf8(QWidget* parent)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), WindowText(texts::kShiftJisQuestion),
+                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
+    box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
+    box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool SaveResultFile(const QString& path, const std::function<std::optional<std::string>()>& bytes)
 {
     if (const QString problem = SaveTargetProblem(path); !problem.isEmpty()) {
         ThrowSaveError(path, problem);
     }
-    const bool utf8 = zarn::AnyUnmappable(rows);
-    if (utf8 && !UserChoosesUtf8(parent)) {
+    const std::optional<std::string> content = bytes();
+    if (!content) {
         return false;
     }
     TBusyCursor busy;
-    const std::string bytes = utf8 ? zarn::FormatRowsTsvUtf8(rows) : zarn::FormatRowsTsv(rows);
-
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
@@ -148,7 +148,7 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
         ThrowSaveFailure(path, errnum, file.errorString());
     }
     errno = 0;
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    if (file.write(content->data(), static_cast<qint64>(content->size())) != static_cast<qint64>(content->size())) {
         const int errnum = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
@@ -160,4 +160,11 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
         ThrowSaveFailure(path, errnum, file.errorString());
     }
     return true;
+}
+
+bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent)
+{
+    return SaveResultFile(path, [&rows, parent] {
+        return zarn::TsvExportBytes(rows, [parent] { return UserChoosesUtf8(parent); });
+    });
 }

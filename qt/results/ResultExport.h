@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "ZarnError.h"
@@ -15,7 +17,7 @@ class QWidget;
 
 // A result file that could not be written: "「" + path + "」に結果を保存できません。" + the system's
 // reason. Text() is the message as Qt's text (what() holds it as UTF-8).
-class EResultSaveError : public zarn::EZarnError {
+class EResultSaveError : public zarn::UiError {
 public:
     explicit EResultSaveError(const QString& text);
     QString Text() const;
@@ -54,6 +56,18 @@ QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
 
 // The object name of the question SaveResultsTsv asks when code page 932 would lose characters.
 inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
+
+// The question a save asks when code page 932 would lose characters: a modal box on parent (object
+// name kUtf8QuestionName, window_texts::kShiftJisQuestion) whose buttons save as UTF-8 or cancel. True
+// for UTF-8.
+bool UserChoosesUtf8(QWidget* parent);
+
+// Writes a result file: a SaveTargetProblem is raised first, then bytes() says what to write (nullopt:
+// the user declined, nothing is saved and false is returned). The bytes go to a temporary file beside
+// path, renamed over it only when complete, so a failed save leaves any existing file as it was. Shows
+// the hourglass while writing. Throws EResultSaveError (the cause in Japanese) when the file cannot be
+// created or written. Returns true when the file was saved.
+bool SaveResultFile(const QString& path, const std::function<std::optional<std::string>()>& bytes);
 
 // Writes the rows to path, code page 932, result TAB line CR LF per row, no header. The file is written
 // to a temporary file beside it and renamed over the target only when complete, so a failed save leaves

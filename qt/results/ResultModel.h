@@ -46,6 +46,8 @@ public:
     zarn::ResultTally Tally() const { return FTable.Tally(); }
     zarn::Summary CarrierSummary() const { return FTable.CarrierSummary(); }
     const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
+    // The rows themselves, for the window's session (every change is still told to the views).
+    zarn::RowTable& Table() { return FTable; }
 
 private:
     // zarn::RowTableListener

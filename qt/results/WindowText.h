@@ -1,4 +1,4 @@
-// The window's texts (ZarnWindowTexts.h) as Qt shows them.
+// The window's texts (ZarnWindowTexts.h) and the core's code page 932 texts as Qt shows them.
 #pragma once
 
 #include <QString>

@@ -224,7 +224,9 @@ TEST(EditedSpan, RowsOfTheEditedLinesAreTheRowsOfTheNewText)
     }
 }
 
-// What a listener hears, applied to a copy of the shown rows, must give the rows shown afterwards.
+// What a listener hears, applied to a copy of the shown rows, must give the rows shown afterwards; and
+// at every signal the table must already show what the listener was told so far (as a view reads it
+// then: the row count and every row outside the range being removed or inserted).
 class Mirror : public zarn::RowTableListener {
 public:
     zarn::RowTable* table = nullptr;
@@ -232,20 +234,28 @@ public:
     void EndReset() override { shown = table->Rows(); }
     void BeginRemoveRows(std::size_t first, std::size_t last) override
     {
+        ExpectShown();
         shown.erase(shown.begin() + static_cast<std::ptrdiff_t>(first),
                     shown.begin() + static_cast<std::ptrdiff_t>(last + 1));
     }
-    void BeginInsertRows(std::size_t first, std::size_t last) override { FInsert = {first, last}; }
+    void EndRemoveRows() override { ExpectShown(); }
+    void BeginInsertRows(std::size_t first, std::size_t last) override
+    {
+        ExpectShown();
+        FInsert = {first, last};
+    }
     void EndInsertRows() override
     {
         for (std::size_t place = FInsert.first; place <= FInsert.second; ++place) {
             shown.insert(shown.begin() + static_cast<std::ptrdiff_t>(place), Row(place));
         }
+        ExpectShown();
     }
     void RowsChanged(std::size_t first, std::size_t last) override
     {
         for (std::size_t place = first; place <= last; ++place)
             shown[place] = Row(place);
+        ExpectShown();
     }
 
 private:
@@ -253,6 +263,15 @@ private:
     {
         bool utf8 = false;
         return ResultRow{std::string(table->ResultAt(place)), std::string(table->Cell(place, 1, utf8)), {}};
+    }
+    void ExpectShown() const
+    {
+        ASSERT_EQ(table->RowCount(), shown.size());
+        for (std::size_t place = 0; place < shown.size(); ++place) {
+            const ResultRow row = Row(place);
+            EXPECT_EQ(row.result, shown[place].result) << "place " << place;
+            EXPECT_EQ(row.line, shown[place].line) << "place " << place;
+        }
     }
     std::pair<std::size_t, std::size_t> FInsert;
 };

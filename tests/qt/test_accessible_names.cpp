@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "gui_test_support.h"
@@ -165,14 +166,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    TestAccessibleNames test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestAccessibleNames>};
 
 #include "test_accessible_names.moc"

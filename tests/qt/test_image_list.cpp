@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "ImageList.h"
 
 namespace {
@@ -73,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImageList)
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestImageList>, true};
 #include "test_image_list.moc"

@@ -1,9 +1,11 @@
 // The result list follows the editor line by line: after every edit of a random sequence (typing,
 // line breaks, pastes over selections, deletions, undo and redo) its rows and their counts equal those
 // a full rebuild of the same text gives, unsorted and sorted by either column in either direction.
+#include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "gui_test_support.h"
@@ -32,9 +34,14 @@ private slots:
         TRichEditDD& editor = *live->form->Editor();
         // Enough lines that a change of a few of them moves rows one by one instead of sorting all.
         editor.setPlainText(QStringLiteral("090-1204-5678\n\nabc\n080-6950-7890\n070-5113-4567\n").repeated(12));
+        // Each window keeps its own sort state: the reference is sorted the same way.
         for (int column : clicks) {
             live->form->ListView1ColumnClick(column);
+            reference->form->ListView1ColumnClick(column);
         }
+        // Every removal, insertion and change the edits below signal keeps the model sound.
+        QAbstractItemModelTester tester(live->form->ResultModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         static const QString pieces[] = {QStringLiteral("\n"),
                                          QStringLiteral("090-1204-5678"),
@@ -79,14 +86,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    TestLineUpdates test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestLineUpdates>};
 
 #include "test_line_updates.moc"

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 
+#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "ordinary_user.h"
 #include "ZarnResultRows.h"
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultExport)
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestResultExport>, true};
 #include "test_result_export.moc"

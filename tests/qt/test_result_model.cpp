@@ -2,6 +2,7 @@
 #include <QItemSelectionModel>
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "ResultModel.h"
 
 namespace {
@@ -121,5 +122,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestResultModel)
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestResultModel>, true};
 #include "test_result_model.moc"

@@ -3,6 +3,7 @@
 // '|' where the move starts and the position it must reach.
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "ZarnTextBoundaries.h"
 #include "ZarnTextStore.h"
 
@@ -236,6 +237,6 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestRichEditText)
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestRichEditText>, true};
 
 #include "test_rich_edit_text.moc"

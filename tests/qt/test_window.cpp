@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
@@ -74,10 +75,6 @@ public:
 };
 
 // An error box nobody expects would wait for a click forever; fail at once instead.
-void FailOnUnexpectedError(const QString& message)
-{
-    qFatal("unexpected error shown: %s", qPrintable(message));
-}
 
 }  // namespace
 
@@ -739,15 +736,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-    TestWindow test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindow>};
 
 #include "test_window.moc"

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "ZarnCommandLine.h"
@@ -47,10 +48,6 @@ private:
     QLabel* FLabel;
 };
 
-void FailOnUnexpectedError(const QString& message)
-{
-    qFatal("unexpected error shown: %s", qPrintable(message));
-}
 
 }  // namespace
 
@@ -203,15 +200,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-    TestWindowEndToEnd test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindowEndToEnd>};
 
 #include "test_window_e2e.moc"

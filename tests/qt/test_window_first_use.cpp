@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
@@ -44,10 +45,6 @@ namespace {
 const QString kPlaceholder = QStringLiteral("<電話番号を入力してください>");
 const QString kBuiltPlugins = QString::fromUtf8(ZARN_TEST_PLUGIN_DIR);
 
-void FailOnUnexpectedError(const QString& message)
-{
-    qFatal("unexpected error shown: %s", qPrintable(message));
-}
 
 // A shown, active window over the built plug-ins, dictionaries loaded.
 std::unique_ptr<RecordedWindow> ActiveWindow(std::filesystem::path pluginDir = ZARN_TEST_PLUGIN_DIR)
@@ -474,15 +471,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-    TestWindowFirstUse test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindowFirstUse>};
 
 #include "test_window_first_use.moc"

@@ -1,5 +1,6 @@
 // The window's lenient reading switch (Tools menu, remembered, shown in the status bar) and its summary
 // page, over the real plug-ins on the offscreen platform.
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ZarnApplication.h"
@@ -24,10 +26,6 @@ const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
 const QString kForms = QStringLiteral("090-1204-5678\n090－1204－5678\n+81 90-1204-5678\n(090)1204-5678\n"
                                       "tel:090.1204.5678\n03-1204-5678\n09012\n090-1204-5678（携帯）");
 
-void FailOnUnexpectedError(const QString& message)
-{
-    qFatal("unexpected error shown: %s", qPrintable(message));
-}
 
 QStringList SummaryColumn(const TForm1& f, int column)
 {
@@ -109,6 +107,8 @@ private slots:
     {
         auto w = MakeWindow();
         TForm1& f = *w->form;
+        // The summary model stays a sound model through every rebuild below.
+        QAbstractItemModelTester tester(f.SummaryModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(f.PageControl1->count(), 3);
         QCOMPARE(f.PageControl1->tabText(2), QStringLiteral("集計"));
         QCOMPARE(f.PageControl1->widget(2), f.TabSheet3);
@@ -161,15 +161,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    ZarnApplication app(argc, argv);
-    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-    TestWindowSummary test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindowSummary>};
 
 #include "test_window_summary.moc"

@@ -9,16 +9,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "gui_test_support.h"
 
 namespace {
 
-void FailOnUnexpectedError(const QString& message)
-{
-    qFatal("unexpected error shown: %s", qPrintable(message));
-}
 
 bool PressKeys(const QString& keys)
 {
@@ -80,12 +77,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    ZarnApplication app(argc, argv);
-    ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-    TestWindowX11Keys test;
-    return QTest::qExec(&test, argc, argv);
-}
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindowX11Keys>};
 
 #include "test_window_x11_keys.moc"

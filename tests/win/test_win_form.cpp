@@ -476,12 +476,15 @@ TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
 TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 {
     StartAndLoad();
+    int asked = 0;
+    form->AskSaveAsUtf8 = [&asked] { return ++asked, true; };
     Type(L"abc\r090-1234-5678");
     form->ListView1ColumnClick(1);  // ascending by number
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"結果.tsv";
     form->SaveResults(target.wstring());
     EXPECT_EQ(FileBytes(target), zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京") + "\t090-1234-5678\r\n\tabc\r\n")
         << "code page 932, result TAB line CR LF";
+    EXPECT_EQ(asked, 0) << "code page 932 holds every line: nothing to ask";
 
     // A target that cannot be replaced (here a folder) fails with a message naming it; what was there
     // stays, and no temporary file is left behind.
@@ -494,6 +497,63 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
     }
     EXPECT_TRUE(fs::is_directory(folder));
     EXPECT_FALSE(fs::exists(folder.wstring() + L".zarn-tmp"));
+}
+
+// A line that Shift-JIS cannot hold: the save asks, writes UTF-8 when the answer is yes, and nothing
+// (an old file stays as it was) when it is no.
+TEST_F(WinForm, SaveOffersUtf8WhenShiftJisCannotHoldALine)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rcaf\u00e9");
+    const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"utf8.tsv";
+    struct Case {
+        bool answer;
+        std::string bytes;
+    };
+    const std::string old = "the file as it was\r\n";
+    for (const Case& c : {Case{false, old}, Case{true, "ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"}}) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        int asked = 0;
+        form->AskSaveAsUtf8 = [&asked, answer = c.answer] { return ++asked, answer; };
+        form->SaveResults(target.wstring());
+        EXPECT_EQ(asked, 1) << "answer " << c.answer;
+        EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << c.answer;
+    }
+}
+
+// A load that fails half-way (a plug-in with a negative row count after a good one) is reported, leaves
+// nothing raised or shown, and the window goes on with what was read; a reload once the broken plug-in
+// is gone recovers.
+TEST_F(WinForm, RecoversFromAFailedDictionaryLoad)
+{
+    const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / "broken_plugins";
+    fs::remove_all(plugins);
+    fs::create_directories(plugins);
+    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "mixed" / "a_first.dll", plugins / "a_first.dll");
+    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "negative" / "neg.dll", plugins / "z_neg.dll");
+    form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
+    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+
+    StartAndLoad();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(L"z_neg.dll"), std::wstring::npos) << zarn::win::WideToUtf8(messages[0]);
+    EXPECT_FALSE(IsWindowVisible(form->Progress()));
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
+    EXPECT_STREQ(status, L"") << "no load is running any more";
+    // What the good plug-in gave is in use, and the caution says so.
+    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/09/03", 0), 0u) << zarn::win::WideToUtf8(form->CautionText());
+    Type(L"090-1234-5678");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
+    EXPECT_EQ(Cell(0, 0), L"FIRST");
+
+    fs::remove(plugins / "z_neg.dll");
+    form->N3Click();
+    EXPECT_EQ(messages.size(), 1u) << "the reload succeeds";
+    EXPECT_EQ(Cell(0, 0), L"FIRST");
+    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/09/03", 0), 0u);
+    form.reset();
+    fs::remove_all(plugins);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// What must happen when a scope is left, said once where the scope begins.
+// What must happen when a scope is left, however it is left (normally or by an exception): said once,
+// where the scope starts. The one scope guard of the system; the windows, the loader and the session
+// all use it.
 #pragma once
 
 #include <utility>
 
-namespace zarn::win {
+namespace zarn {
 
-// Runs a function when the scope is left, by its end or by an exception.
 template <class F>
 class AtExit {
 public:
@@ -18,4 +19,4 @@ private:
     F FDone;
 };
 
-}  // namespace zarn::win
+}  // namespace zarn

@@ -1,0 +1,146 @@
+#include "ZarnListSession.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "ZarnCaution.h"
+#include "ZarnLoader.h"
+#include "ZarnMessages.h"
+#include "ZarnScopeExit.h"
+
+namespace zarn {
+
+std::string ProposedTsvFileName(int year, unsigned month, unsigned day)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%04d%02u%02u.tsv", year, month, day);
+    return name;
+}
+
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const std::function<bool()>& saveAsUtf8)
+{
+    // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
+    // offered as UTF-8 instead, so nothing the user typed is lost.
+    if (!AnyUnmappable(rows)) {
+        return FormatRowsTsv(rows);
+    }
+    if (!saveAsUtf8 || !saveAsUtf8()) {
+        return std::nullopt;
+    }
+    return FormatRowsTsvUtf8(rows);
+}
+
+ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
+    : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
+{}
+
+void ListSession::Load(WindowLoaderHost& host)
+{
+    // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
+    FRowsCurrent = false;
+    host.ForgetDataSets();
+    // Resolution follows whatever the tree holds, also after a failed load; whatever the loader left
+    // behind (a raised cursor, a frozen page, a visible progress bar) is put right before an error
+    // travels on.
+    const AtExit follow([this, &host] {
+        FFlatDict.Rebuild(FDict);
+        FDataSetDates = host.DataSetDates();
+        host.EndLoad();
+    });
+    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+}
+
+std::string ListSession::Caution() const
+{
+    return BuildCaution(FDataSetDates, FPluginDir);
+}
+
+std::string_view ListSession::Resolve(std::string_view cp932line) const
+{
+    return ResolveLine(FFlatDict, cp932line, FReading);
+}
+
+std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
+{
+    return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+}
+
+void ListSession::ClearRows()
+{
+    FTable.SetRows({});
+    FRowsCurrent = false;
+}
+
+std::size_t ListSession::RebuildRows(std::size_t expectedRows, const std::function<void(const LineSink&)>& feed)
+{
+    // The old rows go first, so a million of them are never held twice; the view is reset once.
+    FRowsCurrent = false;
+    FTable.BeginLineRows(expectedRows);
+    std::size_t built = 0;
+    {
+        const AtExit end([this] { FTable.EndLineRows(FSort); });
+        feed([this, &built](std::string_view utf8Lines) {
+            std::vector<ResultRow> rows = RowsOf(utf8Lines);
+            built += rows.size();
+            FTable.AddLineRows(std::move(rows));
+        });
+    }
+    FRowsCurrent = true;
+    return built;
+}
+
+std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved,
+                                                    std::size_t linesAdded, std::size_t newRows) const
+{
+    if (!FRowsCurrent) {
+        return std::nullopt;
+    }
+    const std::size_t oldRows = FTable.RowCount();
+    const LineChange change = RowsOfLineEdit(first, linesRemoved, linesAdded, oldRows, newRows);
+    // A new text as a whole is built as a whole.
+    if (change.first == 0 && change.removed >= oldRows) {
+        return std::nullopt;
+    }
+    return change;
+}
+
+bool ListSession::ApplyLineEdit(const LineChange& change, std::string_view addedLines)
+{
+    std::string ended;
+    if (!addedLines.empty() && addedLines.back() != '\n') {
+        ended.reserve(addedLines.size() + 1);
+        ended.append(addedLines).push_back('\n');
+        addedLines = ended;
+    }
+    FRowsCurrent = false;  // until the rows follow the new text
+    std::vector<ResultRow> rows = RowsOf(addedLines);
+    FRowsCurrent = FTable.ReplaceLines(change.first, change.removed, std::move(rows), FSort);
+    return FRowsCurrent;
+}
+
+std::string ListSession::TallyText() const
+{
+    return zarn::TallyText(FTable.Tally());
+}
+
+bool ListSession::SortAscending() const
+{
+    return FSort.column >= 0 && FSort.ascending[FSort.column] != 0;
+}
+
+bool ListSession::ClickColumn(int column)
+{
+    if (column < 0 || column > 1) {
+        return false;
+    }
+    FSort.column = column;
+    FSort.ascending[column] = FSort.ascending[column] != 0 ? 0 : 1;
+    return true;
+}
+
+std::optional<std::string> ListSession::ExportBytes()
+{
+    return TsvExportBytes(FTable.Rows(), questions.saveAsUtf8);
+}
+
+}  // namespace zarn

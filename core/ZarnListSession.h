@@ -1,0 +1,125 @@
+// What a list window does between its widgets and the core, written once for the Qt and the Win32
+// window: the number dictionary and its flattened copy, the rows of the result list, the sort state,
+// the reading (exact or lenient); loading the plug-ins, the column-header click and "do not sort", the
+// reading switch, the rows of the whole text and of an edit of a few lines, what a save writes and the
+// file name it proposes. The window keeps its widgets, hands the session the editor's text and tells
+// its widgets what changed. Questions to the user go through Questions, which the window answers with a
+// dialog and the tests answer themselves.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZarnFlatTree.h"
+#include "ZarnLenient.h"
+#include "ZarnResultRows.h"
+#include "ZarnRowTable.h"
+#include "ZarnTreeArray.h"
+#include "ZarnWindowLoaderHost.h"
+
+namespace zarn {
+
+// The file name a save proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv.
+std::string ProposedTsvFileName(int year, unsigned month, unsigned day);
+
+// What a save of rows writes: code page 932, or UTF-8 when code page 932 cannot hold some row's
+// characters and saveAsUtf8 (asked only then) answers yes; nothing (nullopt) when it answers no.
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const std::function<bool()>& saveAsUtf8);
+
+class ListSession {
+public:
+    // What the session asks the user.
+    struct Questions {
+        // The list holds characters that Shift-JIS cannot hold: save as UTF-8 instead? (The window asks
+        // it in window_texts::kShiftJisQuestion.) Unset: no.
+        std::function<bool()> saveAsUtf8;
+    };
+    // Takes a block of whole lines of the editor's text (UTF-8, each line ended by a line break; the
+    // last one may lack it).
+    using LineSink = std::function<void(std::string_view utf8Lines)>;
+
+    // table: the rows the window shows (its listener tells the view). pluginDir: empty means `dll`
+    // beside the executable.
+    ListSession(RowTable& table, std::filesystem::path pluginDir);
+    ListSession(const ListSession&) = delete;
+    ListSession& operator=(const ListSession&) = delete;
+
+    Questions questions;
+
+    // --- The dictionary
+    const TZarnTreeArrayString& Dict() const { return FDict; }
+    const std::filesystem::path& PluginDir() const { return FPluginDir; }
+    // Adds every plug-in of the plug-in folder to the dictionary, reporting to host. Whatever happens,
+    // the flattened copy and the caution follow what the dictionary holds afterwards, and the host is
+    // put right (WindowLoaderHost::EndLoad); a failure then travels on. The rows stop being those of
+    // the text: the next change builds them all.
+    void Load(WindowLoaderHost& host);
+    // The reload command empties the dictionary before it loads again.
+    void ClearDictionary() { FDict.Clear(); }
+    // What the results mean (code page 932): from the dates of the data sets the last load read.
+    std::string Caution() const;
+
+    // --- Resolution
+    Reading CurrentReading() const { return FReading; }
+    // The lenient switch; the window remembers it and builds the list again.
+    void SetReading(Reading reading) { FReading = reading; }
+    // The result of one line (code page 932) against the flattened dictionary, in the current reading.
+    std::string_view Resolve(std::string_view cp932line) const;
+
+    // --- The rows
+    RowTable& Table() { return FTable; }
+    // The rows are those of the editor's text (built whole at least once since it was set).
+    bool RowsCurrent() const { return FRowsCurrent; }
+    // The list emptied before a new text comes in (a file opened or dropped): a million old rows and
+    // the new text are never held together.
+    void ClearRows();
+    // Every row again: feed hands the editor's text to its LineSink in blocks, in order. The old rows go
+    // first; the list is shown sorted by the sort state also when feed fails. Returns the rows built.
+    std::size_t RebuildRows(std::size_t expectedRows, const std::function<void(const LineSink&)>& feed);
+    // An edit of whole lines: lines [first, first + linesRemoved) of the old text became lines [first,
+    // first + linesAdded) of the new one, which has newRows rows. The rows to replace, or nullopt when
+    // the list must be built whole instead (its rows are not those of the old text, or the edit
+    // replaces them all).
+    std::optional<LineChange> PlanLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded,
+                                           std::size_t newRows) const;
+    // Replaces the rows change names by the rows of addedLines (UTF-8, the change.added new lines, as
+    // LineSink takes them). False when the table did not hold those rows (nothing changed then): build
+    // the list whole.
+    bool ApplyLineEdit(const LineChange& change, std::string_view addedLines);
+    // "全 n 行: ..." for the status bar (code page 932).
+    std::string TallyText() const;
+
+    // --- Sorting
+    const SortState& Sort() const { return FSort; }
+    // Whether the sorted column is shown ascending (for the header's arrow).
+    bool SortAscending() const;
+    // A click on the header of column: it becomes the sort column and its direction turns over. False
+    // (nothing changed) for a column that does not sort; otherwise the window sorts its rows by Sort().
+    bool ClickColumn(int column);
+    // "並び替えを行わない": input order from now on; each column keeps its direction. The window builds the
+    // list again.
+    void DoNotSort() { FSort.column = -1; }
+
+    // --- Export
+    // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveAsUtf8).
+    std::optional<std::string> ExportBytes();
+
+private:
+    std::vector<ResultRow> RowsOf(std::string_view utf8Lines) const;
+
+    RowTable& FTable;
+    std::filesystem::path FPluginDir;
+    TZarnTreeArrayString FDict;
+    TZarnFlatTree FFlatDict;  // FDict flattened for resolving lines; made again after every load
+    std::vector<std::string> FDataSetDates;
+    Reading FReading = Reading::Exact;
+    SortState FSort;
+    bool FRowsCurrent = false;
+};
+
+}  // namespace zarn

@@ -1,0 +1,383 @@
+// TForm1's controls: its actions, menus, tool bar, pages, lists, dialogs, status bar and editor, each
+// made and wired in a function of its own (the summary page and the lenient switch: FormPages.cpp).
+#include "zarn_tel_u.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ImageList.h"
+#include "PlaceholderSelection.h"
+#include "PopupShortcuts.h"
+#include "ResultExport.h"
+#include "ResultModel.h"
+#include "ResultView.h"
+#include "RichEditDD.h"
+#include "WindowText.h"
+#include "ZarnApplication.h"
+
+namespace texts = zarn::window_texts;
+
+namespace {
+
+// The status bar and the information page take the button-face colour.
+void UseButtonFace(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    widget->setPalette(palette);
+}
+
+// A completer popup is a window of its own: when Return accepts the dialog while it is open, it would
+// stay on screen and take the next click or key.
+void HideCompleterPopups(QFileDialog* dialog)
+{
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>()) {
+        if (completer->popup() != nullptr) {
+            completer->popup()->hide();
+        }
+    }
+}
+
+// Shift+F10 opens the focused control's popup menu, as the Menu key does: the same context-menu
+// request, at the control's text cursor or current item.
+void OpenFocusedPopup()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || !focused->isEnabled()) {
+        return;
+    }
+    const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+    QApplication::sendEvent(focused, &request);
+}
+
+}  // namespace
+
+QAction* TForm1::NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image)
+{
+    auto* item = new QAction(WindowText(caption), this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(shortcut);
+    if (image >= 0) {
+        item->setIcon(ImageList1Icon(image));
+    }
+    return item;
+}
+
+QAction* TForm1::NewSeparator(const char* name)
+{
+    auto* item = new QAction(this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setSeparator(true);
+    return item;
+}
+
+void TForm1::CreateActions()
+{
+    const QKeySequence none;
+    N7 = NewItem("N7", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), 7);
+    N3 = NewItem("N3", texts::kReloadDictionaries, none, -1);
+    N13 = NewSeparator("N13");
+    N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+
+    N1 = NewItem("N1", texts::kUnsorted, none, -1);
+    N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    S2 = NewItem("S2", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+
+    N8 = NewItem("N8", texts::kCut, QKeySequence(Qt::CTRL | Qt::Key_X), 0);
+    N9 = NewItem("N9", texts::kCopy, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    P1 = NewItem("P1", texts::kPaste, QKeySequence(Qt::CTRL | Qt::Key_V), 2);
+    N10 = NewSeparator("N10");
+    N11 = NewItem("N11", texts::kSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A), -1);
+    N12 = NewSeparator("N12");
+    O1 = NewItem("O1", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), -1);
+
+    N14 = NewItem("N14", texts::kCopyInformation, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+
+    ConnectGuarded(N7, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
+    ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
+    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
+    ConnectGuarded(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
+    ConnectGuarded(P1, &QAction::triggered, this, [this] {
+        FPlaceholder->BeforePaste();
+        FEditor->paste();
+    });
+    ConnectGuarded(N11, &QAction::triggered, this, [this] { FEditor->selectAll(); });
+    ConnectGuarded(O1, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N14, &QAction::triggered, this, &TForm1::N14Click);
+}
+
+void TForm1::CreateMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    N6 = menuBar()->addMenu(WindowText(texts::kFileMenu));
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->addAction(N7);
+    N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->addActions({N3, N13, N5, S1});
+    ConnectGuarded(N2, &QMenu::aboutToShow, this, &TForm1::N2Click);
+
+    // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts
+    // serves their keys while their control has the focus.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->addActions({N1, N4, S2});
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
+    ConnectGuarded(PopupMenu2, &QMenu::aboutToShow, this, &TForm1::PopupMenu2Popup);
+
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    PopupMenu3->addAction(N14);
+    ConnectGuarded(PopupMenu3, &QMenu::aboutToShow, this, &TForm1::PopupMenu3Popup);
+}
+
+void TForm1::CreateToolBar()
+{
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto makeButton = [this](const char* name, const char* hint, int image) {
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setToolTip(WindowText(hint));
+        button->setIcon(ImageList1Icon(image));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        ToolBar1->addWidget(button);
+        return button;
+    };
+    ToolButton1 = makeButton("ToolButton1", texts::kOpenListHint, 7);
+    ToolButton2 = makeButton("ToolButton2", texts::kSaveResultsHint, 8);
+    ConnectGuarded(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
+}
+
+// The editor's panel on the left and the pages "結果" and "ﾊﾞｰｼﾞｮﾝ" on the right, split at 187 pixels.
+void TForm1::CreatePages()
+{
+    Splitter1 = new QSplitter(Qt::Horizontal, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setChildrenCollapsible(false);
+    setCentralWidget(Splitter1);
+
+    Panel2 = new QWidget(Splitter1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* panelLayout = new QVBoxLayout(Panel2);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+
+    PageControl1 = new QTabWidget(Splitter1);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    Splitter1->addWidget(Panel2);
+    Splitter1->addWidget(PageControl1);
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({187, 672 - 187});
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, WindowText(texts::kResultsPage));
+    PageControl1->addTab(TabSheet2, WindowText(texts::kVersionPage));
+    PageControl1->setCurrentIndex(0);
+    // Keeping the Tools menu's items current with the page means its shortcuts obey the same rule as
+    // the opened menu, as if N2Click ran before each of them.
+    ConnectGuarded(PageControl1, &QTabWidget::currentChanged, this, &TForm1::N2Click);
+}
+
+// The "結果" page: the result list (columns "結果" and "電話番号", sorted by a header click, popup
+// PopupMenu1) and the caution line under it.
+void TForm1::CreateResultList()
+{
+    FModel = new TResultModel(this);
+    // The session works on the model's rows, so every change it makes reaches the views.
+    FSession = std::make_unique<zarn::ListSession>(FModel->Table(), FOptions.pluginDir);
+    FSession->questions.saveAsUtf8 = [this] { return UserChoosesUtf8(this); };
+    ListView1 = new TResultView(TabSheet1);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(FModel);
+    ListView1->setShowGrid(true);
+    ListView1->setSortingEnabled(false);
+    SetUpReportList(ListView1, 4);
+    QHeaderView* header = ListView1->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->resizeSection(0, 150);
+    header->resizeSection(1, 300);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    ConnectGuarded(header, &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
+    {
+        // The selection stays visible when the list loses the focus.
+        QPalette palette = ListView1->palette();
+        palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+        palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                         palette.color(QPalette::Active, QPalette::HighlightedText));
+        ListView1->setPalette(palette);
+    }
+    AttachPopup(ListView1, PopupMenu1);
+    auto* sheet1Layout = new QVBoxLayout(TabSheet1);
+    sheet1Layout->setContentsMargins(0, 0, 0, 0);
+    sheet1Layout->addWidget(ListView1);
+    Caution1 = new QLabel(TabSheet1);
+    Caution1->setObjectName(QStringLiteral("Caution1"));
+    Caution1->setWordWrap(true);
+    Caution1->setContentsMargins(4, 2, 4, 2);
+    sheet1Layout->addWidget(Caution1);
+}
+
+// The "ﾊﾞｰｼﾞｮﾝ" page: the information page, read-only, with popup PopupMenu3.
+void TForm1::CreateInfoPage()
+{
+    RichEdit1 = new QPlainTextEdit(TabSheet2);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    RichEdit1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    RichEdit1->setTabChangesFocus(true);
+    UseButtonFace(RichEdit1);
+    AttachPopup(RichEdit1, PopupMenu3, [this] { PopupMenu3Popup(); });
+    auto* sheet2Layout = new QVBoxLayout(TabSheet2);
+    sheet2Layout->setContentsMargins(0, 0, 0, 0);
+    sheet2Layout->addWidget(RichEdit1);
+}
+
+// OpenDialog1 (any file) and SaveDialog1 (.tsv, overwriting asked), both leaving no completer popup.
+void TForm1::CreateDialogs()
+{
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // Qt reads the pattern from the last parentheses: "(*)" matches every file, also those without a
+    // dot, and hiding the details shows the filter's own text.
+    OpenDialog1->setNameFilter(WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)"));
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
+
+    SaveDialog1 = new TSaveDialog(this);
+    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog1->setFileMode(QFileDialog::AnyFile);
+    SaveDialog1->setDefaultSuffix(QStringLiteral("tsv"));
+    SaveDialog1->setNameFilters({WindowText(texts::kTsvFilesFilter) + QStringLiteral(" (*.tsv)"),
+                                 WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
+    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
+    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
+    for (QFileDialog* dialog : {OpenDialog1, static_cast<QFileDialog*>(SaveDialog1)}) {
+        connect(dialog, &QDialog::finished, dialog, [dialog] { HideCompleterPopups(dialog); });
+    }
+}
+
+// Shift+F10 opens the popup of the control that has the focus.
+void TForm1::CreateContextMenuKey()
+{
+    auto* contextMenuKey = new QAction(this);
+    contextMenuKey->setObjectName(QStringLiteral("ContextMenuKey"));
+    contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    addAction(contextMenuKey);
+    ConnectGuarded(contextMenuKey, &QAction::triggered, this, &OpenFocusedPopup);
+}
+
+void TForm1::CreateStatusBar()
+{
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(true);
+    StatusBar1->installEventFilter(this);
+
+    // Panel 0 (200 pixels) holds the progress bar, 2 pixels in from its top and left edges.
+    StatusPanel0 = new QWidget(StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(200);
+    auto* panelLayout = new QHBoxLayout(StatusPanel0);
+    panelLayout->setContentsMargins(2, 2, 0, 0);
+    ProgressBar1 = new QProgressBar(StatusPanel0);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    // Without text the bar repaints only when its filled part grows by a pixel.
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    panelLayout->addWidget(ProgressBar1);
+    ProgressBar1->hide();
+
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusBar1->addWidget(StatusPanel0, 0);
+    StatusBar1->addWidget(StatusPanel1, 1);
+}
+
+void TForm1::CreateEditor()
+{
+    FEditor = new TRichEditDD(Panel2);
+    FEditor->setObjectName(QStringLiteral("RichEditDD1"));
+    Panel2->layout()->addWidget(FEditor);
+    FEditor->OnDrop = [this](const QStringList& filelist) { RunGuarded([&] { RichEditDD1Drop(filelist); }); };
+    FEditor->clear();
+    FEditor->setPlainText(WindowText(texts::kPlaceholder));
+    // A list of numbers never needs a tab character: Tab moves on to the next control.
+    FEditor->setTabChangesFocus(true);
+    AttachPopup(FEditor, PopupMenu2, [this] { PopupMenu2Popup(); });
+    // Installed after the popup's shortcuts, so it sees Ctrl+V before they paste.
+    FPlaceholder = new TPlaceholderSelection(FEditor, FEditor->viewport(), [this] { FEditor->selectAll(); });
+    connect(FEditor, &TRichEditDD::textChanged, FPlaceholder, &TPlaceholderSelection::TextChanged);
+    ConnectGuarded(FEditor, &TRichEditDD::linesChanged, this, &TForm1::RichEdit1LinesChange);
+}
+
+void TForm1::SetUpReportList(QTableView* list, int rowPadding)
+{
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setWordWrap(false);
+    list->setTabKeyNavigation(false);
+    list->verticalHeader()->hide();
+    list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + rowPadding);
+    list->horizontalHeader()->setHighlightSections(false);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void TForm1::AttachPopup(QWidget* control, QMenu* popup, std::function<void()> beforeShow)
+{
+    control->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(control, &QWidget::customContextMenuRequested, this, [control, popup](QPoint pos) {
+        // Scroll areas report the position in their viewport's coordinates.
+        auto* area = qobject_cast<QAbstractScrollArea*>(control);
+        popup->exec(area != nullptr ? area->viewport()->mapToGlobal(pos) : control->mapToGlobal(pos));
+    });
+    TPopupShortcuts::Install(control, popup, std::move(beforeShow));
+}
+

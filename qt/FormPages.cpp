@@ -1,0 +1,100 @@
+// TForm1's summary page and its lenient-reading switch (in the Tools menu, shown in the status bar).
+#include "zarn_tel_u.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "LenientSetting.h"
+#include "PopupShortcuts.h"
+#include "ResultModel.h"
+#include "SummaryModel.h"
+#include "WindowText.h"
+#include "ZarnApplication.h"
+
+namespace texts = zarn::window_texts;
+
+void TForm1::CreateLenientItem()
+{
+    N16 = NewSeparator("N16");
+    N15 = NewItem("N15", texts::kLenientReading, QKeySequence(), -1);
+    N15->setCheckable(true);
+    N2->addActions({N16, N15});
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusBar1->addPermanentWidget(StatusPanel2);
+
+    FSession->SetReading(LoadLenientSetting() ? zarn::Reading::Lenient : zarn::Reading::Exact);
+    N15->setChecked(FSession->CurrentReading() == zarn::Reading::Lenient);
+    ShowReadingInStatusBar();
+    ConnectGuarded(N15, &QAction::triggered, this, &TForm1::N15Click);
+}
+
+void TForm1::ShowReadingInStatusBar()
+{
+    const bool lenient = FSession->CurrentReading() == zarn::Reading::Lenient;
+    StatusPanel2->setText(lenient ? WindowText(texts::kLenientStatus) : QString());
+    StatusPanel2->setVisible(lenient);
+}
+
+void TForm1::N15Click()
+{
+    FSession->SetReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact);
+    SaveLenientSetting(N15->isChecked());
+    ShowReadingInStatusBar();
+    // Whoever turns the reading over while looking at the summary wants to see it change there.
+    QWidget* const page = PageControl1->currentWidget();
+    RichEdit1Change(nullptr);
+    if (page == TabSheet3) {
+        PageControl1->setCurrentWidget(TabSheet3);
+    }
+}
+
+void TForm1::CreateSummaryPage()
+{
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PageControl1->addTab(TabSheet3, WindowText(texts::kSummaryPage));
+
+    FSummaryModel = new TSummaryModel(this);
+    FSummaryModel->SetSummary(zarn::SummariseRows({}));
+    ListView2 = new QTableView(TabSheet3);
+    ListView2->setObjectName(QStringLiteral("ListView2"));
+    ListView2->setModel(FSummaryModel);
+    ListView2->setItemDelegateForColumn(2, new TShareBarDelegate(ListView2));
+    SetUpReportList(ListView2, 6);
+    QHeaderView* header = ListView2->horizontalHeader();
+    header->resizeSection(0, 150);
+    header->resizeSection(1, 70);
+    header->setStretchLastSection(true);
+
+    PopupMenu4 = new QMenu(this);
+    PopupMenu4->setObjectName(QStringLiteral("PopupMenu4"));
+    N17 = NewItem("N17", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
+    PopupMenu4->addAction(N17);
+    ConnectGuarded(N17, &QAction::triggered, this, &TForm1::CopySummary);
+    AttachPopup(ListView2, PopupMenu4);
+
+    auto* layout = new QVBoxLayout(TabSheet3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ListView2);
+}
+
+void TForm1::UpdateSummary()
+{
+    if (FSummaryModel != nullptr) {
+        FSummaryModel->SetSummary(FModel->CarrierSummary());
+    }
+}
+
+void TForm1::CopySummary()
+{
+    QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
+}

@@ -1,0 +1,327 @@
+// The rules both windows take from their list session: loading (and what a failed load leaves), the
+// header clicks and "do not sort", the reading switch, the rows of the whole text and of an edit, the
+// save decision and its bytes, the proposed file name. The Qt and the Win32 window tests then only check
+// that their widgets show what the session decided.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ZarnListSession.h"
+#include "ZarnTextCodec.h"
+
+namespace fs = std::filesystem;
+using zarn::ListSession;
+using zarn::ResultRow;
+
+namespace {
+
+// A host that draws nothing and remembers what a load left shown.
+class StateHost : public zarn::WindowLoaderHost {
+public:
+    bool progressShown = false;
+    bool infoFrozen = false;
+    bool cursorBusy = false;
+    std::string status;
+    std::vector<std::string> page;  // the information page's lines as last drawn
+
+    void SetStatusText(std::string_view cp932) override { status = cp932; }
+
+protected:
+    void DrawBeginInfoUpdate() override { infoFrozen = true; }
+    void DrawInfoPage(const std::vector<std::string>& lines) override
+    {
+        infoFrozen = false;
+        page = lines;
+    }
+    void DrawShowProgress(int) override { progressShown = true; }
+    void DrawHideProgress() override { progressShown = false; }
+    void ShowBusy(bool busy) override { cursorBusy = busy; }
+};
+
+// A plug-in folder of its own for one test, holding copies of fixture plug-ins under the names given
+// (read in byte order of those names).
+class PluginFolder {
+public:
+    explicit PluginFolder(const std::string& name) : FDir(fs::temp_directory_path() / ("zarn_session_" + name))
+    {
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+    }
+    ~PluginFolder() { fs::remove_all(FDir); }
+    void Add(const std::string& fixture, const std::string& as)
+    {
+        fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / (fixture + ZARN_PLUGIN_SUFFIX), FDir / (as + ZARN_PLUGIN_SUFFIX));
+    }
+    const fs::path& Path() const { return FDir; }
+
+private:
+    fs::path FDir;
+};
+
+// The session's rows in the order shown, as "result|line".
+std::vector<std::string> Shown(zarn::RowTable& table)
+{
+    std::vector<std::string> out;
+    for (const ResultRow& row : table.Rows()) {
+        out.push_back(row.result + "|" + row.line);
+    }
+    return out;
+}
+
+std::size_t RebuildFrom(ListSession& session, std::string_view utf8)
+{
+    return session.RebuildRows(0, [utf8](const ListSession::LineSink& take) { take(utf8); });
+}
+
+const std::string kFirstDate = "2005/09/03";  // the date of the "First" fixture
+
+}  // namespace
+
+// Loading: whatever the load ends in, the flattened dictionary and the caution follow what the tree
+// holds, the host is put right, and the rows must be built again.
+TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> plugins;  // fixture path below the fixtures, name
+        bool fails;
+        std::string result;  // of 090-1234-5678
+        bool dated;          // the caution names kFirstDate (otherwise: no dictionary)
+    };
+    const std::vector<Case> cases = {
+        {"one plug-in", {{"mixed/a_first", "a_first"}}, false, "FIRST", true},
+        {"a plug-in that fails after a good one", {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}}, true,
+         "FIRST", true},
+        {"only a failing plug-in", {{"negative/neg", "neg"}}, true, "", false},
+        {"an empty folder", {}, false, "", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        PluginFolder folder("load" + std::to_string(n++));
+        for (const auto& [fixture, as] : c.plugins) {
+            folder.Add(fixture, as);
+        }
+        zarn::RowTable table;
+        ListSession session(table, folder.Path());
+        StateHost host;
+        RebuildFrom(session, "090-1234-5678\n");
+        ASSERT_TRUE(session.RowsCurrent());
+        if (c.fails) {
+            EXPECT_THROW(session.Load(host), zarn::PluginLoadError) << c.what;
+        } else {
+            EXPECT_NO_THROW(session.Load(host)) << c.what;
+        }
+        EXPECT_EQ(session.Resolve("090-1234-5678"), c.result) << c.what;
+        const std::string caution = session.Caution();
+        EXPECT_EQ(caution.find(kFirstDate) != std::string::npos, c.dated) << c.what;
+        EXPECT_EQ(caution == zarn::BuildCaution({}, folder.Path()), !c.dated) << c.what;
+        EXPECT_FALSE(session.RowsCurrent()) << c.what << ": rows resolved before the load are built again";
+        EXPECT_FALSE(host.Busy() || host.cursorBusy || host.progressShown || host.infoFrozen) << c.what;
+        ASSERT_FALSE(host.page.empty()) << c.what << ": the information page is drawn also after a failure";
+        EXPECT_EQ(host.page.front(), zarn::ToCp932("[アプリケーション情報]")) << c.what;
+    }
+}
+
+TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
+{
+    PluginFolder folder("reload");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    ListSession session(table, folder.Path());
+    StateHost host;
+    session.Load(host);
+    fs::remove(folder.Path() / (std::string("a_first") + ZARN_PLUGIN_SUFFIX));
+    session.ClearDictionary();
+    session.Load(host);
+    EXPECT_EQ(session.Resolve("090-1234-5678"), "");
+    EXPECT_EQ(session.Caution(), zarn::BuildCaution({}, folder.Path()));
+}
+
+// A header click makes its column the sort column and turns that column's direction over; each column
+// keeps its own direction, also through "do not sort". Other columns change nothing.
+TEST(ListSession, HeaderClicksAndDoNotSort)
+{
+    struct Step {
+        int click;  // a column, or kDoNotSort
+        bool sorts;
+        int column;
+        bool ascending0, ascending1;
+    };
+    constexpr int kDoNotSort = 99;
+    const std::vector<Step> steps = {
+        {0, true, 0, true, false},          {0, true, 0, false, false},        {1, true, 1, false, true},
+        {2, false, 1, false, true},         {-1, false, 1, false, true},       {kDoNotSort, false, -1, false, true},
+        {1, true, 1, false, false},         {0, true, 0, true, false},
+    };
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    EXPECT_EQ(session.Sort().column, -1);
+    int n = 0;
+    for (const Step& step : steps) {
+        bool sorts = false;
+        if (step.click == kDoNotSort) {
+            session.DoNotSort();
+        } else {
+            sorts = session.ClickColumn(step.click);
+        }
+        SCOPED_TRACE("step " + std::to_string(n++));
+        EXPECT_EQ(sorts, step.sorts);
+        EXPECT_EQ(session.Sort().column, step.column);
+        EXPECT_EQ(session.Sort().ascending[0] != 0, step.ascending0);
+        EXPECT_EQ(session.Sort().ascending[1] != 0, step.ascending1);
+        EXPECT_EQ(session.SortAscending(), step.column >= 0 && (step.column == 0 ? step.ascending0 : step.ascending1));
+    }
+}
+
+// The reading switch decides how the next rows are resolved; the rows are built sorted by the session's
+// sort state.
+TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
+{
+    PluginFolder folder("reading");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    ListSession session(table, folder.Path());
+    StateHost host;
+    session.Load(host);
+    const std::string text = "090\xEF\xBC\x8D" "1234\xEF\xBC\x8D" "5678\n090-1244-0000\nabc";  // full-width hyphens
+    const std::string wide = zarn::ToCp932("090－1234－5678");
+
+    EXPECT_EQ(RebuildFrom(session, text), 3u);
+    EXPECT_EQ(Shown(table), (std::vector<std::string>{"|" + wide, "ONLY-FIRST|090-1244-0000", "|abc"}));
+    session.SetReading(zarn::Reading::Lenient);
+    session.ClickColumn(0);
+    RebuildFrom(session, text);
+    EXPECT_EQ(Shown(table), (std::vector<std::string>{"|abc", "FIRST|" + wide, "ONLY-FIRST|090-1244-0000"}));
+    EXPECT_EQ(session.CurrentReading(), zarn::Reading::Lenient);
+}
+
+// A failure while the text is handed over still ends the list (shown sorted, with the rows it got),
+// and the next change builds it whole.
+TEST(ListSession, RebuildThatFailsLeavesAListThatIsBuiltAgain)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    session.ClickColumn(1);
+    session.ClickColumn(1);  // number descending
+    EXPECT_THROW(session.RebuildRows(0,
+                                     [](const ListSession::LineSink& take) {
+                                         take("a\nc\n");
+                                         take("b\n");
+                                         throw std::runtime_error("editor gone");
+                                     }),
+                 std::runtime_error);
+    EXPECT_EQ(Shown(table), (std::vector<std::string>{"|c", "|b", "|a"}));
+    EXPECT_FALSE(session.RowsCurrent());
+    EXPECT_FALSE(session.PlanLineEdit(0, 1, 1, 3).has_value());
+}
+
+// Which edits are applied line by line and which build the list whole.
+TEST(ListSession, LineEditsThatAreAppliedAndThoseThatRebuild)
+{
+    struct Case {
+        const char* what;
+        bool built;  // the rows were built for the old text
+        std::size_t first, removed, added, newRows;
+        std::optional<zarn::LineChange> plan;
+    };
+    // The old text has 4 rows.
+    const std::vector<Case> cases = {
+        {"never built", false, 1, 1, 1, 4, std::nullopt},
+        {"one line typed in", true, 1, 1, 1, 4, zarn::LineChange{1, 1, 1}},
+        {"a line break typed", true, 2, 1, 2, 5, zarn::LineChange{2, 1, 2}},
+        {"the last line and the empty one behind it", true, 3, 2, 1, 4, zarn::LineChange{3, 1, 1}},
+        {"every line replaced", true, 0, 4, 2, 2, std::nullopt},
+        {"all lines but the one behind", true, 0, 3, 1, 2, zarn::LineChange{0, 3, 1}},
+    };
+    for (const Case& c : cases) {
+        zarn::RowTable table;
+        ListSession session(table, "unused");
+        if (c.built) {
+            RebuildFrom(session, "a\nb\nc\nd\n");
+        }
+        const std::optional<zarn::LineChange> plan = session.PlanLineEdit(c.first, c.removed, c.added, c.newRows);
+        ASSERT_EQ(plan.has_value(), c.plan.has_value()) << c.what;
+        if (plan) {
+            EXPECT_EQ(plan->first, c.plan->first) << c.what;
+            EXPECT_EQ(plan->removed, c.plan->removed) << c.what;
+            EXPECT_EQ(plan->added, c.plan->added) << c.what;
+        }
+    }
+}
+
+// Applied line by line, an edit leaves the rows a full rebuild of the new text gives, sorted alike; a
+// change the table cannot take changes nothing and asks for a full rebuild.
+TEST(ListSession, LineEditsEqualAFullRebuild)
+{
+    zarn::RowTable live;
+    zarn::RowTable reference;
+    ListSession session(live, "unused");
+    ListSession whole(reference, "unused");
+    session.ClickColumn(1);
+    whole.ClickColumn(1);
+    RebuildFrom(session, "d\nb\nc\n");
+
+    ASSERT_TRUE(session.ApplyLineEdit(*session.PlanLineEdit(1, 1, 2, 4), "a\ne"));  // no line end after the last
+    RebuildFrom(whole, "d\na\ne\nc\n");
+    EXPECT_EQ(Shown(live), Shown(reference));
+    EXPECT_TRUE(session.RowsCurrent());
+
+    ASSERT_TRUE(session.ApplyLineEdit(*session.PlanLineEdit(3, 1, 1, 4), "\n"));  // a blank line is a row
+    RebuildFrom(whole, "d\na\ne\n\n");
+    EXPECT_EQ(Shown(live), Shown(reference));
+
+    EXPECT_FALSE(session.ApplyLineEdit(zarn::LineChange{3, 5, 1}, "x\n"));
+    EXPECT_EQ(Shown(live), Shown(reference));
+    EXPECT_FALSE(session.RowsCurrent());
+}
+
+// The save: code page 932 when it holds every line; otherwise the question, and UTF-8 or nothing.
+TEST(ListSession, ExportBytesAndTheUtf8Question)
+{
+    const std::string emoji = "090\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<bool> answer;  // nullopt: no question set
+        bool asked;
+        std::optional<std::string> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, false, "\tabc\r\n\t\x82\x60\r\n"},
+        {"the empty list", "", false, false, ""},
+        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, true, "\tabc\r\n\t" + emoji + "\r\n"},
+        {"UTF-8 declined", "abc\n" + emoji + "\n", false, true, std::nullopt},
+        {"nobody to ask", emoji + "\n", std::nullopt, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        zarn::RowTable table;
+        ListSession session(table, "unused");
+        bool asked = false;
+        if (c.answer) {
+            session.questions.saveAsUtf8 = [&asked, answer = *c.answer] {
+                asked = true;
+                return answer;
+            };
+        }
+        RebuildFrom(session, c.text);
+        EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+}
+
+TEST(ListSession, ProposedFileNameIsTheDate)
+{
+    struct Case {
+        int year;
+        unsigned month, day;
+        const char* name;
+    };
+    for (const Case& c : {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"},
+                          Case{999, 1, 1, "09990101.tsv"}}) {
+        EXPECT_EQ(zarn::ProposedTsvFileName(c.year, c.month, c.day), c.name);
+    }
+}

@@ -1,0 +1,49 @@
+// The Windows window's side of a dictionary load: the information page (a rich edit), the progress bar
+// in status panel 0, the text in status panel 1, and the wait cursor. It only draws; what a load keeps
+// and how a failed one is put right is zarn::WindowLoaderHost's. The window owns one and hands it to
+// its session.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZarnWindowLoaderHost.h"
+
+namespace zarn::win {
+
+class WinLoaderHost : public zarn::WindowLoaderHost {
+public:
+    // showCurrentPage shows the page the tab control has selected again: turning drawing back on shows
+    // the information page's control whatever page is in front.
+    explicit WinLoaderHost(std::function<void()> showCurrentPage) : FShowCurrentPage(std::move(showCurrentPage)) {}
+
+    // The controls it draws on, once the window has made them.
+    void Attach(HWND info, HWND progress, HWND statusBar);
+
+    void SetStatusText(std::string_view cp932) override;
+    // Painted at most every 40 ms and at the end: the bar advances visibly, and a repaint per row does
+    // not slow the load down.
+    void StepProgress() override;
+
+protected:
+    void ShowBusy(bool busy) override;
+    void DrawShowProgress(int maximum) override;
+    void DrawHideProgress() override;
+    void DrawBeginInfoUpdate() override;
+    void DrawInfoPage(const std::vector<std::string>& cp932Lines) override;
+
+private:
+    std::function<void()> FShowCurrentPage;
+    HWND FInfo = nullptr;
+    HWND FProgress = nullptr;
+    HWND FStatusBar = nullptr;
+    int FProgressMax = 0;
+    int FProgressPos = 0;
+    ULONGLONG FProgressPainted = 0;  // when the bar was last painted
+};
+
+}  // namespace zarn::win
