@@ -345,6 +345,8 @@ void TForm1::CreateEditor()
     FEditor->setObjectName(QStringLiteral("RichEditDD1"));
     Panel2->layout()->addWidget(FEditor);
     FEditor->OnDrop = [this](const QStringList& filelist) { RunGuarded([&] { RichEditDD1Drop(filelist); }); };
+    // A typed, pasted or dropped text the editor refuses is told the way every other failure is.
+    FEditor->OnRefused = [](const QString& message) { ZarnApplication::ShowError(message); };
     FEditor->clear();
     FEditor->setPlainText(WindowText(texts::kPlaceholder));
     // A list of numbers never needs a tab character: Tab moves on to the next control.

@@ -340,6 +340,10 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         bytes = QByteArray();
         text = QString::fromStdString(utf8);
     }
+    // A text the editor would refuse must not cost the rows of the text it keeps.
+    if (text.size() > FEditor->textLimit()) {
+        throw ETextTooLong(FEditor->textLimit());
+    }
     FSession->ClearRows();
     FEditor->setPlainText(std::move(text));
 }
