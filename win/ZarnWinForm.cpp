@@ -290,10 +290,6 @@ LRESULT TForm1::Notify(const NMHDR& header)
             SummaryCell(info);
         return 0;
     }
-    if (header.hwndFrom == ListView1 && header.code == LVN_GETINFOTIPW) {
-        ResultTip(const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header)));
-        return 0;
-    }
     if (header.hwndFrom == ListView2 && header.code == NM_CUSTOMDRAW)
         return SummaryDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView1 && header.code == LVN_COLUMNCLICK) {

@@ -195,8 +195,11 @@ private:
     };
     void SizeStatusParts();
     void CreateTips();
-    void ResultTip(NMLVGETINFOTIPW& tip) const;
     bool TipText(NMTTDISPINFOW& tip);
+    static LRESULT CALLBACK ResultListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR self);
+    // The row of the result cell under the mouse, or -1.
+    int ResultTipRow() const;
     LRESULT SummaryDraw(NMLVCUSTOMDRAW& draw);
     void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
     bool MeasureMenuItem(MEASUREITEMSTRUCT& measure);
@@ -259,7 +262,8 @@ private:
     HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
     HWND FTips = nullptr;        // the note's tool-tip
-    wchar_t FTipText[2048] = {};  // the note's text while its tip shows
+    wchar_t FTipText[2048] = {};  // the text of the tip shown
+    int FTipRow = -1;             // the row whose result cell's tip is shown
     std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
     bool FPlaceholderArmed = true;  // the editor holds the untouched placeholder
     bool FClickSelects = true;      // the next click into it selects it whole

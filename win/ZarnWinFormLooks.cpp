@@ -69,12 +69,34 @@ void TForm1::CreateTips()
     tool.uId = reinterpret_cast<UINT_PTR>(FCaution);
     tool.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    // The result cells: the list asks for each item's tip (LVN_GETINFOTIPW).
-    ListView_SetExtendedListViewStyleEx(ListView1, LVS_EX_INFOTIP, LVS_EX_INFOTIP);
-    if (HWND listTips = ListView_GetToolTips(ListView1)) {
-        SendMessageW(listTips, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
-        SendMessageW(listTips, TTM_SETMAXTIPWIDTH, 0, 480);
+    // The result cells: one tool over the whole list, its text that of the cell under the mouse (the
+    // list's own info tips are not asked for by every list view, Wine's among them).
+    tool.uId = reinterpret_cast<UINT_PTR>(ListView1);
+    SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetWindowSubclass(ListView1, ResultListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TForm1::ResultListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    // A tip stays while the mouse stays in its row: another row, or another column, takes it down.
+    auto& form = *reinterpret_cast<TForm1*>(self);
+    if (msg == WM_MOUSEMOVE) {
+        const int row = form.ResultTipRow();
+        if (row != form.FTipRow) {
+            form.FTipRow = row;
+            SendMessageW(form.FTips, TTM_POP, 0, 0);
+        }
     }
+    return DefSubclassProc(list, msg, wParam, lParam);
+}
+
+int TForm1::ResultTipRow() const
+{
+    LVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(ListView1, &hit.pt);
+    const int row = ListView_SubItemHitTest(ListView1, &hit);
+    return row >= 0 && hit.iSubItem == 0 && static_cast<std::size_t>(row) < FTable.RowCount() ? row : -1;
 }
 
 const wchar_t* TForm1::ResultTipText(std::size_t place) const
@@ -88,22 +110,25 @@ const wchar_t* TForm1::ResultTipText(std::size_t place) const
     return WideText(texts::kCarrierTip);
 }
 
-void TForm1::ResultTip(NMLVGETINFOTIPW& tip) const
-{
-    if (tip.iItem < 0 || static_cast<std::size_t>(tip.iItem) >= FTable.RowCount() || tip.pszText == nullptr ||
-        tip.cchTextMax <= 0)
-        return;
-    // The list may have put the cell's own text there when it is cut off: the tip replaces it.
-    lstrcpynW(tip.pszText, ResultTipText(static_cast<std::size_t>(tip.iItem)), tip.cchTextMax);
-}
-
 bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
-    if ((tip.uFlags & TTF_IDISHWND) == 0 || tip.hdr.idFrom != reinterpret_cast<UINT_PTR>(FCaution))
+    if ((tip.uFlags & TTF_IDISHWND) == 0)
         return false;
-    GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
-    tip.lpszText = FTipText;
-    return true;
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution)) {
+        GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
+        tip.lpszText = FTipText;
+        return true;
+    }
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(ListView1)) {
+        // The result cell under the mouse; none (no tip) elsewhere in the list.
+        FTipRow = ResultTipRow();
+        FTipText[0] = L'\0';
+        if (FTipRow >= 0)
+            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)), static_cast<int>(std::size(FTipText)));
+        tip.lpszText = FTipText;
+        return true;
+    }
+    return false;
 }
 
 // --- the summary's share bars -----------------------------------------------------------------------------

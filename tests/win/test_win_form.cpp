@@ -533,25 +533,29 @@ TEST_F(WinForm, CountsNoteAndResultCellsCanBeReadWhole)
     ASSERT_NE(tip.lpszText, nullptr);
     EXPECT_EQ(std::wstring(tip.lpszText), form->CautionText());
 
-    // The result cells' tips: the Qt window's texts for an empty result, 特定できません and a carrier.
-    EXPECT_NE(ListView_GetExtendedListViewStyle(form->ListView()) & LVS_EX_INFOTIP, 0u);
-    const auto cellTip = [this](int row) {
-        wchar_t text[1024] = L"cell text";
-        NMLVGETINFOTIPW query{};
-        query.hdr.hwndFrom = form->ListView();
-        query.hdr.code = LVN_GETINFOTIPW;
-        query.pszText = text;
-        query.cchTextMax = 1024;
-        query.iItem = row;
+    // The result cells' tips, for the cell under the mouse: the Qt window's texts for an empty result,
+    // 特定できません and a carrier; none beside the result column.
+    ShowWindow(form->Handle(), SW_SHOWNORMAL);
+    const auto cellTip = [this](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(form->ListView(), row, column, LVIR_BOUNDS, &cell);
+        POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
+        ClientToScreen(form->ListView(), &at);
+        SetCursorPos(at.x, at.y);
+        NMTTDISPINFOW query{};
+        query.hdr.idFrom = reinterpret_cast<UINT_PTR>(form->ListView());
+        query.hdr.code = TTN_GETDISPINFOW;
+        query.uFlags = TTF_IDISHWND;
         SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&query));
-        return std::wstring(text);
+        return query.lpszText != nullptr ? std::wstring(query.lpszText) : L"(none)";
     };
     ASSERT_EQ(Cell(1, 0), L"");
     ASSERT_EQ(Cell(2, 0), L"特定できません");
-    EXPECT_EQ(cellTip(1), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
-    EXPECT_EQ(cellTip(3), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
-    EXPECT_EQ(cellTip(2), zarn::win::Utf8ToWide(zarn::window_texts::kUnidentifiedTip));
-    EXPECT_EQ(cellTip(0), zarn::win::Utf8ToWide(zarn::window_texts::kCarrierTip));
+    EXPECT_EQ(cellTip(1, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+    EXPECT_EQ(cellTip(3, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+    EXPECT_EQ(cellTip(2, 0), zarn::win::Utf8ToWide(zarn::window_texts::kUnidentifiedTip));
+    EXPECT_EQ(cellTip(1, 1), L"");
+    EXPECT_EQ(cellTip(0, 0), zarn::win::Utf8ToWide(zarn::window_texts::kCarrierTip));
 }
 
 // The first click into the untouched placeholder selects it whole, also the click that activates the
