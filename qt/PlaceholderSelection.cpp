@@ -39,8 +39,8 @@ bool TPlaceholderSelection::eventFilter(QObject* watched, QEvent* event)
                 // click into a window not yet active gives it with the window's activation: only a focus
                 // from the keyboard is certain to bring no press.
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                FPressGaveFocus =
-                    reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason;
+                FPressGaveFocus = reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+                                  reason != Qt::ShortcutFocusReason;
                 FSelectAll();
             }
             break;

@@ -261,14 +261,14 @@ private:
     HMENU PopupMenu3 = nullptr;
     HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
-    HWND FTips = nullptr;        // the note's tool-tip
-    wchar_t FTipText[2048] = {};  // the text of the tip shown
-    int FTipRow = -1;             // the row whose result cell's tip is shown
+    HWND FTips = nullptr;                               // the note's tool-tip
+    wchar_t FTipText[2048] = {};                        // the text of the tip shown
+    int FTipRow = -1;                                   // the row whose result cell's tip is shown
     std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
-    bool FPlaceholderArmed = true;  // the editor holds the untouched placeholder
-    bool FClickSelects = true;      // the next click into it selects it whole
+    bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
+    bool FClickSelects = true;                          // the next click into it selects it whole
     HFONT FFont = nullptr;
-    int FFontHeight = 15;  // a line of FFont, in pixels
+    int FFontHeight = 15;    // a line of FFont, in pixels
     int FEditorWidth = 187;  // Panel2's width; the splitter moves it
     bool FSplitting = false;
 
@@ -276,7 +276,7 @@ private:
     zarn::TZarnFlatTree FFlatDict;  // FDict flattened for resolving many lines
     zarn::RowTable FTable;
     bool FRowsCurrent = false;  // the rows are those of the editor's text
-    EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
+    EditorSwap FSwap{*this};    // the large-replacement editor swap and the state before each edit
     zarn::SortState FSorting;
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::Summary FSummary;  // the summary page's rows, made again with the list

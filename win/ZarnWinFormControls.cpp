@@ -245,14 +245,15 @@ void TForm1::CreatePages()
     ListView1 =
         CreateReportList(FHandle, FFont, WS_VISIBLE, {{texts::kResultColumn, 150}, {texts::kNumberColumn, 300}});
     // ListView2, the summary: result, count and share, in virtual mode over FSummary like ListView1.
-    ListView2 = CreateReportList(FHandle, FFont, LVS_SINGLESEL,
-                                 {{texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 140}}, true);
+    ListView2 =
+        CreateReportList(FHandle, FFont, LVS_SINGLESEL,
+                         {{texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 140}}, true);
     FSummary = zarn::SummariseRows({});
     ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
-    FCaution =
-        CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY,
-                        0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr,
+                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
+                               FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll

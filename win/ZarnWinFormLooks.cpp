@@ -124,7 +124,8 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
         FTipRow = ResultTipRow();
         FTipText[0] = L'\0';
         if (FTipRow >= 0)
-            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)), static_cast<int>(std::size(FTipText)));
+            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)),
+                      static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;
     }
@@ -152,9 +153,8 @@ LRESULT TForm1::SummaryDraw(NMLVCUSTOMDRAW& draw)
     const std::wstring text = Cp932ToWide(zarn::FormatShare(FSummary.rows[row].count, FSummary.total));
     RECT area{cell.left + 2, cell.top + 3, cell.right - 4, cell.bottom - 3};
     const int textWidth = TextWidth(ListView2, FFont, L"100.0%") + 6;
-    const double share = FSummary.total == 0 ? 0.0
-                                             : static_cast<double>(FSummary.rows[row].count) /
-                                                   static_cast<double>(FSummary.total);
+    const double share =
+        FSummary.total == 0 ? 0.0 : static_cast<double>(FSummary.rows[row].count) / static_cast<double>(FSummary.total);
     const int barWidth = std::max(0, static_cast<int>((area.right - area.left - textWidth) * share + 0.5));
     if (barWidth > 0) {
         RECT bar{area.left, area.top, area.left + barWidth, area.bottom};
@@ -210,7 +210,8 @@ bool TForm1::MeasureMenuItem(MEASUREITEMSTRUCT& measure)
     }
     SelectObject(dc, old);
     ReleaseDC(FHandle, dc);
-    measure.itemWidth = static_cast<UINT>(look.bar ? width + 2 * kMenuPadding : width + kMenuImageSize + 6 * kMenuPadding);
+    measure.itemWidth =
+        static_cast<UINT>(look.bar ? width + 2 * kMenuPadding : width + kMenuImageSize + 6 * kMenuPadding);
     measure.itemHeight = static_cast<UINT>(std::max<LONG>(box.bottom - box.top, kMenuImageSize) + kMenuPadding);
     return true;
 }

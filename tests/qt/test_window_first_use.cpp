@@ -16,8 +16,8 @@
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFocusEvent>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>

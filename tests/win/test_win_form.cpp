@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,10 +19,10 @@
 
 #include "WinRichEdit.h"
 #include "WinText.h"
-#include "ZarnWindowTexts.h"
 #include "ZarnDynLib.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWinForm.h"
+#include "ZarnWindowTexts.h"
 
 namespace fs = std::filesystem;
 using zarn::win::TForm1;
@@ -640,7 +640,9 @@ TEST_F(WinForm, LineEndsNulsAndUnmarkedUtf16AreReadAsTheSharedRuleSays)
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 3);
 
     // NULs: every line kept, each NUL shown as U+FFFD, the user told once.
-    std::ofstream(list, std::ios::binary) << "\0" "090-1234-5678\r\n08012\0" "34567\r\nabc\0\r\n"s;
+    std::ofstream(list, std::ios::binary) << "\0"
+                                             "090-1234-5678\r\n08012\0"
+                                             "34567\r\nabc\0\r\n"s;
     form->RichEditDD1Drop({list.wstring()});
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 3);
     EXPECT_EQ(Cell(0, 1), L"\uFFFD090-1234-5678");
