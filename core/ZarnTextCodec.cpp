@@ -342,10 +342,30 @@ std::size_t AppendUtf16AsUtf8(std::string_view in, bool bigEndian, bool final, s
     return i;
 }
 
+TextMark FindUnmarkedUtf16(std::string_view bytes)
+{
+    if (bytes.empty() || bytes.size() % 2 != 0)
+        return TextMark::None;
+    std::size_t zeroEven = 0, zeroOdd = 0;  // zero bytes at even and at odd offsets
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        zeroEven += bytes[i] == '\0' ? 1 : 0;
+        zeroOdd += bytes[i + 1] == '\0' ? 1 : 0;
+    }
+    const std::size_t units = bytes.size() / 2;
+    const auto pattern = [units](std::size_t high, std::size_t low) { return high * 4 >= units && low * 8 <= high; };
+    if (pattern(zeroOdd, zeroEven))
+        return TextMark::Utf16LE;
+    if (pattern(zeroEven, zeroOdd))
+        return TextMark::Utf16BE;
+    return TextMark::None;
+}
+
 std::string DecodeUnknownText(std::string_view bytes)
 {
-    const TextMark mark = FindTextMark(bytes);
+    TextMark mark = FindTextMark(bytes);
     bytes.remove_prefix(TextMarkLength(mark));
+    if (mark == TextMark::None)
+        mark = FindUnmarkedUtf16(bytes);
     if (mark == TextMark::Utf16LE || mark == TextMark::Utf16BE) {
         std::string out;
         out.reserve(bytes.size() * 3 / 2);

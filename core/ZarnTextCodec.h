@@ -50,8 +50,16 @@ std::size_t TextMarkLength(TextMark mark);
 // surrogate that may yet be paired is left unused for the next call; when final, it becomes U+FFFD.
 std::size_t AppendUtf16AsUtf8(std::string_view in, bool bigEndian, bool final, std::string& out);
 
+// The byte order of UTF-16 text that carries no byte-order mark, told by its zero bytes: a list of
+// numbers and Latin letters in UTF-16 has a zero in the high byte of most units and almost never in the
+// low one, which UTF-8 and code page 932 text (where a zero byte is no character) never show. None when
+// the bytes are of odd length or do not show that pattern (at least a quarter of the units with a zero
+// high byte, at most one in eight of those with a zero low byte). Give it the whole text or its start.
+TextMark FindUnmarkedUtf16(std::string_view bytes);
+
 // Text of a file or stream whose encoding is not declared, as UTF-8: UTF-16 when it starts with a
-// UTF-16 byte-order mark (either byte order); else UTF-8 when its bytes after a UTF-8 mark (which is
+// UTF-16 byte-order mark (either byte order) or shows the zero bytes of UTF-16 without one
+// (FindUnmarkedUtf16); else UTF-8 when its bytes after a UTF-8 mark (which is
 // dropped) are valid UTF-8; else code page 932 (a UTF-8 mark still dropped).
 std::string DecodeUnknownText(std::string_view bytes);
 

@@ -86,6 +86,9 @@ inline constexpr char kLenientStatus[] = "表記ゆれ許容";
 
 // Messages. After a quoted path ("「" path "」" and one of these):
 inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
+// A list opened with NUL characters, shown as U+FFFD: "「" path "」" kNulsReplacedHead count kNulsReplacedTail.
+inline constexpr char kNulsReplacedHead[] = "の NUL 文字 ";
+inline constexpr char kNulsReplacedTail[] = " 個を置き換えました";
 inline constexpr char kCannotRead[] = "を読み込めません。";        // then the system's reason
 inline constexpr char kCannotSave[] = "に結果を保存できません。";  // then the reason
 // Why a save cannot go ahead: kTargetFolder "「" folder "」" and one of the three tails, or a reason alone.

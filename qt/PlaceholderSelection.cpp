@@ -35,8 +35,12 @@ bool TPlaceholderSelection::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
         case QEvent::FocusIn:
             if (watched == FEditor) {
-                // A click gives the focus before its press arrives; the press would put the caret back.
-                FPressGaveFocus = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+                // A click gives the focus before its press arrives; the press would put the caret back. A
+                // click into a window not yet active gives it with the window's activation: only a focus
+                // from the keyboard is certain to bring no press.
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                FPressGaveFocus = reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason &&
+                                  reason != Qt::ShortcutFocusReason;
                 FSelectAll();
             }
             break;

@@ -2,8 +2,8 @@
 // line while it stays), but a user must be able to replace it in one move. The rules:
 //   - While the editor holds exactly the untouched placeholder, the first focus (Tab, window
 //     activation, start-up) selects it whole; so does the first click into the editor (the click does
-//     not put the caret into it), and every paste replaces it whole. Typing, pasting, opening or
-//     dropping a file then replaces it.
+//     not put the caret into it), also the click that activates the window, and every paste replaces
+//     it whole. Typing, pasting, opening or dropping a file then replaces it.
 //   - Once the text has changed in any way, nothing is selected for the user again, even if the text
 //     is edited back to the placeholder: a partly edited placeholder is ordinary text.
 //   - A click into the editor while it already has the focus is an ordinary click (so a user who wants
@@ -45,7 +45,8 @@ private:
     QWidget* FClickArea;
     std::function<void()> FSelectAll;
     bool FArmed = true;
-    // The focus came with a mouse press that has not arrived yet: that press selects instead of
+    // The focus may have come with a mouse press that has not arrived yet (a click, also one that
+    // activates the window, and the first click after the window opened): that press selects instead of
     // placing the caret.
-    bool FPressGaveFocus = false;
+    bool FPressGaveFocus = true;
 };

@@ -87,6 +87,16 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (edit.key)
         FBackspaceDone = false;
+    if (edit.paste || msg == EM_REPLACESEL) {
+        // Pasted or replacing text with line ends or NULs the rich edit would misread: the same edit with
+        // the text made fit for it.
+        std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+        if (NeedsPreparing(text)) {
+            PrepareForRichEdit(text);
+            return Edit(editor, EM_REPLACESEL, msg == EM_REPLACESEL ? wParam : TRUE,
+                        reinterpret_cast<LPARAM>(text.c_str()));
+        }
+    }
     if (ReplaceInNewEditor(editor, edit))
         return 0;
     // Any other edit: the state before it is noted, and the change event finds the lines it touched.

@@ -21,6 +21,30 @@ std::wstring WindowText(HWND richEdit)
     return text;
 }
 
+std::size_t PrepareForRichEdit(std::wstring& text)
+{
+    std::size_t nuls = 0, to = 0;
+    for (std::size_t from = 0; from < text.size(); ++from) {
+        wchar_t c = text[from];
+        if (c == L'\r' && from + 1 < text.size() && text[from + 1] == L'\n')
+            ++from;  // CR LF: one line end
+        else if (c == L'\n')
+            c = L'\r';
+        else if (c == L'\0') {
+            c = L'\uFFFD';
+            ++nuls;
+        }
+        text[to++] = c;
+    }
+    text.resize(to);
+    return nuls;
+}
+
+bool NeedsPreparing(std::wstring_view text)
+{
+    return text.find_first_of(std::wstring_view(L"\n\0", 2)) != std::wstring_view::npos;
+}
+
 bool HasSelection(HWND richEdit)
 {
     CHARRANGE range{};

@@ -22,6 +22,13 @@ std::wstring TextRange(HWND richEdit, std::size_t from, std::size_t to);
 // Adds text at the end of the rich edit, in pieces that the rich edit takes quickly.
 void AppendInPieces(HWND richEdit, std::wstring_view text);
 
+// Text made fit for the rich edit: CR LF, a lone LF and a lone CR each become the one '\r' that ends a
+// paragraph (the rich edit itself reads CR CR LF as a soft break inside a line and glues two rows), and
+// each NUL, which would end the text there, becomes U+FFFD. Returns the number of NULs replaced.
+std::size_t PrepareForRichEdit(std::wstring& text);
+// Whether PrepareForRichEdit would change the text.
+bool NeedsPreparing(std::wstring_view text);
+
 bool HasSelection(HWND richEdit);
 // The selection, from its lower end to its upper end.
 zarn::TextSelection Selection(HWND richEdit);

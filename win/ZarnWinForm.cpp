@@ -49,7 +49,12 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+        // The application icon in the sizes the system asks for (the title bar's and the task bar's).
+        windowClass.hIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+        windowClass.hIconSm =
+            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
         windowClass.lpszClassName = kWindowClass;
         return RegisterClassExW(&windowClass) != 0;
     }();
@@ -74,8 +79,6 @@ TForm1::~TForm1()
     }
     for (HMENU popup : {PopupMenu1, PopupMenu2, PopupMenu3, PopupMenu4})
         DestroyMenu(popup);
-    for (HBITMAP bitmap : FMenuBitmaps)
-        DeleteObject(bitmap);
     if (ImageList1 != nullptr)
         ImageList_Destroy(ImageList1);
     if (FFont != nullptr)
@@ -137,6 +140,14 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                 return 0;
             break;
         case WM_NOTIFY: return Notify(*reinterpret_cast<const NMHDR*>(lParam));
+        case WM_MEASUREITEM:
+            if (MeasureMenuItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)))
+                return TRUE;
+            break;
+        case WM_DRAWITEM:
+            if (DrawMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+                return TRUE;
+            break;
         case WM_INITMENUPOPUP: MenuOpens(reinterpret_cast<HMENU>(wParam)); return 0;
         case WM_CONTEXTMENU:
             ContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
@@ -168,6 +179,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
 bool TForm1::CommandMessage(WPARAM wParam, LPARAM lParam)
 {
     if (reinterpret_cast<HWND>(lParam) == FEditor && HIWORD(wParam) == EN_CHANGE) {
+        FPlaceholderArmed = false;
         FSwap.EditorChanged();
         return true;
     }
@@ -253,6 +265,13 @@ LRESULT CALLBACK TForm1::EditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         self->ContextMenu(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
         return 0;
     }
+    if (msg == WM_SETFOCUS) {
+        const LRESULT result = self->FSwap.Edit(hwnd, msg, wParam, lParam);
+        self->PlaceholderFocused(hwnd);
+        return result;
+    }
+    if (self->PlaceholderMouse(hwnd, msg))
+        return 0;
     return self->FSwap.Edit(hwnd, msg, wParam, lParam);
 }
 
@@ -270,12 +289,16 @@ LRESULT TForm1::Notify(const NMHDR& header)
             SummaryCell(info);
         return 0;
     }
+    if (header.hwndFrom == ListView2 && header.code == NM_CUSTOMDRAW)
+        return SummaryDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView1 && header.code == LVN_COLUMNCLICK) {
         ListView1ColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         return 0;
     }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        if (TipText(tip))
+            return 0;
         if (tip.hdr.idFrom == ID_TOOLBUTTON1)
             tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
         if (tip.hdr.idFrom == ID_TOOLBUTTON2)
@@ -317,9 +340,7 @@ void TForm1::FormResize()
     GetClientRect(FHandle, &client);
     SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
     SendMessageW(StatusBar1, WM_SIZE, 0, 0);
-    int parts[3] = {kStatusPanel0Width,
-                    std::max<int>(kStatusPanel0Width + 1, static_cast<int>(client.right) - kStatusPanel2Width), -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    SizeStatusParts();
     RECT bar{}, status{};
     GetWindowRect(ToolBar1, &bar);
     GetWindowRect(StatusBar1, &status);
@@ -334,7 +355,8 @@ void TForm1::FormResize()
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
     const LONG width = std::max(0L, page.right - page.left);
     const LONG pageHeight = std::max(0L, page.bottom - page.top);
-    const LONG cautionHeight = std::min(pageHeight, 18L);
+    // The note wraps to two lines of the window's font; its tool-tip holds the whole text.
+    const LONG cautionHeight = std::min(pageHeight, 2L * FFontHeight + 4L);
     SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
     SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
                  cautionHeight - 2, 0);
@@ -358,6 +380,7 @@ void TForm1::RefreshList()
 {
     // The counts stand in status panel 0 while the progress bar is hidden there.
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
+    SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.
     SetItemCount(ListView1, FTable.RowCount());

@@ -10,6 +10,9 @@
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
 //                              copying results
+//   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
+//                              the summary's share bars, menus drawn in the window's font, the
+//                              placeholder selected whole by the first click
 // The loader host (WinLoaderHost.h), the editor swap (WinEditorSwap.h), rich-edit text access
 // (WinRichEdit.h) and the system calls for files, clipboard and registry (WinSystem.h) are classes and
 // functions of their own.
@@ -22,6 +25,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +96,7 @@ public:
     HWND Tabs() const { return PageControl1; }
     HWND Status() const { return StatusBar1; }
     HWND Progress() const { return ProgressBar1; }
+    HWND Caution() const { return FCaution; }
     HMENU MainMenu() const { return MainMenu1; }
     HMENU ToolsMenu() const { return FToolsMenu; }
     HMENU ResultPopup() const { return PopupMenu1; }
@@ -140,6 +145,10 @@ public:
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
     std::wstring CountsText() const;
+    // The tool-tip of a result cell in the row shown at place.
+    const wchar_t* ResultTipText(std::size_t place) const;
+    // Whether the editor still holds the untouched placeholder, which the first click selects whole.
+    bool PlaceholderArmed() const { return FPlaceholderArmed; }
 
 private:
     // The sizes the layout keeps (pixels).
@@ -173,6 +182,28 @@ private:
     void UpdateSortArrows();
     void ShowReadingInStatusBar();
 
+    // How the controls read (ZarnWinFormLooks.cpp).
+    struct MenuLook {
+        std::wstring text;  // the caption, then TAB and the shortcut
+        int image = -1;     // of ImageList1, or none
+        bool bar = false;   // an item of the menu bar
+    };
+    void SizeStatusParts();
+    void CreateTips();
+    bool TipText(NMTTDISPINFOW& tip);
+    static LRESULT CALLBACK ResultListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                           DWORD_PTR self);
+    // The row of the result cell under the mouse, or -1.
+    int ResultTipRow() const;
+    LRESULT SummaryDraw(NMLVCUSTOMDRAW& draw);
+    void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
+    bool MeasureMenuItem(MEASUREITEMSTRUCT& measure);
+    bool DrawMenuItem(const DRAWITEMSTRUCT& item);
+    // The editor's mouse and focus messages while it holds the untouched placeholder: true when the
+    // message was used.
+    bool PlaceholderMouse(HWND editor, UINT msg);
+    void PlaceholderFocused(HWND editor);
+
     // The controls (ZarnWinFormControls.cpp).
     void FormCreate();
     void CreateWindowFont();
@@ -203,7 +234,11 @@ private:
     HWND NewEditor() override;
     void PutEditorInPlace(HWND editor) override;
     void DestroyEditorLater(HWND editor) override;
-    void EditorTextChanged() override { RichEdit1LinesChange(); }
+    void EditorTextChanged() override
+    {
+        FPlaceholderArmed = false;
+        RichEdit1LinesChange();
+    }
 
     TForm1Options FOptions;
     HWND FHandle = nullptr;
@@ -223,8 +258,14 @@ private:
     HMENU PopupMenu3 = nullptr;
     HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
-    std::vector<HBITMAP> FMenuBitmaps;
+    HWND FTips = nullptr;                               // the note's tool-tip
+    wchar_t FTipText[2048] = {};                        // the text of the tip shown
+    int FTipRow = -1;                                   // the row whose result cell's tip is shown
+    std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
+    bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
+    bool FClickSelects = true;                          // the next click into it selects it whole
     HFONT FFont = nullptr;
+    int FFontHeight = 15;    // a line of FFont, in pixels
     int FEditorWidth = 187;  // Panel2's width; the splitter moves it
     bool FSplitting = false;
 

@@ -70,32 +70,10 @@ void AddSubmenu(HMENU menuBar, HMENU menu, const char* caption)
     AppendMenuW(menuBar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), WideText(caption));
 }
 
-// One image of an image list as a 32-bit bitmap with alpha, for a menu item.
-HBITMAP MenuBitmap(HIMAGELIST images, int index)
-{
-    int cx = 16, cy = 16;
-    ImageList_GetIconSize(images, &cx, &cy);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = cx;
-    info.bmiHeader.biHeight = -cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    ImageList_Draw(images, index, dc, 0, 0, ILD_TRANSPARENT);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return bitmap;
-}
-
 // A list in report view and virtual mode, with grid lines and whole-row selection, its selection kept
 // visible without the focus; style adds to that. Its columns by caption and width.
-HWND CreateReportList(HWND parent, HFONT font, DWORD style, std::initializer_list<std::pair<const char*, int>> columns)
+HWND CreateReportList(HWND parent, HFONT font, DWORD style, std::initializer_list<std::pair<const char*, int>> columns,
+                      bool numbers = false)
 {
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                                 WS_CHILD | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | style, 0, 0, 0, 0, parent,
@@ -105,7 +83,9 @@ HWND CreateReportList(HWND parent, HFONT font, DWORD style, std::initializer_lis
     int index = 0;
     for (const auto& [caption, width] : columns) {
         LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        // Numbers stand right-aligned (the first column always stands left).
+        column.fmt = index > 0 && numbers ? LVCFMT_RIGHT : LVCFMT_LEFT;
         column.pszText = const_cast<wchar_t*>(WideText(caption));
         column.cx = width;
         SendMessageW(list, LVM_INSERTCOLUMNW, index++, reinterpret_cast<LPARAM>(&column));
@@ -122,6 +102,7 @@ void TForm1::FormCreate()
     CreateMenus();
     CreateStatusBar();
     CreatePages();
+    CreateTips();
     CreateEditor();
     FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     NameControlsForScreenReaders(*this);
@@ -143,28 +124,33 @@ void TForm1::CreateWindowFont()
     }
     FFont = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, FFont);
+    TEXTMETRICW metrics{};
+    if (GetTextMetricsW(dc, &metrics))
+        FFontHeight = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
 }
 
 void TForm1::CreateMenus()
 {
     // One line an item: its menu, name, caption, shortcut and image of ImageList1 (kNoImage for none).
+    // Every item is drawn in the window's font, with its image beside it.
     const auto item = [this](HMENU menu, UINT id, const char* caption, const wchar_t* shortcut, int image) {
         AddItem(menu, id, caption, shortcut);
-        if (image == kNoImage || ImageList1 == nullptr)
-            return;
-        FMenuBitmaps.push_back(MenuBitmap(ImageList1, image));
-        MENUITEMINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_BITMAP;
-        info.hbmpItem = FMenuBitmaps.back();
-        SetMenuItemInfoW(menu, id, FALSE, &info);
+        DrawMenuInWindowFont(menu, id, false, ImageList1 == nullptr ? kNoImage : image, false);
+    };
+    const auto submenu = [this](HMENU bar, HMENU menu, const char* caption) {
+        AddSubmenu(bar, menu, caption);
+        DrawMenuInWindowFont(bar, static_cast<UINT>(GetMenuItemCount(bar) - 1), true, kNoImage, true);
     };
 
     // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
     MainMenu1 = CreateMenu();
     HMENU fileMenu = CreatePopupMenu();
     item(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
-    AddSubmenu(MainMenu1, fileMenu, texts::kFileMenu);
+    submenu(MainMenu1, fileMenu, texts::kFileMenu);
     FToolsMenu = CreatePopupMenu();
     item(FToolsMenu, ID_N3, texts::kReloadDictionaries, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
@@ -172,7 +158,7 @@ void TForm1::CreateMenus()
     item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N15, texts::kLenientReading, nullptr, kNoImage);
-    AddSubmenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
+    submenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
     PopupMenu1 = CreatePopupMenu();
@@ -262,14 +248,15 @@ void TForm1::CreatePages()
     ListView1 =
         CreateReportList(FHandle, FFont, WS_VISIBLE, {{texts::kResultColumn, 150}, {texts::kNumberColumn, 300}});
     // ListView2, the summary: result, count and share, in virtual mode over FSummary like ListView1.
-    ListView2 = CreateReportList(FHandle, FFont, LVS_SINGLESEL,
-                                 {{texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 70}});
+    ListView2 =
+        CreateReportList(FHandle, FFont, LVS_SINGLESEL,
+                         {{texts::kResultColumn, 150}, {texts::kCountColumn, 70}, {texts::kShareColumn, 140}}, true);
     FSummary = zarn::SummariseRows({});
     ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
-    FCaution =
-        CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_ENDELLIPSIS | SS_NOPREFIX,
-                        0, 0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr,
+                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
+                               FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll

@@ -187,15 +187,22 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
-    // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
-    const std::string text = zarn::DecodeUnknownText(ReadWholeFile(path));
-    // The whole content replaced: the list follows it once.
-    SendMessageW(FEditor, EM_SETSEL, 0, -1);
-    FSwap.ReplaceSelection(Utf8ToWide(text), false);
-    SendMessageW(FEditor, EM_SETSEL, 0, 0);
-    SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+    std::size_t nuls = 0;  // NULs shown as U+FFFD
+    {
+        FLoaderHost.BeginBusy();
+        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
+        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
+        nuls = PrepareForRichEdit(text);
+        // The whole content replaced: the list follows it once.
+        SendMessageW(FEditor, EM_SETSEL, 0, -1);
+        FSwap.ReplaceSelection(text, false);
+        SendMessageW(FEditor, EM_SETSEL, 0, 0);
+        SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
+    }
+    if (nuls > 0)
+        ShowMessage(Quoted(path) + WideText(texts::kNulsReplacedHead) + std::to_wstring(nuls) +
+                    WideText(texts::kNulsReplacedTail));
 }
 
 void TForm1::SaveResults(const std::wstring& path)

@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Text of unknown encoding.
     const std::string unknown = zarn::DecodeUnknownText(bytes);
     Check(zarn::IsValidUtf8(unknown));
-    if (zarn::IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF"))
+    if (zarn::IsValidUtf8(bytes) && !bytes.starts_with("\xEF\xBB\xBF") &&
+        zarn::FindUnmarkedUtf16(bytes) == zarn::TextMark::None)
         Check(unknown == bytes);
     return 0;
 }

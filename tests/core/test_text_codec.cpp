@@ -104,6 +104,33 @@ TEST(Codec, UnmappableCharactersAreReportedNotDropped)
     EXPECT_EQ(invalid.unmappable, (std::vector<char32_t>{U'\uFFFD'}));
 }
 
+// UTF-16 without a byte-order mark is told by its zero bytes; text that has a NUL here and there, or
+// only non-Latin UTF-16 with no zero byte, is not taken for it.
+TEST(Codec, UnmarkedUtf16IsToldByItsZeroBytes)
+{
+    using namespace std::string_literals;
+    using zarn::TextMark;
+    const struct {
+        const char* what;
+        std::string bytes;
+        TextMark mark;
+        std::string utf8;  // DecodeUnknownText's result
+    } cases[] = {
+        {"a list in UTF-16LE", "0\0009\0000\0\r\0\n\0\x10\xff"s, TextMark::Utf16LE, "090\r\n０"},
+        {"a list in UTF-16BE", "\0000\0009\0000\0\n"s, TextMark::Utf16BE, "090\n"},
+        {"one digit in UTF-16LE", "0\0"s, TextMark::Utf16LE, "0"},
+        {"a NUL in a UTF-8 line", "090-1234\0-5678\n"s, TextMark::None, "090-1234\0-5678\n"s},
+        {"odd length", "0\0009\0\n"s, TextMark::None, "0\0009\0\n"s},
+        {"UTF-16LE without a zero byte (only kana)", "\x42\x30\x44\x30"s, TextMark::None, "B0D0"},
+        {"only NUL bytes", std::string(8, '\0'), TextMark::None, std::string(8, '\0')},
+        {"empty", "", TextMark::None, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zarn::FindUnmarkedUtf16(c.bytes), c.mark) << c.what;
+        EXPECT_EQ(zarn::DecodeUnknownText(c.bytes), c.utf8) << c.what;
+    }
+}
+
 TEST(Codec, LongTextConvertsInOnePiece)
 {
     std::string utf8;

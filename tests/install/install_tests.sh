@@ -5,6 +5,8 @@
 #   desktop  PREFIX                    desktop-file-validate and appstreamcli on the installed files
 #   manpages PROGRAM PAGE              every option and exit status of --help in the manual page, and back
 #   package  BUILD WORK LIBDIR         CPack's .deb files and their contents
+#   readme-ja CLI README SOURCE        every name README-ja gives in 「」 is a text of the program, every
+#                                      option one of --help's, the registry key the window's
 # ZARN_VERSION in the environment: the version the build gives the programs.
 # Exit 77: a tool the check needs is not installed (CTest reports the test as skipped).
 set -eu
@@ -23,6 +25,25 @@ expect_bytes() {
 check=$1
 shift
 case "$check" in
+readme-ja)
+    cli=$1 readme=$2 source=$3
+    export LC_ALL=C.UTF-8  # 「」 read as characters; sort and comm in one order
+    # The program's texts as a user reads them: menu captions without their access key and dots.
+    cat "$source/core/ZarnWindowTexts.h" "$source/core/ZarnMessages.h" | grep -o '"[^"]*"' | tr -d '"' |
+        sed 's/(&[A-Z])//; s/\.\.\.$//' | sort -u >program.texts
+    grep -o '「[^」]*」' "$readme" | sed 's/^「//; s/」$//' | sort -u >readme.texts
+    [ -s readme.texts ] || fail "no 「name」 in $readme"
+    missing=$(comm -23 readme.texts program.texts)
+    [ -z "$missing" ] || fail "$readme names what the program does not show: $missing"
+    "$cli" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u >help.options
+    grep -oE -- '--[a-z][a-z-]*' "$readme" | sort -u >readme.options
+    missing=$(comm -23 readme.options help.options)
+    [ -z "$missing" ] || fail "$readme names options that --help does not: $missing"
+    grep -q 'settingsKey = L"Software\\\\ZarnNorvane"' "$source/win/ZarnWinForm.h" ||
+        fail "the window's registry key is no longer Software\\ZarnNorvane"
+    grep -qF 'HKEY_CURRENT_USER\Software\ZarnNorvane' "$readme" || fail "$readme does not name the registry key"
+    grep -qF 'reg delete HKCU\Software\ZarnNorvane' "$readme" || fail "$readme does not say how to remove the key"
+    ;;
 layout)
     build=$1 prefix=$2 libdir=$3
     rm -rf "$prefix"

@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -252,6 +253,26 @@ private slots:
         }
         QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{"090-1204-5678", "090-9990-7890"}));
         QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "ﾎﾞｰﾀﾞﾌｫﾝ"}));
+    }
+
+    void placeholderIsSelectedByTheClickThatActivatesTheWindow()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        // The focus from the keyboard: a click then is an ordinary click.
+        PressKey(Qt::Key_Tab);
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.Editor());
+        QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+        QVERIFY(!f.Editor()->textCursor().hasSelection());
+        // The window brought to the front by a click: the focus comes with the activation, before the
+        // press, and the press selects the placeholder whole instead of placing the caret in it.
+        QFocusEvent activated(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(f.Editor(), &activated);
+        QTest::mouseClick(f.Editor()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 8));
+        QCOMPARE(f.Editor()->textCursor().selectedText(), kPlaceholder);
+        QTest::keyClicks(f.Editor(), QStringLiteral("09012345678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("09012345678"));
     }
 
     void placeholderIsNotSelectedAgainOnceEdited()

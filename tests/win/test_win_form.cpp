@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "WinRichEdit.h"
 #include "WinText.h"
 #include "ZarnDynLib.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWinForm.h"
+#include "ZarnWindowTexts.h"
 
 namespace fs = std::filesystem;
 using zarn::win::TForm1;
@@ -554,6 +556,238 @@ TEST_F(WinForm, RecoversFromAFailedDictionaryLoad)
     EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/09/03", 0), 0u);
     form.reset();
     fs::remove_all(plugins);
+}
+
+// The status bar's counts stand whole in panel 0, the progress bar only while loading; the note under the
+// list has two lines and its whole text as a tool-tip; the result cells explain themselves.
+TEST_F(WinForm, CountsNoteAndResultCellsCanBeReadWhole)
+{
+    StartAndLoad();
+    EXPECT_FALSE(IsWindowVisible(form->Progress()));
+    Type(L"090-1234-5678\r070-1234-5678\r090\rabc\r0801234567");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 5);
+
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    ASSERT_EQ(std::wstring(status), form->CountsText());
+    RECT panel{};
+    SendMessageW(form->Status(), SB_GETRECT, 0, reinterpret_cast<LPARAM>(&panel));
+    HDC dc = GetDC(form->Status());
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, status, static_cast<int>(wcslen(status)), &text);
+    SelectObject(dc, old);
+    ReleaseDC(form->Status(), dc);
+    EXPECT_GT(panel.right - panel.left, text.cx) << "the counts are not cut";
+
+    // The note: two lines of the window's font, and its whole text in the tool-tip.
+    RECT note{};
+    GetClientRect(form->Caution(), &note);
+    EXPECT_GE(note.bottom - note.top, 2 * 12);
+    NMTTDISPINFOW tip{};
+    tip.hdr.hwndFrom = nullptr;
+    tip.hdr.idFrom = reinterpret_cast<UINT_PTR>(form->Caution());
+    tip.hdr.code = TTN_GETDISPINFOW;
+    tip.uFlags = TTF_IDISHWND;
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+    ASSERT_NE(tip.lpszText, nullptr);
+    EXPECT_EQ(std::wstring(tip.lpszText), form->CautionText());
+
+    // The result cells' tips, for the cell under the mouse: the Qt window's texts for an empty result,
+    // 特定できません and a carrier; none beside the result column.
+    ShowWindow(form->Handle(), SW_SHOWNORMAL);
+    const auto cellTip = [this](int row, int column) {
+        RECT cell{};
+        ListView_GetSubItemRect(form->ListView(), row, column, LVIR_BOUNDS, &cell);
+        POINT at{cell.left + 5, (cell.top + cell.bottom) / 2};
+        ClientToScreen(form->ListView(), &at);
+        SetCursorPos(at.x, at.y);
+        NMTTDISPINFOW query{};
+        query.hdr.idFrom = reinterpret_cast<UINT_PTR>(form->ListView());
+        query.hdr.code = TTN_GETDISPINFOW;
+        query.uFlags = TTF_IDISHWND;
+        SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&query));
+        return query.lpszText != nullptr ? std::wstring(query.lpszText) : L"(none)";
+    };
+    ASSERT_EQ(Cell(1, 0), L"");
+    ASSERT_EQ(Cell(2, 0), L"特定できません");
+    EXPECT_EQ(cellTip(1, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+    EXPECT_EQ(cellTip(3, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+    EXPECT_EQ(cellTip(2, 0), zarn::win::Utf8ToWide(zarn::window_texts::kUnidentifiedTip));
+    EXPECT_EQ(cellTip(1, 1), L"");
+    EXPECT_EQ(cellTip(0, 0), zarn::win::Utf8ToWide(zarn::window_texts::kCarrierTip));
+}
+
+// The first click into the untouched placeholder selects it whole, also the click that activates the
+// window or brings the focus back; later clicks, and any click once the text changed, place the caret.
+TEST_F(WinForm, FirstClickIntoThePlaceholderSelectsItWhole)
+{
+    StartAndLoad();
+    const auto click = [this] {
+        SendMessageW(form->Editor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
+        SendMessageW(form->Editor(), WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
+    };
+    const auto selection = [this] {
+        CHARRANGE range{};
+        SendMessageW(form->Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+        return std::pair<LONG, LONG>{range.cpMin, range.cpMax};
+    };
+    const LONG whole = static_cast<LONG>(std::wstring(L"<電話番号を入力してください>").size());
+    // The focus elsewhere (as in a window not yet active): the click selects and gives the focus.
+    SetFocus(form->ListView());
+    SendMessageW(form->Editor(), EM_SETSEL, 3, 3);
+    click();
+    EXPECT_EQ(GetFocus(), form->Editor());
+    EXPECT_EQ(selection(), std::make_pair(0L, whole));
+    // Also the first click while the editor has the focus from the start.
+    SendMessageW(form->Editor(), EM_SETSEL, 3, 3);
+    auto fresh = NewForm();
+    fresh->Show(SW_SHOWNORMAL);
+    SendMessageW(fresh->Editor(), EM_SETSEL, 3, 3);
+    SendMessageW(fresh->Editor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 5));
+    SendMessageW(fresh->Editor(), WM_LBUTTONUP, 0, MAKELPARAM(40, 5));
+    CHARRANGE range{};
+    SendMessageW(fresh->Editor(), EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    EXPECT_EQ(range.cpMin, 0);
+    EXPECT_EQ(range.cpMax, whole);
+    fresh.reset();
+    // The focus back: the first click selects, a second one while the editor kept the focus is an
+    // ordinary click.
+    SetFocus(form->Editor());
+    SendMessageW(form->Editor(), EM_SETSEL, 3, 3);
+    click();
+    EXPECT_EQ(selection(), std::make_pair(0L, whole));
+    click();
+    EXPECT_NE(selection(), std::make_pair(0L, whole));
+    // Focus back by the keyboard selects it whole too; the number typed then replaces it.
+    SetFocus(form->ListView());
+    SetFocus(form->Editor());
+    EXPECT_EQ(selection(), std::make_pair(0L, whole));
+    for (const wchar_t c : std::wstring(L"09012345678"))
+        SendMessageW(form->Editor(), WM_CHAR, c, 0);
+    EXPECT_EQ(zarn::win::WindowText(form->Editor()), L"09012345678");
+    EXPECT_FALSE(form->PlaceholderArmed());
+    // Once changed, nothing is selected for the user any more.
+    SetFocus(form->ListView());
+    SendMessageW(form->Editor(), EM_SETSEL, 2, 2);
+    click();
+    EXPECT_NE(selection(), std::make_pair(0L, 11L));
+}
+
+// Text handed to the rich edit: CR LF, LF and a lone CR each end a line (CR CR LF is a line and a blank
+// line), a NUL becomes U+FFFD with one message naming the file, and UTF-16 without a mark is read as such.
+TEST_F(WinForm, LineEndsNulsAndUnmarkedUtf16AreReadAsTheSharedRuleSays)
+{
+    using namespace std::string_literals;
+    StartAndLoad();
+    const fs::path list = fs::path(ZARN_SCRATCH_DIR) / L"改行.txt";
+    const struct {
+        std::string bytes;
+        int rows;
+    } cases[] = {
+        {"090-1234-5678\r\r\n0801234567\r\n", 3},
+        {"a\r\r\nb\r\r\r\nc\n\r\nd", 8},
+        {"a\nb\rc\r\nd\n\ne", 6},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(list, std::ios::binary) << c.bytes;
+        form->RichEditDD1Drop({list.wstring()});
+        EXPECT_EQ(ListView_GetItemCount(form->ListView()), c.rows) << c.bytes;
+    }
+    EXPECT_TRUE(messages.empty());
+    // Typed or pasted text follows the same rule.
+    Type(L"090-1234-5678\r\r\n0801234567");
+    EXPECT_EQ(ListView_GetItemCount(form->ListView()), 3);
+
+    // NULs: every line kept, each NUL shown as U+FFFD, the user told once.
+    std::ofstream(list, std::ios::binary) << "\0"
+                                             "090-1234-5678\r\n08012\0"
+                                             "34567\r\nabc\0\r\n"s;
+    form->RichEditDD1Drop({list.wstring()});
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 3);
+    EXPECT_EQ(Cell(0, 1), L"\uFFFD090-1234-5678");
+    EXPECT_EQ(Cell(1, 1), L"08012\uFFFD34567");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"「" + list.wstring() + L"」の NUL 文字 3 個を置き換えました");
+
+    // UTF-16LE without a byte-order mark.
+    std::ofstream(list, std::ios::binary) << "0\0009\0000\0-\0001\0002\0003\0004\0-\0005\0006\0007\0008\0\r\0\n\0a\0"s;
+    form->RichEditDD1Drop({list.wstring()});
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
+    EXPECT_EQ(Cell(0, 1), L"090-1234-5678");
+    EXPECT_EQ(Cell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// The summary's counts and shares stand right-aligned (the share drawn with its bar); every menu item is
+// drawn in the window's font and keeps its caption, which the access keys go by.
+TEST_F(WinForm, SummaryNumbersRightAlignedAndMenusDrawnInTheWindowFont)
+{
+    StartAndLoad();
+    for (const int column : {1, 2}) {
+        LVCOLUMNW info{};
+        info.mask = LVCF_FMT;
+        SendMessageW(form->SummaryList(), LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&info));
+        EXPECT_EQ(info.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT) << column;
+    }
+    NMLVCUSTOMDRAW draw{};
+    draw.nmcd.hdr.hwndFrom = form->SummaryList();
+    draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+    draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&draw)), CDRF_NOTIFYITEMDRAW);
+
+    for (HMENU menu : {form->MainMenu(), GetSubMenu(form->MainMenu(), 0), form->ToolsMenu(), form->ResultPopup(),
+                       form->EditorPopup(), form->InfoPopup(), form->SummaryPopup()}) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            wchar_t caption[256] = {};
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_DATA;
+            info.dwTypeData = caption;
+            info.cch = 256;
+            ASSERT_TRUE(GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info));
+            if ((info.fType & MFT_SEPARATOR) != 0)
+                continue;
+            EXPECT_NE(info.fType & MFT_OWNERDRAW, 0u) << i;
+            EXPECT_NE(caption[0], L'\0') << i;
+            MEASUREITEMSTRUCT measure{};
+            measure.CtlType = ODT_MENU;
+            measure.itemData = info.dwItemData;
+            EXPECT_TRUE(SendMessageW(form->Handle(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure)));
+            EXPECT_GT(measure.itemWidth, 8u);
+            EXPECT_GE(measure.itemHeight, 12u);
+        }
+    }
+    wchar_t file[64] = {};
+    MENUITEMINFOW bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = MIIM_STRING;
+    bar.dwTypeData = file;
+    bar.cch = 64;
+    GetMenuItemInfoW(form->MainMenu(), 0, TRUE, &bar);
+    EXPECT_STREQ(file, L"ﾌｧｲﾙ(&F)");
+}
+
+// zarn_tel.exe carries the application icon in every size.
+TEST_F(WinForm, TheProgramCarriesItsIconInEverySize)
+{
+    HMODULE program = LoadLibraryExW(ZARN_TEL_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr);
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        HICON icon = static_cast<HICON>(LoadImageW(program, L"MAINICON", IMAGE_ICON, size, size, 0));
+        EXPECT_NE(icon, nullptr) << size;
+        ICONINFO info{};
+        if (icon != nullptr && GetIconInfo(icon, &info)) {
+            BITMAP bitmap{};
+            GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+            EXPECT_EQ(bitmap.bmWidth, size);
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+        if (icon != nullptr)
+            DestroyIcon(icon);
+    }
+    FreeLibrary(program);
 }
 
 }  // namespace

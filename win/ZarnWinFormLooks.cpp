@@ -1,0 +1,284 @@
+// How the window's controls read: the status bar's panels sized to the counts, the tool-tips of the note and
+// the result cells, the summary's share bars, the menus drawn in the window's font (the system's menu font
+// may have no Japanese glyphs and no fallback), and the placeholder selected whole by the first click.
+#include "ZarnWinForm.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "WinRichEdit.h"
+#include "WinText.h"
+#include "ZarnMessages.h"
+#include "ZarnResolve.h"
+#include "ZarnSummary.h"
+#include "ZarnWindowTexts.h"
+
+namespace zarn::win {
+namespace {
+
+namespace texts = zarn::window_texts;
+
+constexpr int kMenuImageSize = 16;
+constexpr int kMenuPadding = 4;
+
+// A text's width in a window's font.
+int TextWidth(HWND window, HFONT font, std::wstring_view text)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+}  // namespace
+
+// --- the status bar -----------------------------------------------------------------------------------------
+
+void TForm1::SizeStatusParts()
+{
+    RECT client{};
+    GetClientRect(FHandle, &client);
+    // Panel 0 holds the whole counts (at least its old width, where the progress bar also stands), panel 2
+    // the reading at the right edge, panel 1 the loader's texts between them.
+    const int counts = std::max(kStatusPanel0Width, TextWidth(StatusBar1, FFont, CountsText()) + 16);
+    const int right = static_cast<int>(client.right) - kStatusPanel2Width;
+    int parts[3] = {counts, std::max(counts + 1, right), -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+}
+
+// --- tool-tips ------------------------------------------------------------------------------------------------
+
+void TForm1::CreateTips()
+{
+    // The note under the result list: its whole text, also where two lines do not hold it.
+    FTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0, 0,
+                            0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FTips, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    SendMessageW(FTips, TTM_SETMAXTIPWIDTH, 0, 480);
+    SendMessageW(FTips, TTM_SETDELAYTIME, TTDT_AUTOPOP, 30000);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = FHandle;
+    tool.uId = reinterpret_cast<UINT_PTR>(FCaution);
+    tool.lpszText = LPSTR_TEXTCALLBACKW;
+    SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    // The result cells: one tool over the whole list, its text that of the cell under the mouse (the
+    // list's own info tips are not asked for by every list view, Wine's among them).
+    tool.uId = reinterpret_cast<UINT_PTR>(ListView1);
+    SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SetWindowSubclass(ListView1, ResultListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+}
+
+LRESULT CALLBACK TForm1::ResultListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
+{
+    // A tip stays while the mouse stays in its row: another row, or another column, takes it down.
+    auto& form = *reinterpret_cast<TForm1*>(self);
+    if (msg == WM_MOUSEMOVE) {
+        const int row = form.ResultTipRow();
+        if (row != form.FTipRow) {
+            form.FTipRow = row;
+            SendMessageW(form.FTips, TTM_POP, 0, 0);
+        }
+    }
+    return DefSubclassProc(list, msg, wParam, lParam);
+}
+
+int TForm1::ResultTipRow() const
+{
+    LVHITTESTINFO hit{};
+    GetCursorPos(&hit.pt);
+    ScreenToClient(ListView1, &hit.pt);
+    const int row = ListView_SubItemHitTest(ListView1, &hit);
+    return row >= 0 && hit.iSubItem == 0 && static_cast<std::size_t>(row) < FTable.RowCount() ? row : -1;
+}
+
+const wchar_t* TForm1::ResultTipText(std::size_t place) const
+{
+    // The same tips as the Qt window's result column.
+    const std::string_view result = FTable.ResultAt(place);
+    if (result.empty())
+        return WideText(texts::kEmptyResultTip);
+    if (result == zarn::kUnidentified)
+        return WideText(texts::kUnidentifiedTip);
+    return WideText(texts::kCarrierTip);
+}
+
+bool TForm1::TipText(NMTTDISPINFOW& tip)
+{
+    if ((tip.uFlags & TTF_IDISHWND) == 0)
+        return false;
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution)) {
+        GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
+        tip.lpszText = FTipText;
+        return true;
+    }
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(ListView1)) {
+        // The result cell under the mouse; none (no tip) elsewhere in the list.
+        FTipRow = ResultTipRow();
+        FTipText[0] = L'\0';
+        if (FTipRow >= 0)
+            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)),
+                      static_cast<int>(std::size(FTipText)));
+        tip.lpszText = FTipText;
+        return true;
+    }
+    return false;
+}
+
+// --- the summary's share bars -----------------------------------------------------------------------------
+
+LRESULT TForm1::SummaryDraw(NMLVCUSTOMDRAW& draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
+        default: return CDRF_DODEFAULT;
+    }
+    const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+    if (draw.iSubItem != 2 || row >= FSummary.rows.size())
+        return CDRF_DODEFAULT;
+    // The share: a bar as long as the share of the cell's width less the text, the text right-aligned.
+    RECT cell{};
+    ListView_GetSubItemRect(ListView2, static_cast<int>(row), 2, LVIR_BOUNDS, &cell);
+    const bool selected = ListView_GetItemState(ListView2, static_cast<int>(row), LVIS_SELECTED) != 0;
+    FillRect(draw.nmcd.hdc, &cell, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const std::wstring text = Cp932ToWide(zarn::FormatShare(FSummary.rows[row].count, FSummary.total));
+    RECT area{cell.left + 2, cell.top + 3, cell.right - 4, cell.bottom - 3};
+    const int textWidth = TextWidth(ListView2, FFont, L"100.0%") + 6;
+    const double share =
+        FSummary.total == 0 ? 0.0 : static_cast<double>(FSummary.rows[row].count) / static_cast<double>(FSummary.total);
+    const int barWidth = std::max(0, static_cast<int>((area.right - area.left - textWidth) * share + 0.5));
+    if (barWidth > 0) {
+        RECT bar{area.left, area.top, area.left + barWidth, area.bottom};
+        FillRect(draw.nmcd.hdc, &bar, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT));
+    }
+    HGDIOBJ old = SelectObject(draw.nmcd.hdc, FFont);
+    SetBkMode(draw.nmcd.hdc, TRANSPARENT);
+    SetTextColor(draw.nmcd.hdc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    DrawTextW(draw.nmcd.hdc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(draw.nmcd.hdc, old);
+    return CDRF_SKIPDEFAULT;
+}
+
+// --- menus in the window's font -------------------------------------------------------------------------------
+
+void TForm1::DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar)
+{
+    wchar_t text[256] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STRING;
+    info.dwTypeData = text;
+    info.cch = static_cast<UINT>(std::size(text));
+    if (!GetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &info) || (info.fType & MFT_SEPARATOR) != 0)
+        return;
+    FMenuLooks.push_back(std::make_unique<MenuLook>(MenuLook{text, image, bar}));
+    // The item keeps its text, which the keyboard's access keys go by; only its drawing is the window's.
+    MENUITEMINFOW owner{};
+    owner.cbSize = sizeof owner;
+    owner.fMask = MIIM_FTYPE | MIIM_DATA;
+    owner.fType = info.fType | MFT_OWNERDRAW;
+    owner.dwItemData = reinterpret_cast<ULONG_PTR>(FMenuLooks.back().get());
+    SetMenuItemInfoW(menu, item, byPosition ? TRUE : FALSE, &owner);
+}
+
+bool TForm1::MeasureMenuItem(MEASUREITEMSTRUCT& measure)
+{
+    if (measure.CtlType != ODT_MENU || measure.itemData == 0)
+        return false;
+    const auto& look = *reinterpret_cast<const MenuLook*>(measure.itemData);
+    HDC dc = GetDC(FHandle);
+    HGDIOBJ old = SelectObject(dc, FFont);
+    RECT box{};
+    const std::size_t tab = look.text.find(L'\t');
+    const std::wstring caption = look.text.substr(0, tab);
+    DrawTextW(dc, caption.c_str(), -1, &box, DT_SINGLELINE | DT_CALCRECT);
+    int width = box.right - box.left;
+    if (tab != std::wstring::npos) {
+        RECT keys{};
+        DrawTextW(dc, look.text.c_str() + tab + 1, -1, &keys, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+        width += 3 * kMenuPadding * 2 + (keys.right - keys.left);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(FHandle, dc);
+    measure.itemWidth =
+        static_cast<UINT>(look.bar ? width + 2 * kMenuPadding : width + kMenuImageSize + 6 * kMenuPadding);
+    measure.itemHeight = static_cast<UINT>(std::max<LONG>(box.bottom - box.top, kMenuImageSize) + kMenuPadding);
+    return true;
+}
+
+bool TForm1::DrawMenuItem(const DRAWITEMSTRUCT& item)
+{
+    if (item.CtlType != ODT_MENU || item.itemData == 0)
+        return false;
+    const auto& look = *reinterpret_cast<const MenuLook*>(item.itemData);
+    const bool lit = (item.itemState & (ODS_SELECTED | ODS_HOTLIGHT)) != 0;
+    const bool grayed = (item.itemState & (ODS_GRAYED | ODS_DISABLED)) != 0;
+    HDC dc = item.hDC;
+    FillRect(dc, &item.rcItem, GetSysColorBrush(lit ? COLOR_HIGHLIGHT : look.bar ? COLOR_MENUBAR : COLOR_MENU));
+    HGDIOBJ old = SelectObject(dc, FFont);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(grayed ? COLOR_GRAYTEXT : lit ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    const UINT accel = (item.itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
+    RECT area = item.rcItem;
+    if (look.bar) {
+        DrawTextW(dc, look.text.c_str(), -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER | accel);
+    } else {
+        const int imageTop = area.top + (area.bottom - area.top - kMenuImageSize) / 2;
+        if ((item.itemState & ODS_CHECKED) != 0) {
+            RECT mark{area.left + kMenuPadding, imageTop, area.left + kMenuPadding + kMenuImageSize,
+                      imageTop + kMenuImageSize};
+            DrawFrameControl(dc, &mark, DFC_MENU, DFCS_MENUCHECK | DFCS_TRANSPARENT);
+        } else if (look.image >= 0 && ImageList1 != nullptr) {
+            ImageList_Draw(ImageList1, look.image, dc, area.left + kMenuPadding, imageTop, ILD_TRANSPARENT);
+        }
+        area.left += kMenuImageSize + 3 * kMenuPadding;
+        area.right -= 3 * kMenuPadding;
+        const std::size_t tab = look.text.find(L'\t');
+        DrawTextW(dc, look.text.c_str(), static_cast<int>(std::min(tab, look.text.size())), &area,
+                  DT_SINGLELINE | DT_VCENTER | DT_LEFT | accel);
+        if (tab != std::wstring::npos)
+            DrawTextW(dc, look.text.c_str() + tab + 1, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+    }
+    SelectObject(dc, old);
+    return true;
+}
+
+// --- the placeholder -------------------------------------------------------------------------------------------
+
+bool TForm1::PlaceholderMouse(HWND editor, UINT msg)
+{
+    if (!FPlaceholderArmed || editor != FEditor)
+        return false;
+    switch (msg) {
+        case WM_KILLFOCUS: FClickSelects = true; return false;
+        case WM_LBUTTONDOWN:
+            if (!FClickSelects && GetFocus() == editor)
+                return false;  // a click while the editor kept the focus places the caret
+            // The first click into the untouched placeholder, also the one that activates the window,
+            // selects it whole and places no caret.
+            FClickSelects = false;
+            if (GetFocus() != editor)
+                SetFocus(editor);
+            SendMessageW(editor, EM_SETSEL, 0, static_cast<LPARAM>(TextLength(editor)));
+            return true;
+        default: return false;
+    }
+}
+
+void TForm1::PlaceholderFocused(HWND editor)
+{
+    if (FPlaceholderArmed && editor == FEditor)
+        SendMessageW(editor, EM_SETSEL, 0, static_cast<LPARAM>(TextLength(editor)));
+}
+
+}  // namespace zarn::win
