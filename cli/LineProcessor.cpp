@@ -1,6 +1,7 @@
 #include "LineProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -177,6 +178,17 @@ void LineProcessor::Fill(Source& in)
     }
 }
 
+zarn::TextMark LineProcessor::UnmarkedUtf16AtStart(const Source& in)
+{
+    // UTF-16 without a mark shows itself by its zero bytes, by the rule every front end uses. The first
+    // 4 KiB of a file decide; a pipe or a person typing never waits for it.
+    std::array<char, 4096> start{};
+    const long long got = ReadInputAt(in.fd, start.data(), start.size(), in.base);
+    if (got <= 0)
+        return zarn::TextMark::None;
+    return zarn::FindUnmarkedUtf16(std::string_view(start.data(), static_cast<std::size_t>(got)));
+}
+
 bool LineProcessor::TakeTextMark(Source& in, Mode& mode)
 {
     // A byte-order mark is not part of the first line. A UTF-8 mark is only dropped: the bytes after it
@@ -186,14 +198,19 @@ bool LineProcessor::TakeTextMark(Source& in, Mode& mode)
     zarn::TextMark mark = zarn::FindTextMark(std::string_view(reinterpret_cast<const char*>(in.buf), in.end));
     if (mark == zarn::TextMark::Utf8 && FInput == Encoding::Cp932)
         mark = zarn::TextMark::None;  // bytes as named
+    std::size_t markLength = zarn::TextMarkLength(mark);
+    if (mark == zarn::TextMark::None && FInput == Encoding::Auto && in.seekable) {
+        mark = UnmarkedUtf16AtStart(in);
+        markLength = 0;
+    }
     if (mark != zarn::TextMark::Utf16LE && mark != zarn::TextMark::Utf16BE) {
-        in.pos = zarn::TextMarkLength(mark);
+        in.pos = markLength;
         return true;
     }
     if (FInput != Encoding::Auto)
         return false;
     in.utf16 = std::make_unique<Utf16Reader>(mark == zarn::TextMark::Utf16BE);
-    in.utf16->Prepend(in.buf + 2, in.end - 2);
+    in.utf16->Prepend(in.buf + markLength, in.end - markLength);
     in.end = 0;
     in.eof = false;
     in.minRoom = Utf16Reader::kMinRoom;

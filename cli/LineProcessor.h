@@ -19,6 +19,7 @@
 #include "ZarnLenient.h"
 #include "ZarnResolve.h"
 #include "ZarnSummary.h"
+#include "ZarnTextCodec.h"
 
 namespace zarn::cli {
 
@@ -116,6 +117,8 @@ private:
     void Fill(Source& in);
     // Reads the byte-order mark at the start of in: drops it, or sets in up to read UTF-16 (mode UTF-8).
     // false when the input must be refused (UTF-16 under a named encoding).
+    // A file's start read as UTF-16 without a byte-order mark (its zero bytes), or None.
+    static zarn::TextMark UnmarkedUtf16AtStart(const Source& in);
     bool TakeTextMark(Source& in, Mode& mode);
     // The line loop: rows for every line of in, to its end.
     void RunLines(Source& in, Mode& mode);

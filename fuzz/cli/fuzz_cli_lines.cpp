@@ -51,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pipe && settings.input == Encoding::Auto && (small || rest.size() > 60000))
         settings.input = Encoding::Utf8;
 
+    // A file whose start shows the zero bytes of UTF-16 without a mark is read as UTF-16; the model
+    // decodes only marked UTF-16. Such inputs are read under a named encoding in both.
+    if (settings.input == Encoding::Auto && !pipe) {
+        for (const std::string& input : inputs) {
+            if (zarn::FindUnmarkedUtf16(std::string_view(input).substr(0, 4096)) != zarn::TextMark::None)
+                settings.input = Encoding::Utf8;
+        }
+    }
     const model::Outcome expected = model::Expect(Dictionary(), inputs, settings);
     LineProcessor::Blocks blocks;
     if ((flags & 64) != 0)

@@ -341,6 +341,20 @@ TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText)
          "\xFE\xFF"
          "\0000\0009\0000\0001\0000\0000\0001"s,
          "", 0, docomo + "0901001\n", ""},
+        {"UTF-16LE without a mark, known by its zero bytes",
+         "0\0"
+         "9\0"
+         "0\0"
+         "1\0"
+         "0\0"
+         "0\0"
+         "1\0"
+         "\r\0"
+         "\n\0"s,
+         "", 0, docomo + "0901001\n", ""},
+        {"UTF-16BE without a mark",
+         "\0000\0009\0000\0001\0000\0000\0001"s,
+         "", 0, docomo + "0901001\n", ""},
         {"UTF-16 with a named encoding",
          "\xFF\xFE"
          "0\0"s,
