@@ -34,8 +34,9 @@ def fail(why):
     sys.exit(1)
 
 
-def wait_for(what, probe, seconds=20.0):
-    """probe() until it returns something true; fails naming `what` when the time is up."""
+def wait_for(what, probe, seconds=90.0):
+    """probe() until it returns something true; fails naming `what` when the time is up. The default is
+    generous: a sanitizer build on a busy machine takes many seconds to start and show itself."""
     end = time.monotonic() + seconds
     while True:
         found = probe()
@@ -143,7 +144,7 @@ def main():
                                    lambda: find(pyatspi, app, {pyatspi.ROLE_TEXT}, INFORMATION_NAME))
             wait_for("the first load", lambda: information.queryText().characterCount > 0)
             type_into(pyatspi, editor, TYPED)
-            wait_for("the typed text in the editor", lambda: editor_text(editor) == TYPED, 10)
+            wait_for("the typed text in the editor", lambda: editor_text(editor) == TYPED, 30)
             print("editor %s reads %s" % (editor.name, editor_text(editor)))
 
             table = find(pyatspi, app, {pyatspi.ROLE_TABLE}, RESULT_TABLE_NAME)
