@@ -45,10 +45,19 @@ if [ -x "$native/tests/cli/cli_tests" ] && [ -x "$native/tests/cli/cli_lenient_t
   # The information page names the plug-ins by their Windows paths.
   ZARN_TEST_PLUGIN_DIR_SHOWN="$(scripts/wine-run.sh winepath -w "$ZARN_TEST_PLUGIN_DIR")\\"
   export ZARN_TEST_PLUGIN_DIR_SHOWN
-  "$native/tests/cli/cli_lenient_tests" --gtest_brief=1 >"$dir/cli_lenient_tests.log" 2>&1 &
+  # As the window tests above, a program that fails runs once more before it counts (its first output
+  # stays in the log): one case of twenty once ended with status 1 and no output on a CI machine, and never
+  # here in a dozen runs under load.
+  twice() {
+    "$@" --gtest_brief=1 && return 0
+    echo "once more: $1"
+    "$@" --gtest_brief=1
+  }
+  twice "$native/tests/cli/cli_lenient_tests" >"$dir/cli_lenient_tests.log" 2>&1 &
   lenient=$!
-  "$native/tests/cli/cli_tests" --gtest_brief=1 || status=$?
-  wait "$lenient" || { status=1; cat "$dir/cli_lenient_tests.log"; }
+  twice "$native/tests/cli/cli_tests" || status=$?
+  wait "$lenient" || status=1
+  cat "$dir/cli_lenient_tests.log"
 else
   echo "zarn_tel_cli.exe's end-to-end cases skipped: no native build of cli_tests in $native"
 fi

@@ -125,11 +125,11 @@ TEST_F(CliLenientTest, SummaryBytes)
 TEST_F(CliLenientTest, SummaryOfNothingAndOfWhatCouldBeRead)
 {
     const Result empty = RunTool({"--summary", Write("empty.txt", "")});
-    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.status, 0) << "\n" << empty.err;
     EXPECT_EQ(empty.out, "特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n");
     // An input that cannot be read is reported; the summary of the others is still printed.
     const Result partly = RunTool({"--summary", (dir / "missing.txt").string(), Write("one.txt", "abc\n")});
-    EXPECT_EQ(partly.status, 2);
+    EXPECT_EQ(partly.status, 2) << "\n" << partly.err;
     EXPECT_NE(partly.err.find("missing.txt"), std::string::npos);
     EXPECT_EQ(partly.out, "結果なし\t1\t100.0%\n特定できません\t0\t0.0%\n");
 }

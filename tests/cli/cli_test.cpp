@@ -150,7 +150,7 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped)
     for (const auto& c : cases) {
         const std::string file = Write("input.txt", c.input);
         const Result result = Run(Args({Words(c.options), {file}}));
-        EXPECT_EQ(result.status, 0) << c.what;
+        EXPECT_EQ(result.status, 0) << c.what << "\n" << result.err;
         EXPECT_EQ(result.out, c.expected) << c.what;
         if (c.warning.empty()) {
             EXPECT_EQ(result.err, "") << c.what;
@@ -260,7 +260,7 @@ TEST_F(CliTest, RowsOnATerminalAreTextOnAWindowsConsoleAndBytesElsewhere)
 TEST_F(CliTest, OutputThatCannotBeWrittenFails)
 {
     const Result result = Run({}, Piped("0901\n"), "/dev/full");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, 1) << "\n" << result.err;
     EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
 }
 
@@ -375,7 +375,7 @@ TEST_F(CliTest, UnreadableInputIsNamedAndTheOthersAreStillDone)
     const std::string last = Write("last.txt", "abc");
     const std::string missing = (dir / "missing.txt").string();
     const Result result = Run({first, missing, dir.string(), last});
-    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.status, 2) << "\n" << result.err;
     EXPECT_EQ(result.out, "特定できません\t0901\n\tabc\n");
     EXPECT_NE(result.err.find(missing + ": No such file or directory"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(dir.string() + ": Is a directory"), std::string::npos) << result.err;
@@ -391,13 +391,13 @@ TEST_F(CliTest, JapaneseFileAndFolderNamesAreReadAndNamed)
 
     const std::string missing = (dir / "無い.txt").string();
     const Result unreadable = Run({missing, file});
-    EXPECT_EQ(unreadable.status, 2);
+    EXPECT_EQ(unreadable.status, 2) << "\n" << unreadable.err;
     EXPECT_EQ(unreadable.out, "特定できません\t0901\n");
     EXPECT_EQ(unreadable.err, "zarn_tel_cli: cannot open " + missing + ": No such file or directory\n");
 
     fs::create_directory(dir / "辞書");
     const Result empty = Run({"--dll-dir", (dir / "辞書").string(), file});
-    EXPECT_EQ(empty.status, 69);
+    EXPECT_EQ(empty.status, 69) << "\n" << empty.err;
     EXPECT_EQ(empty.err,
               "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + (dir / "辞書").string() + "\n");
 }
@@ -412,12 +412,12 @@ TEST_F(CliTest, WithoutPluginsTheToolNamesTheFolderAndReadsNothing)
             "zarn_tel_cli: 電話番号辞書がありません (no dictionary plug-in): " + folder.string() + "\n";
         // The input would block if it were read: the tool must stop before it.
         const Result result = Run({"--dll-dir", folder.string(), "-"}, FromFile("/dev/zero"));
-        EXPECT_EQ(result.status, 69) << folder;
+        EXPECT_EQ(result.status, 69) << folder << "\n" << result.err;
         EXPECT_EQ(result.out, "") << folder;
         EXPECT_EQ(result.err, expected) << folder;
 
         const Result info = Run({"--info", "--dll-dir", folder.string()});
-        EXPECT_EQ(info.status, 69) << folder;
+        EXPECT_EQ(info.status, 69) << folder << "\n" << info.err;
         EXPECT_EQ(info.err, expected) << folder;
         EXPECT_NE(info.out.find("[検索データ情報]\n" + expected.substr(14)), std::string::npos) << info.out;
     }
@@ -487,19 +487,19 @@ TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0)
 {
     for (const char* bad : {"--bogus", "--input-encoding latin1", "--dll-dir", "-x", "--crlf=yes"}) {
         const Result result = Run(Words(bad), FromFile("/dev/null"));
-        EXPECT_EQ(result.status, 64) << bad;
+        EXPECT_EQ(result.status, 64) << bad << "\n" << result.err;
         EXPECT_EQ(result.out, "") << bad;
         EXPECT_NE(result.err.find("--help"), std::string::npos) << bad;
     }
     for (const char* flag : {"--help", "-h", "--dll-dir=/nonexistent -h"}) {
         const Result help = Run(Words(flag), FromFile("/dev/zero"));
-        EXPECT_EQ(help.status, 0) << flag;
+        EXPECT_EQ(help.status, 0) << flag << "\n" << help.err;
         EXPECT_EQ(help.out.rfind("Usage: zarn_tel_cli [OPTION]... [FILE]...\n", 0), 0u) << flag;
         EXPECT_EQ(help.err, "") << flag;
     }
     for (const char* flag : {"--version", "-V"}) {
         const Result version = Run(Words(flag), FromFile("/dev/zero"));
-        EXPECT_EQ(version.status, 0) << flag;
+        EXPECT_EQ(version.status, 0) << flag << "\n" << version.err;
         EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) " ZARN_TEST_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
         EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
     }
@@ -509,7 +509,7 @@ TEST_F(CliTest, InfoWithAFileIsBadUsage)
 {
     const std::string file = Write("list.txt", "0901\n");
     const Result result = Run({"--info", file});
-    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.status, 64) << "\n" << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "zarn_tel_cli: option '--info' takes no FILE: '" + file +
                               "'\nTry 'zarn_tel_cli --help' for more information.\n");
@@ -532,7 +532,7 @@ TEST_F(CliTest, AnInputThatIsTheOutputIsRefusedAndTheOthersAreDone)
             run.appendToStdoutFile = append;
             const Result result = zarn_test::RunProgram(run);
             const std::string name = standardInput ? "standard input" : same;
-            EXPECT_EQ(result.status, 2) << how << " " << name;
+            EXPECT_EQ(result.status, 2) << how << " " << name << "\n" << result.err;
             EXPECT_EQ(result.err, "zarn_tel_cli: 入力ファイルと出力先が同じです: " + name + "\n") << how;
             EXPECT_EQ(Read(same), append ? "0901\n\tabc\n" : "\tabc\n") << how << " " << name;
         }
@@ -611,7 +611,7 @@ TEST_F(CliTest, HelpSpeaksTheLanguageOfTheLocale)
         run.argv = {kCli, "--help"};
         run.environment = c.environment;
         const Result result = zarn_test::RunProgram(run);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 0) << "\n" << result.err;
         EXPECT_EQ(result.out.rfind(c.start, 0), 0u) << c.environment.back() << "\n" << result.out;
     }
 }
