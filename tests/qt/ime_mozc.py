@@ -17,6 +17,7 @@ With CANDIDATES.png it also takes a picture of the screen with Mozc's candidate 
 Prints "SKIP: why" and exits 0 where a part is not installed.
 """
 import glob
+import importlib.util
 import os
 import pwd
 import select
@@ -32,11 +33,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import atspi_editor  # noqa: E402  (its AT-SPI helpers; same folder)
 from atspi_editor import fail, skip, wait_for  # noqa: E402
 
-COMMANDS = ("xvfb-run", "Xvfb", "xauth", "dbus-daemon", "openbox", "fcitx5", "fcitx5-remote", "xdotool", "setpriv")
+COMMANDS = ("xvfb-run", "Xvfb", "xauth", "dbus-daemon", "dbus-send", "openbox", "fcitx5", "fcitx5-remote", "xdotool",
+            "setpriv")
 SHOT_COMMANDS = ("xwd", "xwdtopnm", "pnmtopng")
 MOZC_ADDON = "/usr/share/fcitx5/addon/mozc.conf"
 QT_FCITX_PLUGIN = "platforminputcontexts/libfcitx5platforminputcontextplugin.so"
-# Only what typing into a Qt window needs: fewer addons start sooner and leave nothing on the bus.
+# Only what typing into a Qt window on X11 needs, so that fcitx5 is ready sooner.
 FCITX_ADDONS = "xcb,dbus,dbusfrontend,classicui,keyboard,mozc"
 MARK = "ZARN_IME_RUN"  # in the environment of every process of a run, so that leftovers can be found
 USER = "nobody"
@@ -59,9 +61,6 @@ Layout=
 """
 FCITX_CONFIG = """[Hotkey/TriggerKeys]
 0=Control+space
-
-[Behavior]
-ShareInputState=No
 """
 
 
@@ -82,9 +81,7 @@ def check_installed(shot):
         skip("fcitx5-mozc is not installed")
     if not any(os.path.exists(os.path.join(folder, QT_FCITX_PLUGIN)) for folder in qt_plugin_folders()):
         skip("fcitx5-frontend-qt6 (Qt 6's fcitx5 input context) is not installed")
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("pyatspi") is None:
         skip("python3-pyatspi is not installed")
     if not any(os.path.exists(path) for path in atspi_editor.BUS_LAUNCHERS):
         skip("at-spi2-core is not installed")
@@ -157,10 +154,10 @@ class Run:
         with open(os.path.join(home, ".config", "fcitx5", "config"), "w") as config:
             config.write(FCITX_CONFIG)
         env = {key: value for key, value in os.environ.items()
-               if key not in ("QT_IM_MODULE", "GTK_IM_MODULE", "XMODIFIERS", "DBUS_SESSION_BUS_ADDRESS")}
+               if key not in ("QT_IM_MODULE", "GTK_IM_MODULE", "XMODIFIERS", "DBUS_SESSION_BUS_ADDRESS", "LC_ALL")}
         env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                    XDG_DATA_HOME=os.path.join(home, ".local", "share"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
-                   XDG_RUNTIME_DIR=runtime, LANG=japanese_locale(), LC_ALL="")
+                   XDG_RUNTIME_DIR=runtime, LANG=japanese_locale())
         env[MARK] = top
         self.env = env
         self.processes = []
@@ -194,6 +191,12 @@ class Run:
 
     def type(self, text):
         subprocess.run(["xdotool", "type", "--delay", "80", text], env=self.env, timeout=60, check=True)
+
+    def fcitx_on_bus(self):
+        """Asked of the bus itself: fcitx5-remote would have the bus start a second fcitx5 of its own."""
+        return "boolean true" in self.output(
+            "dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus.NameHasOwner", "string:org.fcitx.Fcitx5")
 
     def ime_state(self):
         """fcitx5's state of the focused input: "0" none, "1" input method off, "2" on."""
@@ -281,10 +284,17 @@ def candidates_shot(run, editor, path):
     run.type("denwa")
     run.keys("space", "space")
     # The window is fcitx5's own and not on the accessibility bus: seen on the screen or not at all.
-    wait_for("Mozc's candidate window", lambda: run.output("xdotool", "search", "--onlyvisible", "--class", "fcitx"), 30)
+    wait_for("Mozc's candidate window",
+             lambda: run.output("xdotool", "search", "--onlyvisible", "--class", "fcitx"), 30)
     time.sleep(0.5)  # its first paint
-    subprocess.run("xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > '%s'" % path, shell=True, env=run.env,
-                   timeout=60, check=True)
+    with open(path, "wb") as picture:
+        dump = subprocess.Popen(["xwd", "-root", "-silent"], env=run.env, stdout=subprocess.PIPE)
+        pnm = subprocess.Popen(["xwdtopnm"], stdin=dump.stdout, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        png = subprocess.Popen(["pnmtopng"], stdin=pnm.stdout, stdout=picture)
+        dump.stdout.close()
+        pnm.stdout.close()
+        if png.wait(60) != 0 or pnm.wait(60) != 0 or dump.wait(60) != 0:
+            fail("no picture of the screen")
     run.keys("Escape", "Escape")
 
 
@@ -299,8 +309,7 @@ def watching(process, probe):
 
 def start_program(run, program, pyatspi):
     """The program, its dictionaries loaded and its editor's input context known to fcitx5."""
-    wait_for("fcitx5 on the session bus", lambda: subprocess.run(
-        ["fcitx5-remote"], env=run.env, capture_output=True, timeout=20).returncode == 0, 60)
+    wait_for("fcitx5 on the session bus", run.fcitx_on_bus, 60)
     process = run.start([program], "zarn_tel.log", QT_IM_MODULE="fcitx", QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     app = wait_for("the program on the accessibility bus",
@@ -330,11 +339,13 @@ def drive(run, program, shot):
     empty_editor(run, editor)
     run.type("090-1234-5678")
     run.keys("Return")
-    wait_for("the whole number committed", watching(process, lambda: as_ascii_number(text()) == "090-1234-5678"), 30)
+    wait_for("the whole number committed",
+             watching(process, lambda: as_ascii_number(text()) == "090-1234-5678"), 30)
     committed = text()
     if committed == "090-1234-5678":
         fail("the number reached the editor as typed, not through the input method")
-    print("090-1234-5678 Return: the editor reads %s (%s)" % (committed, " ".join("U+%04X" % ord(c) for c in committed)))
+    code_points = " ".join("U+%04X" % ord(char) for char in committed)
+    print("090-1234-5678 Return: the editor reads %s (%s)" % (committed, code_points))
     wait_for("the committed line in the result table", watching(process, lambda: committed in first_row(table)), 30)
     print("result row: %s" % first_row(table))
     print("status bar: %s" % status_texts(pyatspi, app))
@@ -360,8 +371,8 @@ def inner(top, program, shot):
         run.start(["openbox"], "openbox.log")
         run.start(["fcitx5", "-D", "--disable", "all", "--enable", FCITX_ADDONS], "fcitx5.log")
         drive(run, program, shot)
-    except SystemExit as failed:
-        if failed.code:
+    except BaseException as error:
+        if not isinstance(error, SystemExit) or error.code:
             print_logs(top)
         raise
     finally:
