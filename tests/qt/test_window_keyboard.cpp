@@ -137,7 +137,27 @@ private slots:
         PressKey(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(editor->toPlainText(), opened);
         QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{QStringLiteral("abc"), QStringLiteral("090-1204-5678")}));
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), typed);
         QVERIFY(w->messages.isEmpty());
+    }
+
+    void undoOfAWholeTextKeepsItsBufferWithoutACopy()
+    {
+        TRichEditDD editor(nullptr);
+        editor.setPlainText(QStringLiteral("typed\n").repeated(1000));
+        const QChar* typed = editor.Store().Text().constData();
+        editor.replaceAllText(QStringLiteral("opened\n").repeated(1000));
+        const QChar* opened = editor.Store().Text().constData();
+        // Undo and redo hand the very buffers back and forth.
+        editor.undo();
+        QCOMPARE(editor.Store().Text().constData(), typed);
+        QCOMPARE(editor.blockCount(), 1001);
+        editor.redo();
+        QCOMPARE(editor.Store().Text().constData(), opened);
+        editor.undo();
+        QCOMPARE(editor.Store().Text().constData(), typed);
+        QVERIFY(!editor.isUndoAvailable());
     }
 
     void anOpenTooLongForTheEditorKeepsTextRowsAndHistory()
