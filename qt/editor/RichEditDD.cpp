@@ -206,7 +206,7 @@ void TRichEditDD::undo()
         const TZarnLineChange change = FLog.Undo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
-        Remeasure();
+        Remeasure(change);
         AfterChange(change);
     }
 }
@@ -219,7 +219,7 @@ void TRichEditDD::redo()
         const TZarnLineChange change = FLog.Redo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
-        Remeasure();
+        Remeasure(change);
         AfterChange(change);
     }
 }
@@ -235,15 +235,22 @@ void TRichEditDD::Edit(int pos, int len, QString text, TZarnEditLog::Kind kind)
     FLog.Add(FStore, pos, std::move(removed), inserted, anchorBefore, cursorBefore, kind);
     FAnchor = FCursor = pos + inserted;
     if (len > 0) {
-        Remeasure();
+        Remeasure(change);
     }
     AfterChange(change);
 }
 
-void TRichEditDD::Remeasure()
+void TRichEditDD::Remeasure(const TZarnLineChange& change)
 {
     FWidest = 0;
-    Measure(0, FStore.LineCount());
+    // The lines the edit brought are measured after it (AfterChange); only the others are measured here.
+    if (change.firstLine > 0) {
+        Measure(0, change.firstLine);
+    }
+    const int behind = change.firstLine + change.linesAdded;
+    if (behind < FStore.LineCount()) {
+        Measure(behind, FStore.LineCount() - behind);
+    }
 }
 
 void TRichEditDD::ReplaceSelection(QString text, TZarnEditLog::Kind kind)

@@ -176,9 +176,9 @@ private:
     void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
     void ReplaceSelection(QString text, TZarnEditLog::Kind kind);
     void AfterChange(const TZarnLineChange& change);
-    // Measures every line again: after an edit that took text out, the widest line may be narrower, and
-    // a text that fits again shows from its left edge.
-    void Remeasure();
+    // Measures the lines around an edit again: after an edit that took text out, the widest line may be
+    // narrower, and a text that fits again shows from its left edge. AfterChange measures the edit's own.
+    void Remeasure(const TZarnLineChange& change);
     void DeleteTo(int target, TZarnEditLog::Kind kind);
     void SetCursor(int cursor, bool keepAnchor);
     void AfterCursorMove(int oldCursor, int oldAnchor);
