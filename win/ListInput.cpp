@@ -36,7 +36,8 @@ void PassListDropsToEditor(const TForm1& form)
 
 bool PasteFromList(const TForm1& form, const MSG& msg)
 {
-    if (msg.message != WM_KEYDOWN || Pressed(VK_MENU) || (msg.hwnd != form.ListView() && msg.hwnd != form.SummaryList()))
+    if (msg.message != WM_KEYDOWN || Pressed(VK_MENU) ||
+        (msg.hwnd != form.ListView() && msg.hwnd != form.SummaryList()))
         return false;
     const bool control = Pressed(VK_CONTROL), shift = Pressed(VK_SHIFT);
     const bool paste = (control && !shift && msg.wParam == 'V') || (shift && !control && msg.wParam == VK_INSERT);

@@ -220,7 +220,8 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), list);
         PressKey(Qt::Key_V, Qt::ControlModifier);
         // Over the placeholder the paste replaces it whole; after typing it goes in at the caret.
-        QCOMPARE(editor->toPlainText(), typedFirst ? QStringLiteral("abc\n090-1204-5678") : QStringLiteral("090-1204-5678"));
+        QCOMPARE(editor->toPlainText(),
+                 typedFirst ? QStringLiteral("abc\n090-1204-5678") : QStringLiteral("090-1204-5678"));
         QCOMPARE(QApplication::focusWidget(), editor);
         QCOMPARE(Column(*f.ResultModel(), 0).last(), kTuka);
     }

@@ -952,8 +952,8 @@ TEST_F(WinFormKeys, PageKeysSwitchPagesFromAnywhere)
             bool shift;
             int page;
         };
-        const Step steps[] = {{VK_TAB, false, 1}, {VK_NEXT, false, 2}, {VK_TAB, true, 1}, {VK_PRIOR, false, 0},
-                              {VK_PRIOR, false, 2}, {VK_NEXT, false, 0}};
+        const Step steps[] = {{VK_TAB, false, 1},   {VK_NEXT, false, 2},  {VK_TAB, true, 1},
+                              {VK_PRIOR, false, 0}, {VK_PRIOR, false, 2}, {VK_NEXT, false, 0}};
         for (const Step& step : steps) {
             Press(step.key, true, step.shift);
             EXPECT_EQ(TabCtrl_GetCurSel(form->Tabs()), step.page);
@@ -1002,6 +1002,5 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
     SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N18, 0);
     EXPECT_EQ(form->CurrentSort().column, 0);
 }
-
 
 }  // namespace
