@@ -46,6 +46,10 @@ inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
 // The tool bar's button for the buttons that do not fit (shown only in a very narrow window).
 inline constexpr char kMoreToolButtonsName[] = "ツールバーのほかのボタン";
 
+// Sorting from the keyboard: the result list's popup items that sort as a click on a column's header does.
+inline constexpr char kSortByResult[] = "結果で並び替え";      // N18
+inline constexpr char kSortByNumber[] = "電話番号で並び替え";  // N19
+
 // Pages: the tabs of PageControl1.
 inline constexpr char kResultsPage[] = "結果";
 inline constexpr char kVersionPage[] = "ﾊﾞｰｼﾞｮﾝ";

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include "ImageList.h"
+#include "InputRedirect.h"
+#include "PageKeys.h"
 #include "PlaceholderSelection.h"
 #include "PopupShortcuts.h"
 #include "ResultExport.h"
@@ -310,6 +312,28 @@ void TForm1::CreateContextMenuKey()
     contextMenuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     addAction(contextMenuKey);
     ConnectGuarded(contextMenuKey, &QAction::triggered, this, &OpenFocusedPopup);
+}
+
+void TForm1::CreateKeyboardPaths()
+{
+    // Sorting without a mouse: the result list's popup sorts by either column, as a header click does
+    // (a second time the other way round).
+    N18 = NewItem("N18", texts::kSortByResult, QKeySequence(), -1);
+    N19 = NewItem("N19", texts::kSortByNumber, QKeySequence(), -1);
+    PopupMenu1->insertActions(N4, {N18, N19});
+    ConnectGuarded(N18, &QAction::triggered, this, [this] { ListView1ColumnClick(0); });
+    ConnectGuarded(N19, &QAction::triggered, this, [this] { ListView1ColumnClick(1); });
+
+    AddPageKeys(this, PageControl1);
+
+    // Files dropped on a list, and the paste key in one, go to the editor.
+    const auto drop = [this](const QStringList& files) { FEditor->OnDrop(files); };
+    const auto paste = [this] {
+        P1->trigger();
+        FEditor->setFocus();
+    };
+    TInputRedirect::Install(ListView1, drop, paste);
+    TInputRedirect::Install(ListView2, drop, paste);
 }
 
 void TForm1::CreateStatusBar()

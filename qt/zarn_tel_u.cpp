@@ -109,8 +109,9 @@ void TForm1::FormCreate()
     // chain is the order the controls are created in, and the editor comes last, so the chain wraps
     // from it to the page tabs. (Qt's setTabOrder breaks the chain here: the scroll areas' viewports
     // are focus proxies.) Tool buttons take no focus, as on Windows.
-    CreateEditor();
+    // The summary page's list comes before the editor in the chain, as the other pages' contents do.
     CreateSummaryPage();
+    CreateEditor();
     CreateLenientItem();
 
     // Popup menus are windows of their own and do not inherit the window's font. Separators stay
@@ -122,6 +123,7 @@ void TForm1::FormCreate()
 
     CreateDialogs();
     CreateContextMenuKey();
+    CreateKeyboardPaths();
     NameControlsForScreenReaders(*this);
 
     ShowTally();
@@ -345,7 +347,8 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         throw ETextTooLong(FEditor->textLimit());
     }
     FSession->ClearRows();
-    FEditor->setPlainText(std::move(text));
+    // One undo step, as a paste over everything: the typed text comes back with Ctrl+Z.
+    FEditor->replaceAllText(std::move(text));
 }
 
 void TForm1::ToolButton1Click()

@@ -128,6 +128,8 @@ private:
     void CreateInfoPage();
     void CreateDialogs();
     void CreateContextMenuKey();
+    // Sorting from the keyboard, the page keys, and input aimed at the lists sent to the editor.
+    void CreateKeyboardPaths();
     void CreateStatusBar();
     void CreateEditor();
     QAction* NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image);
@@ -215,6 +217,10 @@ public:
     QTableView* ListView2 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QAction* N17 = nullptr;
+
+    // Sorting from the keyboard: PopupMenu1's items that sort as a header click does.
+    QAction* N18 = nullptr;  // 結果で並び替え
+    QAction* N19 = nullptr;  // 電話番号で並び替え
 
 private:
     TRichEditDD* FEditor = nullptr;

@@ -37,4 +37,36 @@ bool MoveFocusByKey(const TForm1& form, const MSG& msg)
     return true;
 }
 
+bool SwitchPageByKey(const TForm1& form, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || !Pressed(VK_CONTROL) || Pressed(VK_MENU) || msg.hwnd == nullptr ||
+        GetAncestor(msg.hwnd, GA_ROOT) != form.Handle())
+        return false;
+    int step = 0;
+    if (msg.wParam == VK_TAB)
+        step = Pressed(VK_SHIFT) ? -1 : 1;
+    else if (msg.wParam == VK_NEXT && !Pressed(VK_SHIFT))
+        step = 1;
+    else if (msg.wParam == VK_PRIOR && !Pressed(VK_SHIFT))
+        step = -1;
+    if (step == 0)
+        return false;
+    const HWND tabs = form.Tabs();
+    const int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    if (count <= 0)
+        return true;
+    const HWND focus = GetFocus();
+    const bool onPage = focus == form.ListView() || focus == form.Info() || focus == form.SummaryList();
+    const int shown = static_cast<int>(SendMessageW(tabs, TCM_GETCURSEL, 0, 0));
+    // As a click on a tab: the window hears of the change the tab control's way and shows the page.
+    NMHDR header{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)), TCN_SELCHANGING};
+    SendMessageW(form.Handle(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>((shown + step + count) % count), 0);
+    header.code = TCN_SELCHANGE;
+    SendMessageW(form.Handle(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    if (onPage)
+        SetFocus(tabs);
+    return true;
+}
+
 }  // namespace zarn::win

@@ -34,7 +34,7 @@ struct EditorSwap::EditMessage {
     LPARAM lParam = 0;
     bool key = false, paste = false, cut = false, clear = false, backspace = false;
     bool typed = false;  // a character typed over the selection (surrogate halves are left to the control)
-    bool editing = false, undo = false, redo = false;
+    bool editing = false, undo = false, redo = false, redoShiftZ = false;
 
     EditMessage(UINT m, WPARAM w, LPARAM l) : msg(m), wParam(w), lParam(l)
     {
@@ -51,7 +51,9 @@ struct EditorSwap::EditMessage {
                   msg == WM_SYSKEYDOWN || msg == WM_UNDO || msg == EM_UNDO || msg == EM_REDO || msg == WM_IME_CHAR ||
                   msg == WM_IME_COMPOSITION || msg == WM_IME_ENDCOMPOSITION;
         undo = msg == WM_UNDO || msg == EM_UNDO || (key && control && !shift && wParam == 'Z');
-        redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y');
+        // Redo: Ctrl+Y, and Ctrl+Shift+Z as in the Qt window.
+        redoShiftZ = key && control && shift && wParam == 'Z';
+        redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y') || redoShiftZ;
     }
 
     // The text the message puts in the selection's place, as far as it is known before the message runs.
@@ -73,6 +75,8 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
     const EditMessage edit(msg, wParam, lParam);
     if (editor != FHost.CurrentEditor() || !edit.editing)  // a new editor being filled passes its messages unchanged
         return DefSubclassProc(editor, msg, wParam, lParam);
+    if (edit.redoShiftZ)  // the rich edit's own redo key is Ctrl+Y alone
+        return Edit(editor, EM_REDO, 0, 0);
     if (edit.undo && FReplacedEditor != nullptr && SendMessageW(editor, EM_CANUNDO, 0, 0) == 0) {
         BringBackHiddenEditor(FReplacedEditor, FRedoEditor);
         return TRUE;

@@ -67,6 +67,9 @@ enum CommandId : UINT {
     ID_N17,        // summary popup: ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ
     ID_TOOLBUTTON1,
     ID_TOOLBUTTON2,
+    // Sorting from the keyboard: result popup items that sort as a header click does.
+    ID_N18,  // result popup: 結果で並び替え
+    ID_N19,  // result popup: 電話番号で並び替え
 };
 
 struct TForm1Options {

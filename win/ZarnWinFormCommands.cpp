@@ -7,6 +7,7 @@
 #include <cwchar>
 
 #include "KeyboardNavigation.h"
+#include "ListInput.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
@@ -45,13 +46,15 @@ void TForm1::Command(UINT id)
         case ID_N14: SendMessageW(RichEdit1, WM_COPY, 0, 0); break;
         case ID_N15: N15Click(); break;
         case ID_N17: CopySummary(); break;
+        case ID_N18: ListView1ColumnClick(0); break;
+        case ID_N19: ListView1ColumnClick(1); break;
         default: break;
     }
 }
 
 bool TForm1::TranslateShortcut(const MSG& msg)
 {
-    if (MoveFocusByKey(*this, msg))
+    if (MoveFocusByKey(*this, msg) || SwitchPageByKey(*this, msg) || PasteFromList(*this, msg))
         return true;
     if (msg.message != WM_KEYDOWN || (GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
         return false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AccessibleNames.h"
+#include "ListInput.h"
 #include "WinText.h"
 #include "ZarnWindowTexts.h"
 
@@ -104,6 +105,7 @@ void TForm1::FormCreate()
     CreatePages();
     CreateTips();
     CreateEditor();
+    PassListDropsToEditor(*this);
     FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();
@@ -163,6 +165,8 @@ void TForm1::CreateMenus()
     // PopupMenu1 of the result list.
     PopupMenu1 = CreatePopupMenu();
     item(PopupMenu1, ID_N1, texts::kUnsorted, nullptr, kNoImage);
+    item(PopupMenu1, ID_N18, texts::kSortByResult, nullptr, kNoImage);
+    item(PopupMenu1, ID_N19, texts::kSortByNumber, nullptr, kNoImage);
     item(PopupMenu1, ID_N4, texts::kCopyToClipboard, L"Ctrl+C", kImageCopy);
     item(PopupMenu1, ID_S2, texts::kSaveResults, L"Ctrl+S", kImageSave);
 

@@ -194,9 +194,10 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
         std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
         nuls = PrepareForRichEdit(text);
-        // The whole content replaced: the list follows it once.
+        // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
+        // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.
         SendMessageW(FEditor, EM_SETSEL, 0, -1);
-        FSwap.ReplaceSelection(text, false);
+        FSwap.ReplaceSelection(text, true);
         SendMessageW(FEditor, EM_SETSEL, 0, 0);
         SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
     }

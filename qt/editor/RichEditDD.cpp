@@ -89,6 +89,20 @@ void TRichEditDD::setPlainText(QString&& text)
     }
 }
 
+void TRichEditDD::replaceAllText(QString&& text)
+{
+    if (!FPreedit.isEmpty()) {
+        FPreedit.clear();
+        QGuiApplication::inputMethod()->reset();
+    }
+    // A step of its own, never merged into typing before it.
+    FLog.Seal();
+    Edit(0, FStore.Size(), TZarnTextStore::Normalize(std::move(text)), TZarnEditLog::Kind::Other);
+    // Like a text set whole, a file is shown from its start.
+    verticalScrollBar()->setValue(0);
+    setSelection(0, 0);
+}
+
 QString TRichEditDD::selectedText() const
 {
     return FStore.Text().mid(selectionStart(), selectionEnd() - selectionStart());
@@ -192,6 +206,7 @@ void TRichEditDD::undo()
         const TZarnLineChange change = FLog.Undo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
+        Remeasure(change);
         AfterChange(change);
     }
 }
@@ -204,6 +219,7 @@ void TRichEditDD::redo()
         const TZarnLineChange change = FLog.Redo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
+        Remeasure(change);
         AfterChange(change);
     }
 }
@@ -218,7 +234,23 @@ void TRichEditDD::Edit(int pos, int len, QString text, TZarnEditLog::Kind kind)
     NotifyAccessibility(pos, removed, inserted);
     FLog.Add(FStore, pos, std::move(removed), inserted, anchorBefore, cursorBefore, kind);
     FAnchor = FCursor = pos + inserted;
+    if (len > 0) {
+        Remeasure(change);
+    }
     AfterChange(change);
+}
+
+void TRichEditDD::Remeasure(const TZarnLineChange& change)
+{
+    FWidest = 0;
+    // The lines the edit brought are measured after it (AfterChange); only the others are measured here.
+    if (change.firstLine > 0) {
+        Measure(0, change.firstLine);
+    }
+    const int behind = change.firstLine + change.linesAdded;
+    if (behind < FStore.LineCount()) {
+        Measure(behind, FStore.LineCount() - behind);
+    }
 }
 
 void TRichEditDD::ReplaceSelection(QString text, TZarnEditLog::Kind kind)
@@ -408,7 +440,11 @@ void TRichEditDD::ensureCursorVisible()
     }
     QScrollBar* hbar = horizontalScrollBar();
     const int width = viewport()->width() - 2 * kMargin;
-    if (x < hbar->value()) {
+    // A caret within the first view shows the text from its left edge: no start of a line is cut off
+    // (an offset left from a wider text before, such as the selected placeholder, goes).
+    if (x + 1 <= width) {
+        hbar->setValue(0);
+    } else if (x < hbar->value()) {
         hbar->setValue(x);
     } else if (x + 1 > hbar->value() + width) {
         hbar->setValue(x + 1 - width);

@@ -74,6 +74,11 @@ public:
     // and the text stays as it was; so do paste, insertPlainText and appendPlainText.
     void setPlainText(const QString& text) { setPlainText(QString(text)); }
     void setPlainText(QString&& text);
+    // Replaces the whole text as one undo step, as a paste over everything does (an opened or dropped
+    // file): the old text stays in the edit log without a copy, and undo brings it back. CR LF and a lone
+    // CR become '\n'; the cursor goes to the start. A text longer than the store holds is refused with
+    // ETextTooLong, the text staying as it was.
+    void replaceAllText(QString&& text);
     // The most characters (UTF-16 units) the text may hold. Tests lower it to try the refusal.
     qsizetype textLimit() const { return FStore.Limit(); }
     void setTextLimit(qsizetype limit) { FStore.SetLimit(limit); }
@@ -171,6 +176,9 @@ private:
     void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
     void ReplaceSelection(QString text, TZarnEditLog::Kind kind);
     void AfterChange(const TZarnLineChange& change);
+    // Measures the lines around an edit again: after an edit that took text out, the widest line may be
+    // narrower, and a text that fits again shows from its left edge. AfterChange measures the edit's own.
+    void Remeasure(const TZarnLineChange& change);
     void DeleteTo(int target, TZarnEditLog::Kind kind);
     void SetCursor(int cursor, bool keepAnchor);
     void AfterCursorMove(int oldCursor, int oldAnchor);

@@ -60,9 +60,20 @@ QList<QTextLayout::FormatRange> PreeditFormats(const QInputMethodEvent& event, i
     return formats;
 }
 
+// Redo: the platform's key, and both Ctrl+Y and Ctrl+Shift+Z everywhere, as in the Win32 window.
+bool IsRedoKey(const QKeyEvent& key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return key.matches(QKeySequence::Redo) || pressed == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           pressed == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
 // The editing keys that are the editor's own, before any shortcut of the window.
 bool IsEditingShortcut(const QKeyEvent& key)
 {
+    if (IsRedoKey(key)) {
+        return true;
+    }
     static const QKeySequence::StandardKey kOwn[] = {QKeySequence::Undo,
                                                      QKeySequence::Redo,
                                                      QKeySequence::Cut,
@@ -175,10 +186,10 @@ void TRichEditDD::keyPressEvent(QKeyEvent* event)
 // Undo and redo, the clipboard, deleting, and a line break.
 bool TRichEditDD::EditingKey(QKeyEvent* event)
 {
-    if (event == QKeySequence::Undo) {
-        undo();
-    } else if (event == QKeySequence::Redo) {
+    if (IsRedoKey(*event)) {
         redo();
+    } else if (event == QKeySequence::Undo) {
+        undo();
     } else if (event == QKeySequence::Cut) {
         cut();
     } else if (event == QKeySequence::Copy) {

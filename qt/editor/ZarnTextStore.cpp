@@ -216,7 +216,8 @@ TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& curs
     FUndo.pop_back();
     record.inserted = store.Text().mid(record.pos, record.insertedLen);
     record.removedLen = static_cast<int>(record.removed.size());
-    const TZarnLineChange change = store.Replace(record.pos, record.insertedLen, record.removed);
+    // Moved in, so a whole text is taken over without a copy.
+    const TZarnLineChange change = store.Replace(record.pos, record.insertedLen, std::move(record.removed));
     record.removed = QString();
     anchor = record.anchorBefore;
     cursor = record.cursorBefore;
@@ -230,8 +231,9 @@ TZarnLineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& curs
     Record record = std::move(FRedo.back());
     FRedo.pop_back();
     record.removed = store.Text().mid(record.pos, record.removedLen);
-    const TZarnLineChange change = store.Replace(record.pos, record.removedLen, record.inserted);
+    // Moved in, so a whole text is taken over without a copy.
     record.insertedLen = static_cast<int>(record.inserted.size());
+    const TZarnLineChange change = store.Replace(record.pos, record.removedLen, std::move(record.inserted));
     record.inserted = QString();
     anchor = cursor = record.pos + record.insertedLen;
     FUndo.push_back(std::move(record));

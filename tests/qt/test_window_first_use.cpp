@@ -5,7 +5,7 @@
 //
 // The rules the editor must keep, whatever widget it is:
 //   - the editor has the focus when the window opens; Tab and Shift+Tab go editor -> page tabs ->
-//     the page shown (result list or information page) -> editor; Tab in the editor moves on and
+//     the page shown (result list, information page or summary list) -> editor; Tab in the editor moves on and
 //     inserts nothing; tool buttons take no focus;
 //   - while the editor holds exactly the untouched placeholder, the first focus and the first click
 //     select it whole and a paste replaces it whole; after any change of the text nothing is selected
@@ -112,26 +112,33 @@ private slots:
 
     void focusStartsInTheEditorAndTabFollowsTheScreen_data()
     {
-        QTest::addColumn<bool>("informationPage");
+        QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("backwards");
-        QTest::addRow("results page, Tab") << false << false;
-        QTest::addRow("results page, Shift+Tab") << false << true;
-        QTest::addRow("information page, Tab") << true << false;
-        QTest::addRow("information page, Shift+Tab") << true << true;
+        QTest::addRow("results page, Tab") << "results" << false;
+        QTest::addRow("results page, Shift+Tab") << "results" << true;
+        QTest::addRow("information page, Tab") << "information" << false;
+        QTest::addRow("information page, Shift+Tab") << "information" << true;
+        QTest::addRow("summary page, Tab") << "summary" << false;
+        QTest::addRow("summary page, Shift+Tab") << "summary" << true;
     }
 
     void focusStartsInTheEditorAndTabFollowsTheScreen()
     {
-        QFETCH(bool, informationPage);
+        QFETCH(QString, page);
         QFETCH(bool, backwards);
         auto w = ActiveWindow();
         TForm1& f = *w->form;
         QCOMPARE(QApplication::focusWidget(), f.Editor());
-        if (informationPage) {
+        // The same order on every page: editor, page tabs, the page's contents.
+        QWidget* contents = f.ListView1;
+        if (page == QLatin1String("information")) {
             f.PageControl1->setCurrentWidget(f.TabSheet2);
+            contents = f.RichEdit1;
+        } else if (page == QLatin1String("summary")) {
+            f.PageControl1->setCurrentWidget(f.TabSheet3);
+            contents = f.ListView2;
         }
-        QList<QWidget*> order{f.Editor(), f.PageControl1->tabBar(),
-                              informationPage ? static_cast<QWidget*>(f.RichEdit1) : f.ListView1, f.Editor()};
+        QList<QWidget*> order{f.Editor(), f.PageControl1->tabBar(), contents, f.Editor()};
         if (backwards) {
             std::reverse(order.begin(), order.end());
         }

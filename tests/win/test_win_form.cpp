@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -788,6 +789,218 @@ TEST_F(WinForm, TheProgramCarriesItsIconInEverySize)
             DestroyIcon(icon);
     }
     FreeLibrary(program);
+}
+
+// Nothing lost on open, input that reaches the editor from the lists, and the keys both windows share:
+// keys go through the window's message loop as the keyboard sends them, with the modifier keys' state set.
+class WinFormKeys : public WinForm {
+protected:
+    void Press(WPARAM key, bool control, bool shift = false)
+    {
+        BYTE keys[256] = {};
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
+        Pump();
+        keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+    }
+
+    std::string EditorText()
+    {
+        std::vector<wchar_t> chars(static_cast<std::size_t>(GetWindowTextLengthW(form->Editor())) + 1);
+        GetWindowTextW(form->Editor(), chars.data(), static_cast<int>(chars.size()));
+        return zarn::win::EditorTextToUtf8(chars.data());
+    }
+
+    static fs::path ListFile()
+    {
+        const fs::path list = fs::path(ZARN_SCRATCH_DIR) / L"keys-list.txt";
+        std::ofstream(list, std::ios::binary) << "abc\r\n09012045678\r\n";
+        return list;
+    }
+
+    // A drop of path on control, as the shell sends it.
+    static void DropOn(HWND control, const fs::path& path)
+    {
+        const std::wstring files = path.wstring() + L'\0' + L'\0';
+        HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + files.size() * sizeof(wchar_t));
+        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(drop + 1, files.data(), files.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SendMessageW(control, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+
+    static void SetClipboard(const std::wstring& text)
+    {
+        OpenClipboard(nullptr);
+        EmptyClipboard();
+        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        SetClipboardData(CF_UNICODETEXT, memory);
+        CloseClipboard();
+    }
+};
+
+TEST_F(WinFormKeys, OpeningIsOneUndoStepAndBothRedoKeysRedo)
+{
+    StartAndLoad();
+    SetFocus(form->Editor());
+    Type(L"09012045678");
+    const std::string opened = "abc\n09012045678\n";
+    struct Open {
+        const char* how;
+        std::function<void()> open;
+    };
+    const Open opens[] = {
+        {"open command",
+         [this] {
+             form->RunFileDialog = [](OPENFILENAMEW& dialog, bool) {
+                 const std::wstring path = ListFile().wstring();
+                 std::memcpy(dialog.lpstrFile, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+                 return true;
+             };
+             SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N7, 0);
+         }},
+        {"drop on the editor", [this] { DropOn(form->Editor(), ListFile()); }},
+        {"drop on the result list", [this] { DropOn(form->ListView(), ListFile()); }},
+        {"drop on the summary list", [this] { DropOn(form->SummaryList(), ListFile()); }},
+    };
+    for (const Open& o : opens) {
+        o.open();
+        Pump();
+        ASSERT_EQ(EditorText(), opened) << o.how;
+        ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2) << o.how;
+        EXPECT_EQ(Cell(1, 0), L"ﾂｰｶｰｾﾙﾗｰ東京") << o.how;
+        // Ctrl+Z brings the typed text back, with its row; both redo keys open the file's text again.
+        SetFocus(form->Editor());
+        Press('Z', true);
+        EXPECT_EQ(EditorText(), "09012045678") << o.how;
+        EXPECT_EQ(ListView_GetItemCount(form->ListView()), 1) << o.how;
+        Press('Y', true);
+        EXPECT_EQ(EditorText(), opened) << o.how;
+        Press('Z', true);
+        Press('Z', true, true);
+        EXPECT_EQ(EditorText(), opened) << o.how;
+        EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2) << o.how;
+        Press('Z', true);
+        ASSERT_EQ(EditorText(), "09012045678") << o.how;
+    }
+    EXPECT_TRUE(messages.empty());
+
+    // The rich edit's own undo and redo of a small edit answer to both redo keys too.
+    Type(L"0801");
+    Press('Z', true);
+    EXPECT_EQ(EditorText(), "09012045678");
+    Press('Z', true, true);
+    EXPECT_EQ(EditorText(), "0801");
+    Press('Z', true);
+    Press('Y', true);
+    EXPECT_EQ(EditorText(), "0801");
+    EXPECT_EQ(Cell(0, 1), L"0801");
+}
+
+TEST_F(WinFormKeys, PasteKeyInAListPastesIntoTheEditor)
+{
+    StartAndLoad();
+    struct Case {
+        const char* what;
+        bool summary;
+        bool shiftInsert;
+        std::wstring pasted;
+    };
+    // The first paste replaces the untouched placeholder, the others the editor's selection (all of it).
+    const Case cases[] = {{"result list, Ctrl+V", false, false, L"09012045678"},
+                          {"summary list, Ctrl+V", true, false, L"abc"},
+                          {"result list, Shift+Insert", false, true, L"0120"}};
+    for (const Case& c : cases) {
+        SetClipboard(c.pasted);
+        SetFocus(form->Editor());
+        if (c.summary)
+            Press(VK_PRIOR, true);  // round to the summary page
+        if (&c != &cases[0])
+            SendMessageW(form->Editor(), EM_SETSEL, 0, -1);
+        const HWND list = c.summary ? form->SummaryList() : form->ListView();
+        SetFocus(list);
+        if (c.shiftInsert)
+            Press(VK_INSERT, false, true);
+        else
+            Press('V', true);
+        EXPECT_EQ(GetFocus(), form->Editor()) << c.what;
+        EXPECT_TRUE(zarn::win::Utf8ToWide(EditorText()) == c.pasted) << c.what;
+        EXPECT_TRUE(Cell(0, 1) == c.pasted) << c.what;
+        if (c.summary)
+            Press(VK_NEXT, true);  // back to the results page
+    }
+    EXPECT_EQ(Cell(0, 0), L"");  // "0120": no carrier, the row followed the paste
+}
+
+TEST_F(WinFormKeys, PageKeysSwitchPagesFromAnywhere)
+{
+    StartAndLoad();
+    Type(L"09012045678");
+    for (HWND from : {form->Editor(), form->Tabs(), form->ListView()}) {
+        // Each round starts and ends on the results page.
+        ASSERT_EQ(TabCtrl_GetCurSel(form->Tabs()), 0);
+        SetFocus(from);
+        struct Step {
+            WPARAM key;
+            bool shift;
+            int page;
+        };
+        const Step steps[] = {{VK_TAB, false, 1},   {VK_NEXT, false, 2},  {VK_TAB, true, 1},
+                              {VK_PRIOR, false, 0}, {VK_PRIOR, false, 2}, {VK_NEXT, false, 0}};
+        for (const Step& step : steps) {
+            Press(step.key, true, step.shift);
+            EXPECT_EQ(TabCtrl_GetCurSel(form->Tabs()), step.page);
+            EXPECT_EQ(IsWindowVisible(form->ListView()) != FALSE, step.page == 0);
+            EXPECT_EQ(IsWindowVisible(form->Info()) != FALSE, step.page == 1);
+            EXPECT_EQ(IsWindowVisible(form->SummaryList()) != FALSE, step.page == 2);
+        }
+        // The focus stays where it was, but on the contents of a page that went: then on the tabs.
+        EXPECT_EQ(GetFocus(), from == form->ListView() ? form->Tabs() : from);
+        EXPECT_EQ(EditorText(), "09012045678");
+    }
+}
+
+// The placeholder, selected whole, is wider than the editor: typed over, the digits show from the left edge.
+TEST_F(WinFormKeys, TheFirstDigitShowsAfterTypingOverThePlaceholder)
+{
+    StartAndLoad();
+    SetFocus(form->Editor());
+    ASSERT_TRUE(zarn::win::HasSelection(form->Editor()));
+    for (const wchar_t c : std::wstring(L"0901"))
+        SendMessageW(form->Editor(), WM_CHAR, c, 1);
+    Pump();
+    EXPECT_EQ(EditorText(), "0901");
+    POINT scrolled{-1, -1};
+    SendMessageW(form->Editor(), EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scrolled));
+    EXPECT_EQ(scrolled.x, 0);
+}
+
+TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
+{
+    StartAndLoad();
+    Type(L"abc\r09012045678\r0120");
+    const auto caption = [this](UINT id) {
+        wchar_t text[128] = {};
+        GetMenuStringW(form->ResultPopup(), id, text, 128, MF_BYCOMMAND);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(caption(zarn::win::ID_N18).substr(0, 7), L"結果で並び替え");
+    EXPECT_EQ(caption(zarn::win::ID_N19).substr(0, 9), L"電話番号で並び替え");
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N19, 0);
+    EXPECT_EQ(form->CurrentSort().column, 1);
+    EXPECT_EQ(Cell(0, 1), L"0120");
+    EXPECT_EQ(Cell(2, 1), L"abc");
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N19, 0);  // again: the other way round
+    EXPECT_EQ(Cell(0, 1), L"abc");
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N18, 0);
+    EXPECT_EQ(form->CurrentSort().column, 0);
 }
 
 }  // namespace

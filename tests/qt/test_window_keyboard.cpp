@@ -1,0 +1,359 @@
+// Input that is never lost and reaches the editor wherever the user aims it, and a keyboard path to
+// every action, on the offscreen platform:
+//   - opening or dropping a file is one undo step (as a paste over everything), and the rows follow
+//     undo and redo;
+//   - files dropped on the result list or the summary list, and Ctrl+V in them, go to the editor;
+//   - the editor's first digit is never cut off: the horizontal offset returns to 0 when the caret and
+//     the text fit;
+//   - Ctrl+Y and Ctrl+Shift+Z both redo; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch
+//     pages from the editor, the tabs and the lists; the result list's popup sorts as a header click.
+#include <QAction>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "gui_test_main.h"
+#include "RichEditDD.h"
+#include "gui_test_support.h"
+
+namespace {
+
+const QString kPlaceholder = QStringLiteral("<電話番号を入力してください>");
+const QString kTuka = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
+
+// A shown, active window over the built plug-ins, dictionaries loaded.
+std::unique_ptr<RecordedWindow> ActiveWindow()
+{
+    auto w = MakeWindow();
+    QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
+    w->form->show();
+    w->form->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->form.get()) || !(loaded.count() == 1 || loaded.wait(5000))) {
+        qFatal("the window did not start");
+    }
+    return w;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+// Drags the files over target and lets them go there; returns whether the drag was accepted.
+bool DropFilesOn(QWidget* target, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, key, modifiers);
+}
+
+}  // namespace
+
+class TestWindowKeyboard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    void openingOrDroppingIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("open command") << "open";
+        QTest::addRow("drop on the editor") << "editor";
+        QTest::addRow("drop on the result list") << "list";
+        QTest::addRow("drop on the summary list") << "summary";
+    }
+
+    void openingOrDroppingIsOneUndoStep()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, QStringLiteral("list.txt"), "abc\r\n090-1204-5678\r\n");
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        TRichEditDD* editor = f.Editor();
+        QTest::keyClicks(editor, QStringLiteral("0901204"));
+        QTest::keyClicks(editor, QStringLiteral("5678"));
+        const QString typed = QStringLiteral("09012045678");
+        QCOMPARE(editor->toPlainText(), typed);
+        if (how == QLatin1String("open")) {
+            w->dialogAnswer = {path};
+            f.N7->trigger();
+        } else {
+            QWidget* target = how == QLatin1String("editor") ? editor->viewport()
+                              : how == QLatin1String("list") ? f.ListView1->viewport()
+                                                             : f.ListView2->viewport();
+            QVERIFY(DropFilesOn(target, {path}));
+        }
+        const QString opened = QStringLiteral("abc\n090-1204-5678\n");
+        QCOMPARE(editor->toPlainText(), opened);
+        QCOMPARE(editor->cursorPosition(), 0);
+        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{QString(), kTuka}));
+
+        // Undo brings back the typed text whole (the open is one step, the typing another), and its row.
+        editor->setFocus();
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), typed);
+        QCOMPARE(Column(*f.ResultModel(), 1), QStringList{typed});
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{kTuka});
+        QVERIFY(editor->isUndoAvailable());
+        // Redo opens the file's text again, rows and all.
+        PressKey(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), opened);
+        QCOMPARE(Column(*f.ResultModel(), 1), (QStringList{QStringLiteral("abc"), QStringLiteral("090-1204-5678")}));
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), typed);
+        QVERIFY(w->messages.isEmpty());
+    }
+
+    void undoOfAWholeTextKeepsItsBufferWithoutACopy()
+    {
+        TRichEditDD editor(nullptr);
+        editor.setPlainText(QStringLiteral("typed\n").repeated(1000));
+        const QChar* typed = editor.Store().Text().constData();
+        editor.replaceAllText(QStringLiteral("opened\n").repeated(1000));
+        const QChar* opened = editor.Store().Text().constData();
+        // Undo and redo hand the very buffers back and forth.
+        editor.undo();
+        QCOMPARE(editor.Store().Text().constData(), typed);
+        QCOMPARE(editor.blockCount(), 1001);
+        editor.redo();
+        QCOMPARE(editor.Store().Text().constData(), opened);
+        editor.undo();
+        QCOMPARE(editor.Store().Text().constData(), typed);
+        QVERIFY(!editor.isUndoAvailable());
+    }
+
+    void anOpenTooLongForTheEditorKeepsTextRowsAndHistory()
+    {
+        QTemporaryDir dir;
+        const QString path = WriteFile(dir, QStringLiteral("long.txt"), QByteArray(64, '0'));
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        TRichEditDD* editor = f.Editor();
+        editor->setPlainText(QString());
+        editor->insertPlainText(QStringLiteral("090-1204-5678"));
+        editor->setTextLimit(32);
+        QVERIFY_THROWS_EXCEPTION(ETextTooLong, f.RichEditDD1Drop({path}));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("090-1204-5678"));
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{kTuka});
+        editor->undo();
+        QCOMPARE(editor->toPlainText(), QString());
+    }
+
+    void aDragWithoutFilesIsNotTakenByTheLists()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        QMimeData data;
+        data.setText(QStringLiteral("090"));
+        for (QTableView* list : {f.ListView1, f.ListView2}) {
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &enter);
+            QVERIFY(!enter.isAccepted());
+        }
+    }
+
+    void pasteInAListGoesToTheEditor_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("typedFirst");
+        QTest::addRow("result list over the placeholder") << false << false;
+        QTest::addRow("result list after typing") << false << true;
+        QTest::addRow("summary list") << true << false;
+    }
+
+    void pasteInAListGoesToTheEditor()
+    {
+        QFETCH(bool, summary);
+        QFETCH(bool, typedFirst);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        TRichEditDD* editor = f.Editor();
+        if (typedFirst) {
+            QTest::keyClicks(editor, QStringLiteral("abc"));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678"));
+        if (summary) {
+            f.PageControl1->setCurrentWidget(f.TabSheet3);
+        }
+        QTableView* list = summary ? f.ListView2 : f.ListView1;
+        list->setFocus();
+        QCOMPARE(QApplication::focusWidget(), list);
+        PressKey(Qt::Key_V, Qt::ControlModifier);
+        // Over the placeholder the paste replaces it whole; after typing it goes in at the caret.
+        QCOMPARE(editor->toPlainText(),
+                 typedFirst ? QStringLiteral("abc\n090-1204-5678") : QStringLiteral("090-1204-5678"));
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QCOMPARE(Column(*f.ResultModel(), 0).last(), kTuka);
+    }
+
+    void theFirstDigitIsNeverCutOff()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        TRichEditDD* editor = f.Editor();
+        QScrollBar* hbar = editor->horizontalScrollBar();
+        // The placeholder, selected whole at the start, is wider than the pane, so its end is shown.
+        QCOMPARE(editor->selectedText(), kPlaceholder);
+        // Typed over it, the digits show from the left edge.
+        QTest::keyClicks(editor, QStringLiteral("0901"));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("0901"));
+        QCOMPARE(hbar->value(), 0);
+        QCOMPARE(hbar->maximum(), 0);
+
+        // A long line scrolls with the caret, and back to 0 once the caret is near its start again.
+        const QString longLine = QStringLiteral("090-1204-5678").repeated(8);
+        editor->setPlainText(longLine);
+        editor->moveCursor(QTextCursor::End);
+        QVERIFY(hbar->value() > 0);
+        QVERIFY(editor->viewport()->rect().contains(editor->cursorRect()));
+        editor->setSelection(3, 3);
+        QCOMPARE(hbar->value(), 0);
+        // Once the long line is deleted, the short text that is left fits: no offset and no room to scroll.
+        editor->moveCursor(QTextCursor::End);
+        editor->setSelection(4, longLine.size());
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QCOMPARE(editor->toPlainText(), QStringLiteral("090-"));
+        QCOMPARE(hbar->value(), 0);
+        QCOMPARE(hbar->maximum(), 0);
+        // So does an undo back to a short text.
+        editor->setSelection(4, 4);
+        editor->insertPlainText(longLine);
+        QVERIFY(hbar->value() > 0);
+        editor->undo();
+        QCOMPARE(hbar->value(), 0);
+        QCOMPARE(hbar->maximum(), 0);
+    }
+
+    void bothRedoKeysRedo_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+        QTest::addRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void bothRedoKeysRedo()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        TRichEditDD* editor = f.Editor();
+        QTest::keyClicks(editor, QStringLiteral("090"));
+        PressKey(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(editor->toPlainText(), kPlaceholder);
+        PressKey(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(editor->toPlainText(), QStringLiteral("090"));
+        QCOMPARE(Column(*f.ResultModel(), 1), QStringList{QStringLiteral("090")});
+    }
+
+    void pageKeysSwitchPagesFromAnywhere_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addRow("editor") << "editor";
+        QTest::addRow("page tabs") << "tabs";
+        QTest::addRow("result list") << "list";
+    }
+
+    void pageKeysSwitchPagesFromAnywhere()
+    {
+        QFETCH(QString, from);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
+        QWidget* focus = from == QLatin1String("editor") ? static_cast<QWidget*>(f.Editor())
+                         : from == QLatin1String("tabs") ? static_cast<QWidget*>(f.PageControl1->tabBar())
+                                                         : static_cast<QWidget*>(f.ListView1);
+        focus->setFocus();
+        QTabWidget* pages = f.PageControl1;
+        QCOMPARE(pages->currentIndex(), 0);
+        const int count = pages->count();
+        struct Press {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int step;
+        };
+        // Shift+Tab arrives as Backtab, as X11 reports it.
+        const Press presses[] = {{Qt::Key_Tab, Qt::ControlModifier, 1},
+                                 {Qt::Key_PageDown, Qt::ControlModifier, 1},
+                                 {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+                                 {Qt::Key_PageUp, Qt::ControlModifier, -1},
+                                 {Qt::Key_PageUp, Qt::ControlModifier, -1}};
+        int expected = 0;
+        for (const Press& press : presses) {
+            PressKey(press.key, press.modifiers);
+            expected = (expected + press.step + count) % count;
+            QCOMPARE(pages->currentIndex(), expected);
+        }
+        // The keys typed nothing and the focus stayed where it was (a list on a page shown no more goes).
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
+        if (from != QLatin1String("list")) {
+            QCOMPARE(QApplication::focusWidget(), focus);
+        }
+    }
+
+    void thePopupSortsAsAHeaderClick()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("abc\n090-1204-5678\n0120"));
+        QCOMPARE(f.N18->text(), QStringLiteral("結果で並び替え"));
+        QCOMPARE(f.N19->text(), QStringLiteral("電話番号で並び替え"));
+        QVERIFY(f.PopupMenu1->actions().contains(f.N18));
+        QVERIFY(f.PopupMenu1->actions().contains(f.N19));
+        f.N19->trigger();
+        QCOMPARE(f.CurrentSort().column, 1);
+        QCOMPARE(Column(*f.ResultModel(), 1),
+                 (QStringList{QStringLiteral("0120"), QStringLiteral("090-1204-5678"), QStringLiteral("abc")}));
+        // Again: the other way round, as a second click on the same header.
+        f.N19->trigger();
+        QCOMPARE(Column(*f.ResultModel(), 1),
+                 (QStringList{QStringLiteral("abc"), QStringLiteral("090-1204-5678"), QStringLiteral("0120")}));
+        f.N18->trigger();
+        QCOMPARE(f.CurrentSort().column, 0);
+        QCOMPARE(f.ListView1->horizontalHeader()->sortIndicatorSection(), 0);
+    }
+};
+
+const GuiTestProgram kGuiTestProgram{MakeGuiTest<TestWindowKeyboard>};
+#include "test_window_keyboard.moc"
