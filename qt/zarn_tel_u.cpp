@@ -175,10 +175,22 @@ void TForm1::WMLoadDictionaries()
         FLoadWhenPainted = true;
         return;
     }
+    KeepFrameOnScreen();
     // The keys go to the new window at once, also where no window manager hands it the focus (asked
     // for once the window is on screen: the X server ignores it before).
     activateWindow();
     LoadDictionaries();
+}
+
+void TForm1::KeepFrameOnScreen()
+{
+    // A window manager adds the frame's margins when it maps the window, after it was placed: a frame
+    // that now reaches past the screen's available area moves back in, as little as it takes.
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (!available.contains(frame)) {
+        move(InitialWindowPos(frame.topLeft() + QPoint(35, 15), frame.size(), available));
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

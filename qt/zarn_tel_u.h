@@ -157,6 +157,7 @@ private:
     void ShowCaution();
     // Opens under the mouse, wholly on the screen under it (smaller where the screen is smaller).
     void PlaceUnderMouse();
+    void KeepFrameOnScreen();
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
