@@ -28,9 +28,9 @@
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "ResultView.h"
+#include "RichEditDD.h"
 #include "SortArrowHeader.h"
 #include "WindowLayoutSetting.h"
-#include "RichEditDD.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
 

@@ -11,6 +11,6 @@ void TSortArrowHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int l
     if (logicalIndex != sortIndicatorSection() || !isSortIndicatorShown()) {
         return;
     }
-    option->sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp
-                                                                         : QStyleOptionHeader::SortDown;
+    option->sortIndicator =
+        sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortUp : QStyleOptionHeader::SortDown;
 }

@@ -278,8 +278,9 @@ private:
     bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
     bool FClickSelects = true;                          // the next click into it selects it whole
     HFONT FFont = nullptr;
-    int FFontHeight = 15;    // a line of FFont, in pixels
-    double FEditorShare = 0.3;  // Panel2's share of the width beside the splitter; the splitter moves it
+    int FFontHeight = 15;  // a line of FFont, in pixels
+    // Panel2's share of the width beside the splitter; the splitter moves it.
+    double FEditorShare = 0.3;
     bool FSplitting = false;
 
     zarn::RowTable FTable;  // the rows the list view shows

@@ -219,7 +219,8 @@ private slots:
         }
         f.resize(width, f.height());
         const std::size_t n = static_cast<std::size_t>(count);
-        f.StatusPanel1->setText(QStringLiteral("  ") + QString::fromStdString(zarn::DecodeCp932(zarn::TallyText({n, n, n, n}))));
+        f.StatusPanel1->setText(QStringLiteral("  ") +
+                                QString::fromStdString(zarn::DecodeCp932(zarn::TallyText({n, n, n, n}))));
         QTRY_VERIFY(f.StatusPanel1->isVisible());
         QApplication::processEvents();
         QCOMPARE(f.width(), width);
@@ -246,9 +247,9 @@ private slots:
         const int belowRows = f.ListView1->rowViewportPosition(2) + f.ListView1->rowHeight(2) + 2;
         QVERIFY(belowRows < picture.height() - 2);
         // Below the rows and along the edges the list is its plain background.
-        for (const QPoint at : {QPoint(picture.width() / 2, (belowRows + picture.height()) / 2),
-                                QPoint(1, picture.height() - 2), QPoint(picture.width() - 2, picture.height() - 2),
-                                QPoint(1, belowRows)}) {
+        for (const QPoint at :
+             {QPoint(picture.width() / 2, (belowRows + picture.height()) / 2), QPoint(1, picture.height() - 2),
+              QPoint(picture.width() - 2, picture.height() - 2), QPoint(1, belowRows)}) {
             QCOMPARE(picture.pixelColor(at).rgb(), base.rgb());
         }
         // The focus shows on the list's border instead, and leaves it when a row becomes current.
@@ -292,8 +293,9 @@ private slots:
         QVERIFY(f.width() >= f.minimumWidth() && f.height() >= f.minimumHeight());
         QVERIFY2(f.minimumHeight() > 220 || f.minimumWidth() > 300, "300x220 is below the smallest size");
         const int rowHeight = f.ListView1->rowHeight(0);
-        QVERIFY2(f.ListView1->viewport()->height() >= 3 * rowHeight,
-                 qPrintable(QStringLiteral("%1 px for rows of %2").arg(f.ListView1->viewport()->height()).arg(rowHeight)));
+        QVERIFY2(
+            f.ListView1->viewport()->height() >= 3 * rowHeight,
+            qPrintable(QStringLiteral("%1 px for rows of %2").arg(f.ListView1->viewport()->height()).arg(rowHeight)));
         QVERIFY(f.Caution1->height() <= 2 * QFontMetrics(f.Caution1->font()).lineSpacing() + 4);
         QCOMPARE(f.Caution1->toolTip(), f.Caution1->text());
     }
@@ -306,8 +308,10 @@ private slots:
             QCOMPARE(f.Panel2->width(), 187);
             f.resize(2 * f.width(), f.height());
             QTRY_VERIFY(f.Splitter1->width() > 1000);
-            const double share = static_cast<double>(f.Panel2->width()) / (f.Splitter1->width() - f.Splitter1->handleWidth());
-            QVERIFY2(std::abs(share - 187.0 / (672 - f.Splitter1->handleWidth())) < 0.01, qPrintable(QString::number(share)));
+            const double share =
+                static_cast<double>(f.Panel2->width()) / (f.Splitter1->width() - f.Splitter1->handleWidth());
+            QVERIFY2(std::abs(share - 187.0 / (672 - f.Splitter1->handleWidth())) < 0.01,
+                     qPrintable(QString::number(share)));
             // The user moves the split to the middle.
             const int total = f.Splitter1->width() - f.Splitter1->handleWidth();
             f.Splitter1->setSizes({total / 2, total - total / 2});
