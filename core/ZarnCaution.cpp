@@ -8,17 +8,14 @@
 #include "ZarnTextCodec.h"
 
 namespace zarn {
-namespace {
 
-std::string Grouped(std::size_t n)
+std::string GroupedCount(std::uint64_t n)
 {
     std::string digits = std::to_string(n);
     for (std::size_t at = digits.size(); at > 3; at -= 3)
         digits.insert(at - 3, ",");
     return digits;
 }
-
-}  // namespace
 
 std::string BuildCaution(const std::vector<std::string>& dates, const std::filesystem::path& pluginDir)
 {
@@ -47,8 +44,8 @@ void ResultTally::Add(std::string_view result)
 std::string TallyText(const ResultTally& tally)
 {
     const auto& parts = messages::kTally;
-    return ToCp932(parts[0]) + Grouped(tally.rows) + ToCp932(parts[1]) + Grouped(tally.resolved) + ToCp932(parts[2]) +
-           Grouped(tally.unidentified) + ToCp932(parts[3]) + Grouped(tally.empty);
+    return ToCp932(parts[0]) + GroupedCount(tally.rows) + ToCp932(parts[1]) + GroupedCount(tally.resolved) +
+           ToCp932(parts[2]) + GroupedCount(tally.unidentified) + ToCp932(parts[3]) + GroupedCount(tally.empty);
 }
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,5 +31,9 @@ struct ResultTally {
 
 // "全 n 行: 特定 a / 特定できません b / 結果なし c" (code page 932), the numbers grouped by thousands.
 std::string TallyText(const ResultTally& tally);
+
+// A count as the windows show it, on every page alike: its digits grouped by thousands with commas
+// ("487,327"). Files and the clipboard keep plain digits.
+std::string GroupedCount(std::uint64_t n);
 
 }  // namespace zarn

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +31,8 @@
 #include "ResultModel.h"
 #include "ResultView.h"
 #include "RichEditDD.h"
+#include "SortArrowHeader.h"
+#include "WindowLayoutSetting.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
 
@@ -185,7 +188,8 @@ void TForm1::CreateToolBar()
     ConnectGuarded(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
 }
 
-// The editor's panel on the left and the pages "結果" and "ﾊﾞｰｼﾞｮﾝ" on the right, split at 187 pixels.
+// The editor's panel on the left and the pages "結果" and "ﾊﾞｰｼﾞｮﾝ" on the right, split at 187 pixels
+// (or where the user left the split); both keep their share as the window grows.
 void TForm1::CreatePages()
 {
     Splitter1 = new QSplitter(Qt::Horizontal, this);
@@ -197,14 +201,16 @@ void TForm1::CreatePages()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* panelLayout = new QVBoxLayout(Panel2);
     panelLayout->setContentsMargins(0, 0, 0, 0);
+    // However small the window, the editor shows a whole number beside its scroll bar.
+    Panel2->setMinimumWidth(QFontMetrics(font()).horizontalAdvance(QStringLiteral("090-1234-5678")) + 12 +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
     PageControl1 = new QTabWidget(Splitter1);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     Splitter1->addWidget(Panel2);
     Splitter1->addWidget(PageControl1);
-    Splitter1->setStretchFactor(0, 0);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({187, 672 - 187});
+    Splitter1->resize(672, Splitter1->height());
+    KeepEditorShare(*Splitter1, 187.0 / (672 - Splitter1->handleWidth()));
 
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -228,6 +234,7 @@ void TForm1::CreateResultList()
     FSession->questions.saveAsUtf8 = [this] { return UserChoosesUtf8(this); };
     ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setHorizontalHeader(new TSortArrowHeader(ListView1));
     ListView1->setModel(FModel);
     ListView1->setShowGrid(true);
     ListView1->setSortingEnabled(false);
@@ -258,6 +265,14 @@ void TForm1::CreateResultList()
     Caution1->setWordWrap(true);
     Caution1->setContentsMargins(4, 2, 4, 2);
     sheet1Layout->addWidget(Caution1);
+    // However small the window, the list shows its header, three rows (above its scroll bar) and its
+    // result column whole: the caution takes two lines at most (its tool-tip holds the whole text), and
+    // the window is no smaller than that.
+    Caution1->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
+    ListView1->setMinimumSize(header->sectionSize(0) + scrollBar + 2 * ListView1->frameWidth(),
+                              header->sizeHint().height() + 3 * ListView1->verticalHeader()->defaultSectionSize() +
+                                  scrollBar + 2 * ListView1->frameWidth());
 }
 
 // The "ﾊﾞｰｼﾞｮﾝ" page: the information page, read-only, with popup PopupMenu3.
@@ -343,7 +358,8 @@ void TForm1::CreateStatusBar()
     StatusBar1->setSizeGripEnabled(true);
     StatusBar1->installEventFilter(this);
 
-    // Panel 0 (200 pixels) holds the progress bar, 2 pixels in from its top and left edges.
+    // Panel 0 (200 pixels) holds the progress bar, 2 pixels in from its top and left edges; it is shown
+    // only while a load runs, so the counts have the room otherwise.
     StatusPanel0 = new QWidget(StatusBar1);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFixedWidth(200);
@@ -356,6 +372,7 @@ void TForm1::CreateStatusBar()
     ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     panelLayout->addWidget(ProgressBar1);
     ProgressBar1->hide();
+    StatusPanel0->hide();
 
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));

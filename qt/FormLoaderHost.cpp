@@ -43,6 +43,8 @@ void TFormLoaderHost::DrawShowProgress(int maximum)
     // A range of 0..0 would turn the bar into a busy indicator; an empty plug-in shows an empty bar.
     FProgress->setRange(0, maximum > 0 ? maximum : 1);
     FProgress->setValue(0);
+    // The bar's status panel takes room in the status bar only while a load runs.
+    FProgress->parentWidget()->show();
     FProgress->show();
 }
 
@@ -55,6 +57,7 @@ void TFormLoaderHost::StepProgress()
 void TFormLoaderHost::DrawHideProgress()
 {
     FProgress->hide();
+    FProgress->parentWidget()->hide();
 }
 
 void TFormLoaderHost::SetStatusText(std::string_view cp932)

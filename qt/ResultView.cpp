@@ -1,32 +1,48 @@
 #include "ResultView.h"
 
+#include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
-void TResultView::paintEvent(QPaintEvent* event)
+#include <algorithm>
+
+bool TResultView::event(QEvent* event)
 {
-    QTableView::paintEvent(event);
-    if (!hasFocus() || currentIndex().isValid()) {
-        return;
+    // The border is the view's own frame, painted with the view itself (the rows are its viewport's).
+    const bool handled = QTableView::event(event);
+    if (event->type() == QEvent::Paint && hasFocus() && !currentIndex().isValid()) {
+        PaintFocusBorder();
     }
-    QPainter painter(viewport());
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = viewport()->rect().adjusted(1, 1, -1, -1);
-    option.state |= QStyle::State_KeyboardFocusChange;
-    option.backgroundColor = palette().color(QPalette::Base);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    return handled;
+}
+
+void TResultView::PaintFocusBorder()
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+    QRect border = rect().adjusted(0, 0, -1, -1);
+    for (int i = 0; i < std::max(frameWidth(), 1); ++i) {
+        painter.drawRect(border);
+        border.adjust(1, 1, -1, -1);
+    }
 }
 
 void TResultView::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
-    viewport()->update();
+    update();
 }
 
 void TResultView::focusOutEvent(QFocusEvent* event)
 {
     QTableView::focusOutEvent(event);
-    viewport()->update();
+    update();
+}
+
+void TResultView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() != previous.isValid()) {
+        update();
+    }
 }

@@ -1,6 +1,7 @@
-// The result list's view. Qt marks the focus on the current row only; a list with no current row
-// (empty, or just rebuilt) shows the focus around its whole area instead, so the user sees where the
-// keys go.
+// The result list's view. Qt marks the focus on the current row only; a list with the focus and no
+// current row (empty, or just rebuilt) shows it on its border instead, as a focused text field does, so
+// the user sees where the keys go. Nothing is drawn over the rows: a tint or frame there looked as if the
+// whole list were selected, and, drawn only over the parts repainted, left its edges behind.
 #pragma once
 
 #include <QTableView>
@@ -10,7 +11,11 @@ public:
     using QTableView::QTableView;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void PaintFocusBorder();
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "WindowText.h"
+#include "ZarnCaution.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -36,7 +37,7 @@ QVariant TSummaryModel::data(const QModelIndex& index, int role) const
         case Qt::DisplayRole:
             switch (index.column()) {
                 case kLabelColumn: return QString::fromStdString(zarn::DecodeCp932(row.label));
-                case kCountColumn: return QString::number(row.count);
+                case kCountColumn: return QString::fromStdString(zarn::GroupedCount(row.count));
                 default: return QString::fromStdString(zarn::FormatShare(row.count, FSummary.total));
             }
         case Qt::TextAlignmentRole:

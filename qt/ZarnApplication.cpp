@@ -31,7 +31,8 @@ QFont ZarnWindowFont()
     QFont font;
     font.setFamilies(
         {WindowText(texts::kWindowFont), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAPGothic")});
-    font.setPixelSize(12);
+    // In points, so the screen's resolution and the user's scale apply: 9 points are 12 pixels at 96 dpi.
+    font.setPointSize(9);
     return font;
 }
 

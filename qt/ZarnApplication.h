@@ -25,7 +25,7 @@ QString CurrentExceptionMessage();
 
 class ZarnApplication;
 
-// The program's font: "ＭＳ Ｐゴシック", 12 pixels, with the Japanese fonts of Linux as fallbacks. The
+// The program's font: "ＭＳ Ｐゴシック", 9 points, with the Japanese fonts of Linux as fallbacks. The
 // window and every dialog and message box use it.
 QFont ZarnWindowFont();
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -32,6 +33,7 @@
 #include "ZarnApplication.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
+#include "ZarnWindowPlace.h"
 
 namespace texts = zarn::window_texts;
 
@@ -67,9 +69,12 @@ QString BuildCaption(const QString& title, std::string_view fileVersionCp932)
     return title + WindowText(texts::kVersion) + FromCp932(fileVersionCp932);
 }
 
-QPoint InitialWindowPos(QPoint cursor)
+QPoint InitialWindowPos(QPoint cursor, QSize frame, const QRect& available)
 {
-    return cursor + QPoint(-35, -15);
+    const zarn::PlacePoint corner =
+        zarn::PlaceUnderPointer({cursor.x(), cursor.y()}, frame.width(), frame.height(),
+                                {available.left(), available.top(), available.width(), available.height()});
+    return {corner.x, corner.y};
 }
 
 TForm1::TForm1(QWidget* parent, TForm1Options options) : QMainWindow(parent), FOptions(std::move(options))
@@ -138,10 +143,30 @@ void TForm1::showEvent(QShowEvent* event)
         return;
     }
     FShownOnce = true;
-    move(InitialWindowPos(QCursor::pos()));
+    PlaceUnderMouse();
     // The first load waits until the window is on screen and the event loop runs.
     QMetaObject::invokeMethod(
         this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
+}
+
+void TForm1::PlaceUnderMouse()
+{
+    const QPoint cursor = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(cursor);
+    if (screen == nullptr) {
+        screen = this->screen();
+    }
+    const QRect available = screen->availableGeometry();
+    // The frame's margins (title bar, borders) around the client area, as far as the system tells them
+    // before the window is mapped; the client area shrinks to what the screen can hold with them.
+    const QMargins margins(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
+                           frameGeometry().right() - geometry().right(),
+                           frameGeometry().bottom() - geometry().bottom());
+    const QSize room = available.size().shrunkBy(margins);
+    if (width() > room.width() || height() > room.height()) {
+        resize(size().boundedTo(room).expandedTo(minimumSize()));
+    }
+    move(InitialWindowPos(cursor, frameGeometry().size(), available));
 }
 
 void TForm1::WMLoadDictionaries()
@@ -152,10 +177,22 @@ void TForm1::WMLoadDictionaries()
         FLoadWhenPainted = true;
         return;
     }
+    KeepFrameOnScreen();
     // The keys go to the new window at once, also where no window manager hands it the focus (asked
     // for once the window is on screen: the X server ignores it before).
     activateWindow();
     LoadDictionaries();
+}
+
+void TForm1::KeepFrameOnScreen()
+{
+    // A window manager adds the frame's margins when it maps the window, after it was placed: a frame
+    // that now reaches past the screen's available area moves back in, as little as it takes.
+    const QRect available = screen()->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (!available.contains(frame)) {
+        move(InitialWindowPos(frame.topLeft() + QPoint(35, 15), frame.size(), available));
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -192,6 +229,7 @@ void TForm1::ShowTally()
 void TForm1::ShowCaution()
 {
     Caution1->setText(FromCp932(FSession->Caution()));
+    Caution1->setToolTip(Caution1->text());
 }
 
 void TForm1::ShowSortArrow()

@@ -10,6 +10,8 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -58,9 +60,10 @@ struct TForm1Options {
 // information it ends in " Version ".
 QString BuildCaption(const QString& title, std::string_view fileVersionCp932);
 
-// Where the window opens: its top-left corner 35 pixels left of and 15 above the mouse pointer, even
-// where that lies off the screen.
-QPoint InitialWindowPos(QPoint cursor);
+// Where the window opens: the top-left corner of its frame (of size frame) 35 pixels left of and 15
+// above the mouse pointer, moved where needed to keep the whole frame in available, the available
+// geometry of the screen under the pointer (zarn::PlaceUnderPointer).
+QPoint InitialWindowPos(QPoint cursor, QSize frame, const QRect& available);
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -154,6 +157,9 @@ private:
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
+    // Opens under the mouse, wholly on the screen under it (smaller where the screen is smaller).
+    void PlaceUnderMouse();
+    void KeepFrameOnScreen();
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.

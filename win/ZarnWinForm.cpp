@@ -9,6 +9,7 @@
 
 #include "WinSystem.h"
 #include "WinText.h"
+#include "ZarnCaution.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
 #include "ZarnWindowTexts.h"
@@ -87,10 +88,8 @@ TForm1::~TForm1()
 
 void TForm1::Show(int showCommand)
 {
-    // FormShow: open under the mouse (not clamped to the screen), then post the deferred first load.
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    SetWindowPos(FHandle, nullptr, cursor.x - 35, cursor.y - 15, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    // FormShow: open under the mouse (wholly on its monitor), then post the deferred first load.
+    PlaceUnderMouse();
     ShowWindow(FHandle, showCommand);
     UpdateWindow(FHandle);
     // The user types at once: the caret in the editor, the untouched placeholder selected.
@@ -134,6 +133,10 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_SIZE:
             if (ToolBar1 != nullptr && FEditor != nullptr)
                 FormResize();
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (ToolBar1 != nullptr && StatusBar1 != nullptr && ListView1 != nullptr && PageControl1 != nullptr)
+                MinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
             return 0;
         case WM_COMMAND:
             if (CommandMessage(wParam, lParam))
@@ -235,13 +238,15 @@ void TForm1::SplitterMouse(UINT msg, LPARAM lParam)
             if (FSplitting) {
                 RECT client{};
                 GetClientRect(FHandle, &client);
-                FEditorWidth = std::max(0, std::min<int>(GET_X_LPARAM(lParam), client.right - kSplitterWidth));
+                MoveSplitter(GET_X_LPARAM(lParam), client.right);
                 FormResize();
             }
             break;
         case WM_LBUTTONUP:
-            if (FSplitting)
+            if (FSplitting) {
                 ReleaseCapture();
+                RememberEditorShare();
+            }
             FSplitting = false;
             break;
         default: break;
@@ -326,7 +331,7 @@ void TForm1::SummaryCell(NMLVDISPINFOW& info)
         static_cast<std::size_t>(info.item.iItem) < FSummary.rows.size()) {
         const zarn::SummaryRow& row = FSummary.rows[static_cast<std::size_t>(info.item.iItem)];
         FCellText = info.item.iSubItem == 0   ? Cp932ToWide(row.label)
-                    : info.item.iSubItem == 1 ? std::to_wstring(row.count)
+                    : info.item.iSubItem == 1 ? Cp932ToWide(zarn::GroupedCount(row.count))
                                               : Cp932ToWide(zarn::FormatShare(row.count, FSummary.total));
         info.item.pszText = FCellText.data();
     }
@@ -347,7 +352,7 @@ void TForm1::FormResize()
     const int top = bar.bottom - bar.top;
     const int bottom = client.bottom - (status.bottom - status.top);
     const int height = bottom > top ? bottom - top : 0;
-    const int editorWidth = std::max(0, std::min<int>(FEditorWidth, client.right - kSplitterWidth));
+    const int editorWidth = EditorWidth(client.right);
     MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
     const int pagesLeft = editorWidth + kSplitterWidth;
     MoveWindow(PageControl1, pagesLeft, top, std::max(0, static_cast<int>(client.right) - pagesLeft), height, TRUE);

@@ -174,6 +174,19 @@ private:
     bool SetMouseCursor(HWND under, UINT hitTest);
     // The mouse on Splitter1, between the editor and the pages: pressed, moved, released.
     void SplitterMouse(UINT msg, LPARAM lParam);
+
+    // Where the window opens and how it divides its width (ZarnWinFormPlace.cpp).
+    // Under the mouse, wholly in the work area of the monitor under it.
+    void PlaceUnderMouse();
+    // WM_GETMINMAXINFO: the smallest size at which the list still shows its header and rows.
+    void MinimumSize(MINMAXINFO& info) const;
+    // The editor's share of the width, from the last run (187 pixels of the first size at first).
+    void RestoreEditorShare();
+    void RememberEditorShare();
+    // The editor's width in a client area clientWidth wide, by its share.
+    int EditorWidth(int clientWidth) const;
+    // The splitter dragged to x: the editor's share follows.
+    void MoveSplitter(int x, int clientWidth);
     LRESULT Notify(const NMHDR& header);
     // LVN_GETDISPINFOW of the result list and of the summary list: the text of one cell.
     void ResultCell(NMLVDISPINFOW& info);
@@ -268,8 +281,9 @@ private:
     bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
     bool FClickSelects = true;                          // the next click into it selects it whole
     HFONT FFont = nullptr;
-    int FFontHeight = 15;    // a line of FFont, in pixels
-    int FEditorWidth = 187;  // Panel2's width; the splitter moves it
+    int FFontHeight = 15;  // a line of FFont, in pixels
+    // Panel2's share of the width beside the splitter; the splitter moves it.
+    double FEditorShare = 0.3;
     bool FSplitting = false;
 
     zarn::RowTable FTable;  // the rows the list view shows

@@ -109,13 +109,15 @@ void TForm1::FormCreate()
     FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();
+    RestoreEditorShare();
     ShowPage(0);
     FormResize();
 }
 
 void TForm1::CreateWindowFont()
 {
-    // "ＭＳ Ｐゴシック" 12 pixels, Shift-JIS; where it is missing, a font that has Japanese glyphs.
+    // "ＭＳ Ｐゴシック" 9 points, Shift-JIS; where it is missing, a font that has Japanese glyphs. Points
+    // at the screen's resolution (12 pixels at 96 dpi), so the user's scale applies.
     const wchar_t* face = WideText(texts::kWindowFont);
     for (const wchar_t* candidate : {face, L"MS PGothic", L"MS UI Gothic", L"Meiryo UI", L"Yu Gothic UI",
                                      L"Noto Sans CJK JP", L"IPAPGothic", L"VL PGothic"}) {
@@ -124,8 +126,11 @@ void TForm1::CreateWindowFont()
             break;
         }
     }
-    FFont = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    FFont = CreateFontW(-MulDiv(9, dpi > 0 ? dpi : 96, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, FFont);
     TEXTMETRICW metrics{};

@@ -769,6 +769,93 @@ TEST_F(WinForm, SummaryNumbersRightAlignedAndMenusDrawnInTheWindowFont)
     EXPECT_STREQ(file, L"ﾌｧｲﾙ(&F)");
 }
 
+// Where the window opens, how it divides its width, its smallest size, its font and its counts.
+TEST_F(WinForm, OpensWhollyOnTheMonitorUnderTheMouse)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    const POINT corners[] = {{work.left, work.top},
+                             {work.right - 1, work.top},
+                             {work.left, work.bottom - 1},
+                             {work.right - 1, work.bottom - 1},
+                             {(work.left + work.right) / 2, work.bottom - 1},
+                             {(work.left + work.right) / 2, (work.top + work.bottom) / 2}};
+    for (const POINT& at : corners) {
+        form = NewForm();
+        SetCursorPos(at.x, at.y);
+        form->Show(SW_SHOWNORMAL);
+        RECT frame{};
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_GE(frame.left, work.left) << at.x << "," << at.y;
+        EXPECT_GE(frame.top, work.top) << at.x << "," << at.y;
+        EXPECT_LE(frame.right, work.right) << at.x << "," << at.y;
+        EXPECT_LE(frame.bottom, work.bottom) << at.x << "," << at.y;
+        // In the middle, where it fits, 35 left of and 15 above the pointer.
+        if (&at == &corners[5]) {
+            EXPECT_EQ(frame.left, at.x - 35);
+            EXPECT_EQ(frame.top, at.y - 15);
+        }
+    }
+}
+
+TEST_F(WinForm, SmallestSizeShowsRowsAndTheEditorKeepsItsRememberedShare)
+{
+    StartAndLoad();
+    std::wstring lines;
+    for (int i = 0; i < 1234; ++i)
+        lines += L"090-1234-5678\r";
+    Type(lines);
+    // The summary's counts are grouped by thousands, as the status bar's.
+    EXPECT_EQ(Cell(0, 1, form->SummaryList()), L"1,234");
+
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 300, 220, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_GT(frame.bottom - frame.top, 220);
+    EXPECT_GE(ListView_GetCountPerPage(form->ListView()), 3);
+
+    // A wider window: the editor wider in proportion.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 672, 292, SWP_NOMOVE | SWP_NOZORDER);
+    RECT editor{};
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, 187);
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    const LONG first = client.right;
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 1000, 292, SWP_NOMOVE | SWP_NOZORDER);
+    GetClientRect(form->Handle(), &client);
+    ASSERT_GT(client.right, first + 200);
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_NEAR(editor.right - editor.left, 187.0 * (client.right - 3) / (first - 3), 1.0);
+
+    // The splitter dragged to 300 pixels, and the next run opens with the same share.
+    GetClientRect(form->Handle(), &client);
+    SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(editor.right - editor.left + 1, 100));
+    SendMessageW(form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(300, 100));
+    SendMessageW(form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 100));
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, 300);
+    const double share = 300.0 / (client.right - 3);
+    form = NewForm();
+    GetClientRect(form->Handle(), &client);
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_NEAR(editor.right - editor.left, share * (client.right - 3), 1.5);
+}
+
+TEST_F(WinForm, TheWindowFontIsNinePointsAtTheScreensResolution)
+{
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0));
+    LOGFONTW info{};
+    ASSERT_TRUE(GetObjectW(font, sizeof info, &info));
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(info.lfHeight, -MulDiv(9, dpi, 72));
+}
+
 // zarn_tel.exe carries the application icon in every size.
 TEST_F(WinForm, TheProgramCarriesItsIconInEverySize)
 {

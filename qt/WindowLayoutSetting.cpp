@@ -1,0 +1,60 @@
+#include "WindowLayoutSetting.h"
+
+#include <QSettings>
+#include <QSplitter>
+
+#include <cmath>
+
+#include "ZarnMessages.h"
+
+namespace {
+
+constexpr const char* kKey = "Window/EditorShare";
+
+QSettings UserSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromLatin1(zarn::messages::kApplicationTitle), QStringLiteral("zarn_tel"));
+}
+
+bool Usable(double share)
+{
+    return std::isfinite(share) && share > 0.0 && share < 1.0;
+}
+
+}  // namespace
+
+double LoadEditorShare(double defaultShare)
+{
+    bool ok = false;
+    const double share = UserSettings().value(QLatin1String(kKey)).toDouble(&ok);
+    return ok && Usable(share) ? share : defaultShare;
+}
+
+void SaveEditorShare(double share)
+{
+    if (!Usable(share)) {
+        return;
+    }
+    QSettings settings = UserSettings();
+    settings.setValue(QLatin1String(kKey), share);
+    settings.sync();
+}
+
+void KeepEditorShare(QSplitter& splitter, double defaultShare)
+{
+    // Equal stretch factors: QSplitter then hands out a change of width in proportion to the widgets'
+    // present widths, so each keeps its share.
+    splitter.setStretchFactor(0, 1);
+    splitter.setStretchFactor(1, 1);
+    const int total = splitter.width() - splitter.handleWidth();
+    const int first = static_cast<int>(std::lround(total * LoadEditorShare(defaultShare)));
+    splitter.setSizes({first, total - first});
+    QObject::connect(&splitter, &QSplitter::splitterMoved, &splitter, [&splitter] {
+        const QList<int> sizes = splitter.sizes();
+        const int sum = sizes.value(0) + sizes.value(1);
+        if (sum > 0) {
+            SaveEditorShare(static_cast<double>(sizes.value(0)) / sum);
+        }
+    });
+}
