@@ -61,6 +61,15 @@ inline constexpr std::string_view kResultsAsOf[] = {"結果は ",
                                                     " 時点で番号帯が割り当てられていた事業者です。その後、"
                                                     "番号ポータビリティなどでほかの事業者に移った番号もあります。"};
 
+// Where a shipped data set's rows come from (the information page, after the data set's lines; see
+// plugin/README.md): the mobile tables (090, 080) and the PHS table (070). No line for other data sets.
+inline constexpr std::string_view kProvenanceMobile =
+    "出典: 事業者グループ (ﾄﾞｺﾓ・KDDI/ﾂｰｶｰ・ﾎﾞｰﾀﾞﾌｫﾝ・沖縄ｾﾙﾗｰ) は総務省の公開リストによる。"
+    "ﾄﾞｺﾓの地域会社や、KDDI かﾂｰｶｰ各社かは大半の番号帯で推定。";
+inline constexpr std::string_view kProvenancePhs =
+    "出典: ｳｨﾙｺﾑとｹｲ･ｵﾌﾟﾃｨｺﾑの番号帯は公開資料による。"
+    "ﾄﾞｺﾓ(PHS) とほかの事業者の番号帯は大半が推定。";
+
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
 

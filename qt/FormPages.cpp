@@ -85,6 +85,12 @@ void TForm1::CreateSummaryPage()
     auto* layout = new QVBoxLayout(TabSheet3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListView2);
+    // Shares of carriers are read here as much as the rows are: the same caution.
+    Caution2 = new QLabel(TabSheet3);
+    Caution2->setObjectName(QStringLiteral("Caution2"));
+    Caution2->setWordWrap(true);
+    Caution2->setContentsMargins(4, 2, 4, 2);
+    layout->addWidget(Caution2);
 }
 
 void TForm1::UpdateSummary()

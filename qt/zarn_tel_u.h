@@ -91,6 +91,8 @@ public:
     // Lenient reading and the summary page.
     void N15Click();
     void CopySummary();
+    // On the summary page the save command writes the summary (SummarySave.cpp).
+    void SaveSummary();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
     // Shows a message to the user in a modal box; tests replace it.
@@ -152,6 +154,7 @@ private:
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
+    void ShowSaveCommand(bool summaryShown);
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
@@ -215,6 +218,7 @@ public:
     QTableView* ListView2 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QAction* N17 = nullptr;
+    QLabel* Caution2 = nullptr;  // what the results mean, under the summary
 
 private:
     TRichEditDD* FEditor = nullptr;
