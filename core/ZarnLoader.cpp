@@ -226,7 +226,7 @@ private:
     // A data set the program ships says which of its parts rest on public lists and which are inferred.
     void AppendProvenanceLine()
     {
-        if (std::string line = ProvenanceLine(FFingerprint); !line.empty())
+        for (const std::string& line : ProvenanceLines(FFingerprint))
             FHost.AppendInfoLine(line);
     }
 

@@ -12,7 +12,7 @@ namespace {
 struct ShippedDataSet {
     std::uint64_t fingerprint;
     std::uint64_t rows;
-    std::string_view provenance;  // UTF-8
+    const std::string_view* provenance;  // two lines, UTF-8
 };
 
 constexpr ShippedDataSet kShipped[] = {
@@ -40,11 +40,11 @@ void DataSetFingerprint::Add(std::string_view key, std::string_view carrier)
     ++FRows;
 }
 
-std::string ProvenanceLine(const DataSetFingerprint& rows)
+std::vector<std::string> ProvenanceLines(const DataSetFingerprint& rows)
 {
     for (const ShippedDataSet& shipped : kShipped) {
         if (shipped.fingerprint == rows.Value() && shipped.rows == rows.Rows()) {
-            return "  " + ToCp932(shipped.provenance);
+            return {"  " + ToCp932(shipped.provenance[0]), "  " + ToCp932(shipped.provenance[1])};
         }
     }
     return {};

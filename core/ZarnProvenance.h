@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn {
 
@@ -25,8 +26,8 @@ private:
     std::uint64_t FRows = 0;
 };
 
-// The information page's line on the origin of a data set's rows (code page 932, indented like the
-// data set's other lines), or the empty text when the rows are not those of a shipped data set.
-std::string ProvenanceLine(const DataSetFingerprint& rows);
+// The information page's lines on the origin of a data set's rows (code page 932, indented like the
+// data set's other lines), or none when the rows are not those of a shipped data set.
+std::vector<std::string> ProvenanceLines(const DataSetFingerprint& rows);
 
 }  // namespace zarn
