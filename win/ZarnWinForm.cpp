@@ -302,7 +302,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
         if (tip.hdr.idFrom == ID_TOOLBUTTON1)
             tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
         if (tip.hdr.idFrom == ID_TOOLBUTTON2)
-            tip.lpszText = const_cast<wchar_t*>(WideText(SummaryShown() ? texts::kSaveSummaryHint : texts::kSaveResultsHint));
+            tip.lpszText =
+                const_cast<wchar_t*>(WideText(SummaryShown() ? texts::kSaveSummaryHint : texts::kSaveResultsHint));
         return 0;
     }
     return 0;

@@ -116,7 +116,8 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
     if ((tip.uFlags & TTF_IDISHWND) == 0)
         return false;
-    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution) || tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution2)) {
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution) ||
+        tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution2)) {
         GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;

@@ -128,8 +128,8 @@ QString ProposedSummaryFileName(const QDate& date)
 bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)), QMessageBox::Yes | QMessageBox::Cancel,
+                    parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
     box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
     box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
@@ -172,8 +172,7 @@ bool SaveResultFile(const QString& path, const std::function<std::optional<std::
 bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent)
 {
     return SaveResultFile(path, [&rows, parent] {
-        return zarn::TsvExportBytes(rows, [parent](const zarn::UnmappableLines& lines) {
-            return UserChoosesUtf8(parent, lines);
-        });
+        return zarn::TsvExportBytes(
+            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesUtf8(parent, lines); });
     });
 }

@@ -295,8 +295,12 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
     };
     const std::vector<Case> cases = {
         {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
-        {"a character that only reads back as another", "090\xE2\x88\x92" "1\n", true, std::nullopt,
-         "\t090\x81\x7C" "1\r\n"},
+        {"a character that only reads back as another",
+         "090\xE2\x88\x92"
+         "1\n",
+         true, std::nullopt,
+         "\t090\x81\x7C"
+         "1\r\n"},
         {"the empty list", "", false, std::nullopt, ""},
         {"UTF-8 accepted", "abc\n" + emoji + "\n", true, zarn::UnmappableLines{1, 2, emoji},
          bom + "\tabc\r\n\t" + emoji + "\r\n"},
@@ -372,7 +376,7 @@ TEST(ListSession, QuestionTextQuotesTheLineCutWhenLong)
 // code page 932 already), whatever the rows hold.
 TEST(ListSession, SummaryExportBytes)
 {
-    const std::string noResult = "\x8C\x8B\x89\xCA\x82\xC8\x82\xB5";                  // 結果なし
+    const std::string noResult = "\x8C\x8B\x89\xCA\x82\xC8\x82\xB5";                              // 結果なし
     const std::string unidentified = "\x93\xC1\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // 特定できません
     struct Case {
         const char* what;

@@ -211,9 +211,10 @@ private slots:
                                                          "含まれています (全部で 1 行)。\n")),
                  qPrintable(accept.Text()));
         QVERIFY(accept.Text().endsWith(QStringLiteral("UTF-8 で保存しますか?")));
-        QCOMPARE(ReadFile(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
-                                                                             "1234\r\n")
-                                                              .toUtf8());
+        QCOMPARE(ReadFile(path),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
+                                                             "1234\r\n")
+                                                  .toUtf8());
     }
 };
 

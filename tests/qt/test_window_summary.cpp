@@ -12,8 +12,8 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "gui_test_main.h"
 #include "ResultExport.h"
@@ -218,9 +218,8 @@ private slots:
         QFile saved(summaryFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         // Code page 932 as the rows are saved, no question: a typed emoji is only counted, not written.
-        QCOMPARE(saved.readAll(),
-                 QByteArray::fromStdString(zarn::ToCp932(
-                     "ﾂｰｶｰｾﾙﾗｰ東京\t2\t50.0%\r\n結果なし\t2\t50.0%\r\n特定できません\t0\t0.0%\r\n")));
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(zarn::ToCp932(
+                                      "ﾂｰｶｰｾﾙﾗｰ東京\t2\t50.0%\r\n結果なし\t2\t50.0%\r\n特定できません\t0\t0.0%\r\n")));
         QVERIFY(w->messages.isEmpty());
 
         // Ctrl+S on the summary table is the same command.
