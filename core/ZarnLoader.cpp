@@ -149,7 +149,7 @@ private:
         ShowStatus(header.statusSummary);
         ReadRows(header.count);
         AppendReplacedLine();
-        AppendProvenanceLine();
+        AppendProvenanceLines();
         FHost.DataSetRead(info);
         return true;
     }
@@ -224,7 +224,7 @@ private:
     }
 
     // A data set the program ships says which of its parts rest on public lists and which are inferred.
-    void AppendProvenanceLine()
+    void AppendProvenanceLines()
     {
         for (const std::string& line : ProvenanceLines(FFingerprint))
             FHost.AppendInfoLine(line);
