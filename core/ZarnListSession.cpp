@@ -7,6 +7,8 @@
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnScopeExit.h"
+#include "ZarnText.h"
+#include "ZarnWindowTexts.h"
 
 namespace zarn {
 
@@ -17,17 +19,29 @@ std::string ProposedTsvFileName(int year, unsigned month, unsigned day)
     return name;
 }
 
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const std::function<bool()>& saveAsUtf8)
+std::string ProposedSummaryFileName(int year, unsigned month, unsigned day)
+{
+    std::string name = ProposedTsvFileName(year, month, day);
+    name.insert(name.size() - 4, window_texts::kSummaryFileSuffix);
+    return name;
+}
+
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8)
 {
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
     // offered as UTF-8 instead, so nothing the user typed is lost.
     if (!AnyUnmappable(rows)) {
         return FormatRowsTsv(rows);
     }
-    if (!saveAsUtf8 || !saveAsUtf8()) {
+    if (!saveAsUtf8 || !saveAsUtf8(FindUnmappable(rows))) {
         return std::nullopt;
     }
-    return FormatRowsTsvUtf8(rows);
+    return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+}
+
+std::string SummaryTsvBytes(const Summary& summary)
+{
+    return FormatSummaryTsv(summary, "\r\n");
 }
 
 ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
@@ -141,6 +155,11 @@ bool ListSession::ClickColumn(int column)
 std::optional<std::string> ListSession::ExportBytes()
 {
     return TsvExportBytes(FTable.Rows(), questions.saveAsUtf8);
+}
+
+std::string ListSession::SummaryExportBytes() const
+{
+    return SummaryTsvBytes(FTable.CarrierSummary());
 }
 
 }  // namespace zarn

@@ -19,25 +19,37 @@
 #include "ZarnLenient.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
+#include "ZarnSaveQuestion.h"
 #include "ZarnTreeArray.h"
 #include "ZarnWindowLoaderHost.h"
 
 namespace zarn {
 
-// The file name a save proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv.
+// The file name a save proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv; a save of the
+// summary puts window_texts::kSummaryFileSuffix before ".tsv" (UTF-8).
 std::string ProposedTsvFileName(int year, unsigned month, unsigned day);
+std::string ProposedSummaryFileName(int year, unsigned month, unsigned day);
+
+// Asked when code page 932 cannot hold some rows: save as UTF-8 instead?
+using Utf8Question = std::function<bool(const UnmappableLines&)>;
 
 // What a save of rows writes: code page 932, or UTF-8 when code page 932 cannot hold some row's
-// characters and saveAsUtf8 (asked only then) answers yes; nothing (nullopt) when it answers no.
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const std::function<bool()>& saveAsUtf8);
+// characters and saveAsUtf8 (asked only then, with those rows) answers yes; nothing (nullopt) when it
+// answers no. The UTF-8 file starts with a byte-order mark, which spreadsheets need to read it as UTF-8.
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8);
+
+// What a save of the summary writes: result TAB count TAB share CR LF per row, code page 932. Its texts
+// are the dictionary's carriers and the two fixed labels, all code page 932 already, so the question
+// of the rows never arises.
+std::string SummaryTsvBytes(const Summary& summary);
 
 class ListSession {
 public:
     // What the session asks the user.
     struct Questions {
         // The list holds characters that Shift-JIS cannot hold: save as UTF-8 instead? (The window asks
-        // it in window_texts::kShiftJisQuestion.) Unset: no.
-        std::function<bool()> saveAsUtf8;
+        // it in ShiftJisQuestionText.) Unset: no.
+        Utf8Question saveAsUtf8;
     };
     // Takes a block of whole lines of the editor's text (UTF-8, each line ended by a line break; the
     // last one may lack it).
@@ -108,6 +120,8 @@ public:
     // --- Export
     // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveAsUtf8).
     std::optional<std::string> ExportBytes();
+    // The bytes a save of the summary of the rows writes (SummaryTsvBytes).
+    std::string SummaryExportBytes() const;
 
 private:
     std::vector<ResultRow> RowsOf(std::string_view utf8Lines) const;

@@ -14,6 +14,7 @@
 #include "ZarnDate.h"
 #include "ZarnFileSearch.h"
 #include "ZarnMessages.h"
+#include "ZarnProvenance.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnTextCodec.h"
 
@@ -148,6 +149,7 @@ private:
         ShowStatus(header.statusSummary);
         ReadRows(header.count);
         AppendReplacedLine();
+        AppendProvenanceLines();
         FHost.DataSetRead(info);
         return true;
     }
@@ -204,6 +206,7 @@ private:
                 carrier.assign(text);
                 FReplaced += ReplaceControlBytes(carrier);
                 FDict.AddString(key, carrier);
+                FFingerprint.Add(key, carrier);
                 --left;
                 FHost.StepProgress();
             }
@@ -218,6 +221,13 @@ private:
         const auto& parts = messages::kControlsReplaced;
         FHost.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(FReplaced) + ToCp932(parts[1]) +
                              kControlReplacement + ToCp932(parts[2]));
+    }
+
+    // A data set the program ships says which of its parts rest on public lists and which are inferred.
+    void AppendProvenanceLines()
+    {
+        for (const std::string& line : ProvenanceLines(FFingerprint))
+            FHost.AppendInfoLine(line);
     }
 
     std::string Failed(std::string_view reason) const
@@ -240,6 +250,7 @@ private:
     const PluginLoadError FOutOfMemory;
     TZarnReaderProcess* FReader = nullptr;
     std::size_t FReplaced = 0;  // control bytes made visible in this plug-in's texts
+    DataSetFingerprint FFingerprint;  // of the rows as they go into the dictionary
 };
 
 }  // namespace

@@ -61,6 +61,15 @@ inline constexpr std::string_view kResultsAsOf[] = {"結果は ",
                                                     " 時点で番号帯が割り当てられていた事業者です。その後、"
                                                     "番号ポータビリティなどでほかの事業者に移った番号もあります。"};
 
+// Where a shipped data set's rows come from (the information page, two lines after the data set's
+// lines, short enough for the page's width; see plugin/README.md): what rests on public sources, then
+// what is inferred. The mobile tables (090, 080), then the PHS table (070). None for other data sets.
+inline constexpr std::string_view kProvenanceMobile[] = {
+    "公開資料による: 事業者グループ (ﾄﾞｺﾓ・KDDI/ﾂｰｶｰ・ﾎﾞｰﾀﾞﾌｫﾝ・沖縄ｾﾙﾗｰ)",
+    "推定: ﾄﾞｺﾓの地域会社、KDDI かﾂｰｶｰ各社か (大半の番号帯)"};
+inline constexpr std::string_view kProvenancePhs[] = {"公開資料による: ｳｨﾙｺﾑとｹｲ･ｵﾌﾟﾃｨｺﾑの番号帯",
+                                                      "推定: ﾄﾞｺﾓ(PHS) とほかの事業者の番号帯 (大半)"};
+
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
 

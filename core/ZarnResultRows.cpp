@@ -253,14 +253,16 @@ std::string FormatRowsTsv(const std::vector<ResultRow>& rows)
     return out;
 }
 
-bool AnyUnmappable(const std::vector<ResultRow>& rows)
+bool RowUnmappable(const ResultRow& row)
 {
     // Only a line with a '?' can have lost a character; one whose characters merely read back as
     // others keeps them all in code page 932.
-    return std::any_of(rows.begin(), rows.end(), [](const ResultRow& row) {
-        return !row.original.empty() && row.line.find('?') != std::string::npos &&
-               !EncodeCp932(row.original).lossless();
-    });
+    return !row.original.empty() && row.line.find('?') != std::string::npos && !EncodeCp932(row.original).lossless();
+}
+
+bool AnyUnmappable(const std::vector<ResultRow>& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), RowUnmappable);
 }
 
 std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows)

@@ -76,6 +76,8 @@ std::string FormatRowsTsv(const std::vector<ResultRow>& rows);
 // whose characters only read back as others (U+2212 as U+FF0D) loses nothing there: the code page 932
 // file holds the Windows form of its line.
 bool AnyUnmappable(const std::vector<ResultRow>& rows);
+// The same for one row.
+bool RowUnmappable(const ResultRow& row);
 
 // The same text as FormatRowsTsv, in UTF-8, with each row's `original` line where it is set.
 std::string FormatRowsTsvUtf8(const std::vector<ResultRow>& rows);

@@ -64,11 +64,19 @@ inline constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
 // window's are the system's Yes and No).
 inline constexpr char kAllFilesFilter[] = "全てのﾌｧｲﾙ(*.*)";
 inline constexpr char kTsvFilesFilter[] = "TSVﾌｧｲﾙ(*.tsv)";
-inline constexpr char kShiftJisQuestion[] = "結果に Shift-JIS で表せない文字が含まれています。\n"
-                                            "Shift-JIS で保存するとその文字は失われます。\n\n"
-                                            "UTF-8 で保存しますか?";
+// kShiftJisQuestion[0] line kShiftJisQuestion[1] text kShiftJisQuestion[2] count kShiftJisQuestion[3]: the
+// first line of the file that Shift-JIS cannot hold (its text cut when long) and how many there are.
+inline constexpr const char* kShiftJisQuestion[] = {
+    "結果の ", " 行目「", "」に Shift-JIS で表せない文字が含まれています (全部で ",
+    " 行)。\nShift-JIS で保存するとその文字は失われます。\n\nUTF-8 で保存しますか?"};
 inline constexpr char kSaveAsUtf8[] = "UTF-8 で保存";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
+
+// Saving the summary: on the "集計" page the save command writes the summary, and says so; the name
+// the dialog proposes is the date, kSummaryFileSuffix and ".tsv".
+inline constexpr char kSaveSummary[] = "集計をﾌｧｲﾙに保存する(&S)...";
+inline constexpr char kSaveSummaryHint[] = "集計をﾌｧｲﾙに保存する";
+inline constexpr char kSummaryFileSuffix[] = "_集計";
 
 // List headers: the result list and the summary list.
 inline constexpr char kResultColumn[] = "結果";

@@ -231,7 +231,9 @@ void TForm1::CreateResultList()
     FModel = new TResultModel(this);
     // The session works on the model's rows, so every change it makes reaches the views.
     FSession = std::make_unique<zarn::ListSession>(FModel->Table(), FOptions.pluginDir);
-    FSession->questions.saveAsUtf8 = [this] { return UserChoosesUtf8(this); };
+    FSession->questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
+        return UserChoosesUtf8(this, lines);
+    };
     ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setHorizontalHeader(new TSortArrowHeader(ListView1));

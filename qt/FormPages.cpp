@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -85,6 +86,14 @@ void TForm1::CreateSummaryPage()
     auto* layout = new QVBoxLayout(TabSheet3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListView2);
+    // Shares of carriers are read here as much as the rows are: the same caution.
+    Caution2 = new QLabel(TabSheet3);
+    Caution2->setObjectName(QStringLiteral("Caution2"));
+    Caution2->setWordWrap(true);
+    Caution2->setContentsMargins(4, 2, 4, 2);
+    // Two lines at most, as under the result list: the tool-tip holds the whole text.
+    Caution2->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
+    layout->addWidget(Caution2);
 }
 
 void TForm1::UpdateSummary()

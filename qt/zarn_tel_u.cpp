@@ -230,6 +230,10 @@ void TForm1::ShowCaution()
 {
     Caution1->setText(FromCp932(FSession->Caution()));
     Caution1->setToolTip(Caution1->text());
+    if (Caution2 != nullptr) {
+        Caution2->setText(Caution1->text());
+        Caution2->setToolTip(Caution1->text());
+    }
 }
 
 void TForm1::ShowSortArrow()
@@ -323,8 +327,10 @@ void TForm1::N1Click()
 void TForm1::N2Click()
 {
     const bool resultsShown = PageControl1->currentWidget() == TabSheet1;
-    S1->setEnabled(resultsShown);
+    const bool summaryShown = TabSheet3 != nullptr && PageControl1->currentWidget() == TabSheet3;
+    S1->setEnabled(resultsShown || summaryShown);
     N5->setEnabled(resultsShown);
+    ShowSaveCommand(summaryShown);
 }
 
 void TForm1::N3Click()
@@ -399,6 +405,10 @@ void TForm1::ToolButton1Click()
 
 void TForm1::ToolButton2Click()
 {
+    if (TabSheet3 != nullptr && PageControl1->currentWidget() == TabSheet3) {
+        SaveSummary();
+        return;
+    }
     SaveDialog1->selectFile(ProposedTsvFileName(QDate::currentDate()));
     const QStringList files = RunFileDialog(*SaveDialog1);
     if (!files.isEmpty()) {

@@ -94,6 +94,8 @@ public:
     // Lenient reading and the summary page.
     void N15Click();
     void CopySummary();
+    // On the summary page the save command writes the summary (SummarySave.cpp).
+    void SaveSummary();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
     // Shows a message to the user in a modal box; tests replace it.
@@ -160,6 +162,7 @@ private:
     // Opens under the mouse, wholly on the screen under it (smaller where the screen is smaller).
     void PlaceUnderMouse();
     void KeepFrameOnScreen();
+    void ShowSaveCommand(bool summaryShown);
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
@@ -223,6 +226,7 @@ public:
     QTableView* ListView2 = nullptr;
     QMenu* PopupMenu4 = nullptr;
     QAction* N17 = nullptr;
+    QLabel* Caution2 = nullptr;  // what the results mean, under the summary
 
     // Sorting from the keyboard: PopupMenu1's items that sort as a header click does.
     QAction* N18 = nullptr;  // 結果で並び替え

@@ -54,6 +54,13 @@ std::wstring TodayTsvName()
     return Utf8ToWide(zarn::ProposedTsvFileName(now.wYear, now.wMonth, now.wDay));
 }
 
+std::wstring TodaySummaryName()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return Utf8ToWide(zarn::ProposedSummaryFileName(now.wYear, now.wMonth, now.wDay));
+}
+
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
 {
     const std::wstring temporary = path + L".zarn-tmp";

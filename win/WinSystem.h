@@ -26,6 +26,8 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes);
 std::vector<std::wstring> TakeDroppedFiles(HDROP drop);
 // The file name a save proposes: today's date, YYYYMMDD.tsv (zarn::ProposedTsvFileName).
 std::wstring TodayTsvName();
+// The name a save of the summary proposes: YYYYMMDD_集計.tsv (zarn::ProposedSummaryFileName).
+std::wstring TodaySummaryName();
 
 // The clipboard's Unicode text; empty when it holds none or cannot be opened.
 std::wstring ClipboardText(HWND owner);

@@ -37,11 +37,11 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
-    AskSaveAsUtf8 = [this] {
-        return MessageBoxW(FHandle, WideText(texts::kShiftJisQuestion), WideText(zarn::messages::kApplicationTitle),
-                           MB_YESNO | MB_ICONQUESTION) == IDYES;
+    AskSaveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
+        return MessageBoxW(FHandle, Utf8ToWide(zarn::ShiftJisQuestionText(lines)).c_str(),
+                           WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
-    FSession.questions.saveAsUtf8 = [this] { return AskSaveAsUtf8(); };
+    FSession.questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) { return AskSaveAsUtf8(lines); };
 
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -307,7 +307,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
         if (tip.hdr.idFrom == ID_TOOLBUTTON1)
             tip.lpszText = const_cast<wchar_t*>(WideText(texts::kOpenListHint));
         if (tip.hdr.idFrom == ID_TOOLBUTTON2)
-            tip.lpszText = const_cast<wchar_t*>(WideText(texts::kSaveResultsHint));
+            tip.lpszText =
+                const_cast<wchar_t*>(WideText(SummaryShown() ? texts::kSaveSummaryHint : texts::kSaveResultsHint));
         return 0;
     }
     return 0;
@@ -366,7 +367,9 @@ void TForm1::FormResize()
     SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
                  cautionHeight - 2, 0);
     SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
-    SetWindowPos(ListView2, HWND_TOP, page.left, page.top, width, pageHeight, 0);
+    SetWindowPos(ListView2, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
+    SetWindowPos(FCaution2, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
+                 cautionHeight - 2, 0);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
 }
@@ -379,6 +382,8 @@ void TForm1::ShowPage(int index)
     ShowWindow(FCaution, index == 0 ? SW_SHOW : SW_HIDE);
     ShowWindow(RichEdit1, index == 1 ? SW_SHOW : SW_HIDE);
     ShowWindow(ListView2, index == 2 ? SW_SHOW : SW_HIDE);
+    ShowWindow(FCaution2, index == 2 ? SW_SHOW : SW_HIDE);
+    ShowSaveCommand(index == 2);
 }
 
 void TForm1::RefreshList()

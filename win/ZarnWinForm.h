@@ -100,6 +100,7 @@ public:
     HWND Status() const { return StatusBar1; }
     HWND Progress() const { return ProgressBar1; }
     HWND Caution() const { return FCaution; }
+    HWND SummaryCaution() const { return FCaution2; }
     HMENU MainMenu() const { return MainMenu1; }
     HMENU ToolsMenu() const { return FToolsMenu; }
     HMENU ResultPopup() const { return PopupMenu1; }
@@ -136,14 +137,19 @@ public:
     // The summary page's rows as the clipboard's Unicode text: result TAB count TAB share CR LF per row.
     void CopySummary();
     void SaveResults(const std::wstring& path);
+    // On the summary page the save command writes the summary (code page 932) to path.
+    void SaveSummary(const std::wstring& path);
+    // The summary page is the one shown: the save command writes the summary, and says so.
+    bool SummaryShown() const;
 
     // A modal message box; tests replace it to read the message.
     std::function<void(const std::wstring&)> ShowMessage;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
-    // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (window_texts::
-    // kShiftJisQuestion, Yes and No); true for yes. Tests replace it.
-    std::function<bool()> AskSaveAsUtf8;
+    // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (zarn::
+    // ShiftJisQuestionText naming the first such line and their number, Yes and No); true for yes.
+    // Tests replace it.
+    std::function<bool(const zarn::UnmappableLines&)> AskSaveAsUtf8;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
@@ -213,6 +219,8 @@ private:
     int ResultTipRow() const;
     LRESULT SummaryDraw(NMLVCUSTOMDRAW& draw);
     void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
+    // The Tools menu's save item names what it saves: the summary on the summary page, else the rows.
+    void ShowSaveCommand(bool summaryShown);
     bool MeasureMenuItem(MEASUREITEMSTRUCT& measure);
     bool DrawMenuItem(const DRAWITEMSTRUCT& item);
     // The editor's mouse and focus messages while it holds the untouched placeholder: true when the
@@ -265,6 +273,7 @@ private:
     HWND RichEdit1 = nullptr;
     HWND ListView2 = nullptr;  // the summary page
     HWND FCaution = nullptr;   // one line under the result list: what the results mean
+    HWND FCaution2 = nullptr;  // the same under the summary
     HWND StatusBar1 = nullptr;
     HWND ProgressBar1 = nullptr;
     HMENU MainMenu1 = nullptr;

@@ -111,9 +111,11 @@ void TForm1::ContextMenu(HWND control, POINT at)
 
 void TForm1::N2Click()
 {
-    // The Tools menu's save and copy work only while the results page is the one shown.
+    // The Tools menu's copy works only while the results page is the one shown; its save also on the
+    // summary page, where it saves the summary.
     const bool resultsShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 0;
-    EnableMenuItem(FToolsMenu, ID_S1, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
+    const bool saves = resultsShown || SummaryShown();
+    EnableMenuItem(FToolsMenu, ID_S1, MF_BYCOMMAND | (saves ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(FToolsMenu, ID_N5, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
 }
 
@@ -150,8 +152,9 @@ void TForm1::ToolButton1Click()
 void TForm1::ToolButton2Click()
 {
     // SaveDialog1: default extension tsv, the two filters, asks before overwriting, read-only box
-    // hidden, path must exist, resizable; the proposed name is today's date.
-    std::wstring file = TodayTsvName();
+    // hidden, path must exist, resizable; the proposed name is today's date (and "_集計" for the summary).
+    const bool summary = SummaryShown();
+    std::wstring file = summary ? TodaySummaryName() : TodayTsvName();
     file.resize(32768, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -166,7 +169,10 @@ void TForm1::ToolButton2Click()
     if (!RunFileDialog(dialog, true))
         return;
     file.resize(wcslen(file.c_str()));
-    SaveResults(file);
+    if (summary)
+        SaveSummary(file);
+    else
+        SaveResults(file);
 }
 
 }  // namespace zarn::win

@@ -267,6 +267,10 @@ void TForm1::CreatePages()
                                WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
+    // The same caution under the summary: its shares are read as much as the rows.
+    FCaution2 = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0,
+                                0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(FCaution2, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll
     // bar, no word wrap.

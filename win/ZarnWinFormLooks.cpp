@@ -69,6 +69,8 @@ void TForm1::CreateTips()
     tool.uId = reinterpret_cast<UINT_PTR>(FCaution);
     tool.lpszText = LPSTR_TEXTCALLBACKW;
     SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.uId = reinterpret_cast<UINT_PTR>(FCaution2);
+    SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     // The result cells: one tool over the whole list, its text that of the cell under the mouse (the
     // list's own info tips are not asked for by every list view, Wine's among them).
     tool.uId = reinterpret_cast<UINT_PTR>(ListView1);
@@ -114,7 +116,8 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
     if ((tip.uFlags & TTF_IDISHWND) == 0)
         return false;
-    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution)) {
+    if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution) ||
+        tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution2)) {
         GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;

@@ -34,7 +34,10 @@ void TForm1::RestoreSession()
 void TForm1::LoadDictionaries()
 {
     // Whatever happens, the caution shows what the dictionary holds now.
-    const AtExit showCaution([this] { SetWindowTextW(FCaution, CautionText().c_str()); });
+    const AtExit showCaution([this] {
+        SetWindowTextW(FCaution, CautionText().c_str());
+        SetWindowTextW(FCaution2, CautionText().c_str());
+    });
     FSession.Load(FLoaderHost);
 }
 

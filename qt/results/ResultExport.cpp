@@ -119,10 +119,17 @@ QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
     return QString::fromStdString(zarn::FormatRowsTsvUtf8(rows));
 }
 
-bool UserChoosesUtf8(QWidget* parent)
+QString ProposedSummaryFileName(const QDate& date)
 {
-    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), WindowText(texts::kShiftJisQuestion),
-                    QMessageBox::Yes | QMessageBox::Cancel, parent);
+    return QString::fromStdString(zarn::ProposedSummaryFileName(date.year(), static_cast<unsigned>(date.month()),
+                                                                static_cast<unsigned>(date.day())));
+}
+
+bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines)
+{
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
+                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)), QMessageBox::Yes | QMessageBox::Cancel,
+                    parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
     box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
     box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
@@ -165,6 +172,7 @@ bool SaveResultFile(const QString& path, const std::function<std::optional<std::
 bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& rows, QWidget* parent)
 {
     return SaveResultFile(path, [&rows, parent] {
-        return zarn::TsvExportBytes(rows, [parent] { return UserChoosesUtf8(parent); });
+        return zarn::TsvExportBytes(
+            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesUtf8(parent, lines); });
     });
 }

@@ -12,6 +12,7 @@
 
 #include "ZarnError.h"
 #include "ZarnResultRows.h"
+#include "ZarnSaveQuestion.h"
 
 class QWidget;
 
@@ -49,6 +50,8 @@ public slots:
 
 // The file name the save dialog proposes: the date as yyyymmdd plus ".tsv", e.g. 20050903.tsv.
 QString ProposedTsvFileName(const QDate& date);
+// The name a save of the summary proposes: the date, "_集計" and ".tsv", e.g. 20050903_集計.tsv.
+QString ProposedSummaryFileName(const QDate& date);
 
 // The rows as the clipboard receives them: result TAB line CR LF per row, decoded to Unicode, with each
 // row's typed line where code page 932 cannot hold it.
@@ -58,9 +61,9 @@ QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
 inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 
 // The question a save asks when code page 932 would lose characters: a modal box on parent (object
-// name kUtf8QuestionName, window_texts::kShiftJisQuestion) whose buttons save as UTF-8 or cancel. True
-// for UTF-8.
-bool UserChoosesUtf8(QWidget* parent);
+// name kUtf8QuestionName, zarn::ShiftJisQuestionText naming the first such line and their number) whose
+// buttons save as UTF-8 or cancel. True for UTF-8.
+bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines);
 
 // Writes a result file: a SaveTargetProblem is raised first, then bytes() says what to write (nullopt:
 // the user declined, nothing is saved and false is returned). The bytes go to a temporary file beside

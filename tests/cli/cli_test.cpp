@@ -452,7 +452,7 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 20u) << result.out;
+    ASSERT_EQ(lines.size(), 26u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
     EXPECT_EQ(lines[1], "ZarnNorvane Version " ZARN_TEST_VERSION);
     EXPECT_EQ(lines[4], "");
@@ -460,12 +460,19 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     EXPECT_EQ(lines[6], kPluginDirShown + "tel_080" + kPluginSuffix);
     EXPECT_EQ(lines[7], "  携帯電話の電話番号(080)");
     EXPECT_EQ(lines[8], "  2005/08/24");
-    EXPECT_EQ(lines[10], kPluginDirShown + "tel_090" + kPluginSuffix);
-    EXPECT_EQ(lines[12], "  2005/09/03");
-    EXPECT_EQ(lines[15], "  ＰＨＳ電話番号");
+    EXPECT_EQ(lines[12], kPluginDirShown + "tel_090" + kPluginSuffix);
+    EXPECT_EQ(lines[14], "  2005/09/03");
+    EXPECT_EQ(lines[19], "  ＰＨＳ電話番号");
+    // Each shipped data set says which of its parts rest on public sources and which are inferred.
+    for (const std::size_t at : {10u, 16u}) {
+        EXPECT_EQ(lines[at].rfind("  公開資料による: 事業者グループ", 0), 0u) << lines[at];
+        EXPECT_EQ(lines[at + 1].rfind("  推定: ﾄﾞｺﾓの地域会社", 0), 0u) << lines[at + 1];
+    }
+    EXPECT_EQ(lines[22].rfind("  公開資料による: ｳｨﾙｺﾑ", 0), 0u) << lines[22];
+    EXPECT_EQ(lines[23].rfind("  推定: ﾄﾞｺﾓ(PHS)", 0), 0u) << lines[23];
     // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
-    EXPECT_EQ(lines[18], "");
-    EXPECT_EQ(lines[19], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
+    EXPECT_EQ(lines[24], "");
+    EXPECT_EQ(lines[25], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
                          "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
     const Result exported = Run({"--info", "--output-encoding", "cp932", "--crlf"});

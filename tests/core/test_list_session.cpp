@@ -279,38 +279,129 @@ TEST(ListSession, LineEditsEqualAFullRebuild)
     EXPECT_FALSE(session.RowsCurrent());
 }
 
-// The save: code page 932 when it holds every line; otherwise the question, and UTF-8 or nothing.
+// The save: code page 932 when it holds every line; otherwise the question, naming the first line of
+// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark)
+// or nothing.
 TEST(ListSession, ExportBytesAndTheUtf8Question)
 {
     const std::string emoji = "090\xF0\x9F\x98\x80";
+    const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
         std::string text;
         std::optional<bool> answer;  // nullopt: no question set
-        bool asked;
+        std::optional<zarn::UnmappableLines> asked;  // what the question was told, when asked
         std::optional<std::string> bytes;
     };
     const std::vector<Case> cases = {
-        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, false, "\tabc\r\n\t\x82\x60\r\n"},
-        {"the empty list", "", false, false, ""},
-        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, true, "\tabc\r\n\t" + emoji + "\r\n"},
-        {"UTF-8 declined", "abc\n" + emoji + "\n", false, true, std::nullopt},
-        {"nobody to ask", emoji + "\n", std::nullopt, false, std::nullopt},
+        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
+        {"a character that only reads back as another",
+         "090\xE2\x88\x92"
+         "1\n",
+         true, std::nullopt,
+         "\t090\x81\x7C"
+         "1\r\n"},
+        {"the empty list", "", false, std::nullopt, ""},
+        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, zarn::UnmappableLines{1, 2, emoji},
+         bom + "\tabc\r\n\t" + emoji + "\r\n"},
+        {"UTF-8 declined", "abc\n" + emoji + "\n", false, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
+        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", false,
+         zarn::UnmappableLines{3, 2, emoji + "1"}, std::nullopt},
+        {"nobody to ask", emoji + "\n", std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         zarn::RowTable table;
         ListSession session(table, "unused");
-        bool asked = false;
+        std::optional<zarn::UnmappableLines> asked;
         if (c.answer) {
-            session.questions.saveAsUtf8 = [&asked, answer = *c.answer] {
-                asked = true;
+            session.questions.saveAsUtf8 = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
+                asked = lines;
                 return answer;
             };
         }
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
-        EXPECT_EQ(asked, c.asked) << c.what;
+        ASSERT_EQ(asked.has_value(), c.asked.has_value()) << c.what;
+        if (asked) {
+            EXPECT_EQ(asked->count, c.asked->count) << c.what;
+            EXPECT_EQ(asked->firstLine, c.asked->firstLine) << c.what;
+            EXPECT_EQ(asked->firstText, c.asked->firstText) << c.what;
+        }
     }
+}
+
+// The line is the one of the file, so in the order the list shows: sorted, another line comes first.
+TEST(ListSession, TheQuestionNamesTheLineOfTheSortedFile)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    RebuildFrom(session, "b\xF0\x9F\x98\x80\na\xF0\x9F\x98\x80\nc\n");
+    session.ClickColumn(1);  // ascending by line: a.., b.., c
+    RebuildFrom(session, "b\xF0\x9F\x98\x80\na\xF0\x9F\x98\x80\nc\n");
+    const zarn::UnmappableLines lines = zarn::FindUnmappable(table.Rows());
+    EXPECT_EQ(lines.firstLine, 1u);
+    EXPECT_EQ(lines.firstText, "a\xF0\x9F\x98\x80");
+    EXPECT_EQ(lines.count, 2u);
+}
+
+TEST(ListSession, QuestionTextQuotesTheLineCutWhenLong)
+{
+    const std::string tail = "。\nShift-JIS で保存するとその文字は失われます。\n\nUTF-8 で保存しますか?";
+    struct Case {
+        std::size_t count, firstLine;
+        std::string firstText, text;
+    };
+    const std::string forty(40, 'x');
+    std::string kanji40;
+    for (int i = 0; i < 40; ++i) {
+        kanji40 += "漢";
+    }
+    const std::string head = "」に Shift-JIS で表せない文字が含まれています (全部で ";
+    const std::vector<Case> cases = {
+        {1, 7, "090😀", "結果の 7 行目「090😀" + head + "1 行)" + tail},
+        {12345, 1, forty, "結果の 1 行目「" + forty + head + "12345 行)" + tail},
+        {2, 3, forty + "y", "結果の 3 行目「" + forty + "…" + head + "2 行)" + tail},
+        {2, 3, kanji40 + "😀", "結果の 3 行目「" + kanji40 + "…" + head + "2 行)" + tail},
+    };
+    for (const Case& c : cases) {
+        zarn::UnmappableLines lines;
+        lines.count = c.count;
+        lines.firstLine = c.firstLine;
+        lines.firstText = c.firstText;
+        EXPECT_EQ(zarn::ShiftJisQuestionText(lines), c.text);
+    }
+}
+
+// The summary's save: result TAB count TAB share CR LF, code page 932, no question (its texts are all
+// code page 932 already), whatever the rows hold.
+TEST(ListSession, SummaryExportBytes)
+{
+    const std::string noResult = "\x8C\x8B\x89\xCA\x82\xC8\x82\xB5";                              // 結果なし
+    const std::string unidentified = "\x93\xC1\x92\xE8\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1";  // 特定できません
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"no rows", "", unidentified + "\t0\t0.0%\r\n" + noResult + "\t0\t0.0%\r\n"},
+        {"rows that code page 932 cannot hold", "090\xF0\x9F\x98\x80\nabc\n\n",
+         noResult + "\t3\t100.0%\r\n" + unidentified + "\t0\t0.0%\r\n"},
+    };
+    for (const Case& c : cases) {
+        zarn::RowTable table;
+        ListSession session(table, "unused");
+        bool asked = false;
+        session.questions.saveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return asked = true; };
+        RebuildFrom(session, c.text);
+        EXPECT_EQ(session.SummaryExportBytes(), c.bytes) << c.what;
+        EXPECT_FALSE(asked) << c.what;
+    }
+}
+
+TEST(ListSession, ProposedSummaryFileNameSaysSummary)
+{
+    EXPECT_EQ(zarn::ProposedSummaryFileName(2005, 9, 3), "20050903_集計.tsv");
 }
 
 TEST(ListSession, ProposedFileNameIsTheDate)

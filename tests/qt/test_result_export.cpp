@@ -49,16 +49,19 @@ public:
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box && box->objectName() == QLatin1String(kUtf8QuestionName)) {
                 FAsked = true;
+                FText = box->text();
                 box->button(button)->click();
             }
         });
         FTimer.start(10);
     }
     bool Asked() const { return FAsked; }
+    const QString& Text() const { return FText; }
 
 private:
     QTimer FTimer;
     bool FAsked = false;
+    QString FText;
 };
 
 }  // namespace
@@ -79,6 +82,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, name);
         QCOMPARE(ProposedTsvFileName(date), name);
+        QCOMPARE(ProposedSummaryFileName(date), name.left(8) + QStringLiteral("_集計.tsv"));
     }
 
     void clipboardText()
@@ -201,9 +205,16 @@ private slots:
         rows.push_back(kMinusRows[0]);
         QVERIFY(SaveResultsTsv(path, rows, nullptr));
         QVERIFY(accept.Asked());
-        QCOMPARE(ReadFile(path), QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
-                                                "1234\r\n")
-                                     .toUtf8());
+        // The question says which line and how many; the file starts with the byte-order mark a
+        // spreadsheet needs to read it as UTF-8.
+        QVERIFY2(accept.Text().startsWith(QStringLiteral("結果の 2 行目「090\U0001F600」に Shift-JIS で表せない文字が"
+                                                         "含まれています (全部で 1 行)。\n")),
+                 qPrintable(accept.Text()));
+        QVERIFY(accept.Text().endsWith(QStringLiteral("UTF-8 で保存しますか?")));
+        QCOMPARE(ReadFile(path),
+                 QByteArray("\xEF\xBB\xBF") + QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
+                                                             "1234\r\n")
+                                                  .toUtf8());
     }
 };
 

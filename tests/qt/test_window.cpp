@@ -643,7 +643,7 @@ private slots:
         QCOMPARE(lines.value(1), QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION));
         QCOMPARE(lines.value(4), QString());
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
-        QCOMPARE(lines.size(), 6 + 3 * 4);
+        QCOMPARE(lines.size(), 6 + 3 * 6);  // four lines and two on the origin of the rows per data set
         QCOMPARE(f.RichEdit1->textCursor().position(), 0);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }

@@ -83,12 +83,14 @@ private slots:
         QCOMPARE(lines.mid(0, 2), (QStringList{QStringLiteral("[アプリケーション情報]"),
                                                QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION)}));
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
-        QCOMPARE(lines.size(), 6 + 2 * 4);
+        QCOMPARE(lines.size(), 6 + 2 * 6);  // four lines and two on the origin of the rows per data set
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_090.so")));
         QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(090)"));
         QCOMPARE(lines.value(8), QStringLiteral("  2005/09/03"));
         QVERIFY(lines.value(9).startsWith(QStringLiteral("  http")));
-        QCOMPARE(lines.value(10), dll.filePath(QStringLiteral("tel_phs.so")));
+        QVERIFY(lines.value(10).startsWith(QStringLiteral("  公開資料による: 事業者グループ")));
+        QVERIFY(lines.value(11).startsWith(QStringLiteral("  推定: ")));
+        QCOMPARE(lines.value(12), dll.filePath(QStringLiteral("tel_phs.so")));
         QCOMPARE(f.RichEdit1->textCursor().position(), 0);
 
         // Input, typed as a user would: the list follows each change.
@@ -110,7 +112,7 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.N3->trigger();
         lines = f.RichEdit1->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 6 + 3 * 4);
+        QCOMPARE(lines.size(), 6 + 3 * 6);
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_080.so")));
         QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(080)"));
         QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "KDDI", "ﾄﾞｺﾓ北海道(PHS)"}));

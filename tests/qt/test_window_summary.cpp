@@ -3,15 +3,20 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "gui_test_main.h"
+#include "ResultExport.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ZarnApplication.h"
@@ -158,6 +163,83 @@ private slots:
         f.ListView2->setFocus();
         QTest::keyClick(f.ListView2, Qt::Key_C, Qt::ControlModifier);
         QVERIFY(QGuiApplication::clipboard()->text().startsWith(kTokyo + QStringLiteral("\t2\t")));
+    }
+
+    // The shares are read on the summary page as much as the rows on theirs: the same caution under it.
+    void summaryPageCarriesTheCaution()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        QVERIFY(f.Caution2 != nullptr);
+        QVERIFY(f.Caution2->parentWidget() == f.TabSheet3);
+        QCOMPARE(f.Caution2->text(), f.Caution1->text());
+        QVERIFY2(f.Caution2->text().startsWith(QStringLiteral("結果は 2005/08/24～2005/09/03 時点で")),
+                 qPrintable(f.Caution2->text()));
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        f.resize(672, 292);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(f.Caution2->isVisible());
+        QVERIFY(f.ListView2->isVisible());
+        // Under the table, on the page.
+        QVERIFY(f.Caution2->geometry().top() >= f.ListView2->geometry().bottom());
+
+        // Without a dictionary it says where the plug-ins go, on both pages.
+        QTemporaryDir empty;
+        auto bare = MakeWindow(empty.path().toStdString());
+        bare->form->LoadDictionaries();
+        QVERIFY(bare->form->Caution2->text().startsWith(QStringLiteral("電話番号辞書が読み込まれていません。")));
+        QCOMPARE(bare->form->Caution2->text(), bare->form->Caution1->text());
+    }
+
+    // On the summary page the save command saves the summary, says so and proposes a name that says so;
+    // on the results page it saves the rows again.
+    void saveOnTheSummaryPageSavesTheSummary()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\n090-1204-0000\nabc\nx\U0001F600"));
+        QCOMPARE(f.ToolButton2->toolTip(), QStringLiteral("結果をﾌｧｲﾙに保存する"));
+
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        QCOMPARE(f.ToolButton2->toolTip(), QStringLiteral("集計をﾌｧｲﾙに保存する"));
+        QCOMPARE(f.ToolButton2->accessibleName(), QStringLiteral("集計をﾌｧｲﾙに保存する"));
+        QCOMPARE(f.S1->text(), QStringLiteral("集計をﾌｧｲﾙに保存する(&S)..."));
+        QVERIFY(f.S1->isEnabled());
+        const QString summaryFile = dir.filePath(QStringLiteral("summary.tsv"));
+        w->dialogAnswer = {summaryFile};
+        f.ToolButton2->click();
+        QCOMPARE(f.SaveDialog1->selectedFiles().value(0).section(u'/', -1),
+                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral("_集計.tsv"));
+        QFile saved(summaryFile);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        // Code page 932 as the rows are saved, no question: a typed emoji is only counted, not written.
+        QCOMPARE(saved.readAll(), QByteArray::fromStdString(zarn::ToCp932(
+                                      "ﾂｰｶｰｾﾙﾗｰ東京\t2\t50.0%\r\n結果なし\t2\t50.0%\r\n特定できません\t0\t0.0%\r\n")));
+        QVERIFY(w->messages.isEmpty());
+
+        // Ctrl+S on the summary table is the same command.
+        const QString byKey = dir.filePath(QStringLiteral("by-key.tsv"));
+        w->dialogAnswer = {byKey};
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.ListView2->setFocus();
+        QTest::keyClick(f.ListView2, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(QFile::exists(byKey));
+        QCOMPARE(w->dialogs.size(), 2u);
+
+        // Back on the results page the button saves the rows and says so.
+        f.PageControl1->setCurrentWidget(f.TabSheet1);
+        QCOMPARE(f.ToolButton2->toolTip(), QStringLiteral("結果をﾌｧｲﾙに保存する"));
+        QCOMPARE(f.S1->text(), QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."));
+        w->dialogAnswer = {};
+        f.ToolButton2->click();
+        QCOMPARE(f.SaveDialog1->selectedFiles().value(0).section(u'/', -1),
+                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".tsv"));
     }
 };
 

@@ -480,7 +480,7 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 {
     StartAndLoad();
     int asked = 0;
-    form->AskSaveAsUtf8 = [&asked] { return ++asked, true; };
+    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
     Type(L"abc\r090-1234-5678");
     form->ListView1ColumnClick(1);  // ascending by number
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"結果.tsv";
@@ -507,21 +507,122 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 TEST_F(WinForm, SaveOffersUtf8WhenShiftJisCannotHoldALine)
 {
     StartAndLoad();
-    Type(L"090-1234-5678\rcaf\u00e9");
+    Type(L"090-1234-5678\rcaf\u00e9\rabc\rna\u00efve");
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"utf8.tsv";
     struct Case {
         bool answer;
         std::string bytes;
     };
     const std::string old = "the file as it was\r\n";
-    for (const Case& c : {Case{false, old}, Case{true, "ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"}}) {
+    // The UTF-8 file starts with a byte-order mark, which a spreadsheet needs to read it as UTF-8.
+    for (const Case& c : {Case{false, old}, Case{true, "\xEF\xBB\xBFﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"
+                                                       "\tabc\r\n\tna\xC3\xAFve\r\n"}}) {
         std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
         int asked = 0;
-        form->AskSaveAsUtf8 = [&asked, answer = c.answer] { return ++asked, answer; };
+        zarn::UnmappableLines told;
+        form->AskSaveAsUtf8 = [&asked, &told, answer = c.answer](const zarn::UnmappableLines& lines) {
+            told = lines;
+            return ++asked, answer;
+        };
         form->SaveResults(target.wstring());
         EXPECT_EQ(asked, 1) << "answer " << c.answer;
+        // The question names the first line Shift-JIS cannot hold and how many there are.
+        EXPECT_EQ(told.firstLine, 2u);
+        EXPECT_EQ(told.firstText, "caf\xC3\xA9");
+        EXPECT_EQ(told.count, 2u);
         EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << c.answer;
     }
+}
+
+// The summary page carries the caution under its table; there the save command (tool button, Tools menu,
+// Ctrl+S) saves the summary, says so and proposes a name that says so.
+TEST_F(WinForm, SummaryPageCarriesTheCautionAndSavesTheSummary)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc\r07050012345\r090-1234-5678\rcaf\u00e9");
+    const auto showPage = [this](int index) {
+        TabCtrl_SetCurSel(form->Tabs(), index);
+        NMHDR change{form->Tabs(), 0, TCN_SELCHANGE};
+        SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&change));
+    };
+    const auto toolTip = [this] {
+        NMTTDISPINFOW tip{};
+        tip.hdr.idFrom = zarn::win::ID_TOOLBUTTON2;
+        tip.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+        return std::wstring(tip.lpszText != nullptr ? tip.lpszText : L"");
+    };
+    const auto saveItem = [this] {
+        wchar_t text[256] = {};
+        GetMenuStringW(form->ToolsMenu(), zarn::win::ID_S1, text, 256, MF_BYCOMMAND);
+        return std::wstring(text);
+    };
+    std::wstring proposed;
+    fs::path answer;
+    form->RunFileDialog = [&proposed, &answer](OPENFILENAMEW& dialog, bool save) {
+        EXPECT_TRUE(save);
+        proposed = dialog.lpstrFile;
+        lstrcpynW(dialog.lpstrFile, answer.wstring().c_str(), static_cast<int>(dialog.nMaxFile));
+        return true;
+    };
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    wchar_t today[16] = {};
+    swprintf(today, 16, L"%04u%02u%02u", now.wYear, now.wMonth, now.wDay);
+
+    showPage(2);
+    EXPECT_TRUE(IsWindowVisible(form->SummaryCaution()));
+    EXPECT_FALSE(IsWindowVisible(form->Caution()));
+    wchar_t caution[1024] = {};
+    GetWindowTextW(form->SummaryCaution(), caution, 1024);
+    EXPECT_EQ(std::wstring(caution), form->CautionText());
+    EXPECT_EQ(std::wstring(caution).rfind(L"結果は 2005/08/24～2005/09/03", 0), 0u);
+    RECT table{}, note{};
+    GetWindowRect(form->SummaryList(), &table);
+    GetWindowRect(form->SummaryCaution(), &note);
+    EXPECT_GE(note.top, table.bottom) << "the caution stands under the table";
+    EXPECT_GE(note.bottom - note.top, 2 * 12);
+
+    EXPECT_EQ(toolTip(), L"集計をﾌｧｲﾙに保存する");
+    OpenPopup(form->ToolsMenu());
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_N5));
+    EXPECT_EQ(saveItem(), L"集計をﾌｧｲﾙに保存する(&S)...\tCtrl+S");
+
+    // Code page 932 as the rows, no question: a line Shift-JIS cannot hold is only counted here.
+    int asked = 0;
+    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
+    answer = fs::path(ZARN_SCRATCH_DIR) / L"集計.tsv";
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_TOOLBUTTON2, 0), 0);
+    EXPECT_EQ(proposed, std::wstring(today) + L"_集計.tsv");
+    EXPECT_EQ(FileBytes(answer), zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京\t2\t40.0%\r\n結果なし\t2\t40.0%\r\n鷹山(PHS)\t1\t20.0%\r\n"
+                                               "特定できません\t0\t0.0%\r\n"));
+    EXPECT_EQ(asked, 0);
+
+    // Ctrl+S with the focus on the summary table: the same command.
+    answer = fs::path(ZARN_SCRATCH_DIR) / L"by-key.tsv";
+    fs::remove(answer);
+    SetFocus(form->SummaryList());
+    MSG key{form->SummaryList(), WM_KEYDOWN, 'S', 0, 0, {}};
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(form->TranslateShortcut(key));
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_TRUE(fs::exists(answer));
+
+    // Back on the results page: the rows, said so.
+    showPage(0);
+    EXPECT_TRUE(IsWindowVisible(form->Caution()));
+    EXPECT_FALSE(IsWindowVisible(form->SummaryCaution()));
+    EXPECT_EQ(toolTip(), L"結果をﾌｧｲﾙに保存する");
+    EXPECT_EQ(saveItem(), L"結果をﾌｧｲﾙに保存する(&S)...\tCtrl+S");
+    answer = fs::path(ZARN_SCRATCH_DIR) / L"rows.tsv";
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_TOOLBUTTON2, 0), 0);
+    EXPECT_EQ(proposed, std::wstring(today) + L".tsv");
+    EXPECT_EQ(asked, 1);
 }
 
 // A load that fails half-way (a plug-in with a negative row count after a good one) is reported, leaves

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ZarnLoader.h"
+#include "ZarnMessages.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 #include "recording_host.h"
@@ -33,24 +34,33 @@ TEST(RealPlugins, AllThreeGive1407KeysAndTheirInformationLines)
     zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir);
 
     EXPECT_EQ(CountKeys(dict.Root()), 1407);
-    ASSERT_EQ(host.lines.size(), 6u + 3 * 4);
+    // Four lines per data set, and two that say which of its parts rest on public sources and which
+    // are inferred.
+    ASSERT_EQ(host.lines.size(), 6u + 3 * 6);
     const struct {
         const char* file;
         const char* summary;
         const char* date;
         const char* urlPath;
+        const std::string_view* provenance;
     } blocks[] = {
-        {"tel_080" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(080)", "  2005/08/24", "/tel_number/mobile80.htm"},
-        {"tel_090" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(090)", "  2005/09/03", "/tel_number/mobile90.htm"},
-        {"tel_phs" ZARN_PLUGIN_SUFFIX, "ＰＨＳ電話番号", "  2005/08/24", "/tel_number/phs.htm"},
+        {"tel_080" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(080)", "  2005/08/24", "/tel_number/mobile80.htm",
+         zarn::messages::kProvenanceMobile},
+        {"tel_090" ZARN_PLUGIN_SUFFIX, "携帯電話の電話番号(090)", "  2005/09/03", "/tel_number/mobile90.htm",
+         zarn::messages::kProvenanceMobile},
+        {"tel_phs" ZARN_PLUGIN_SUFFIX, "ＰＨＳ電話番号", "  2005/08/24", "/tel_number/phs.htm",
+         zarn::messages::kProvenancePhs},
     };
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::string* block = &host.lines[6 + 4 * i];
+        const std::string* block = &host.lines[6 + 6 * i];
         EXPECT_EQ(block[0], (kPluginDir / blocks[i].file).string());
         EXPECT_EQ(block[1], "  " + zarn::ToCp932(blocks[i].summary));
         EXPECT_EQ(block[2], blocks[i].date);
         EXPECT_EQ(block[3].rfind("  http", 0), 0u) << block[3];
         EXPECT_TRUE(block[3].ends_with(blocks[i].urlPath)) << block[3];
+        // A changed table changes the fingerprint the program knows it by (ZarnProvenance.cpp).
+        EXPECT_EQ(block[4], "  " + zarn::ToCp932(blocks[i].provenance[0])) << blocks[i].file;
+        EXPECT_EQ(block[5], "  " + zarn::ToCp932(blocks[i].provenance[1])) << blocks[i].file;
     }
 
     const struct {
