@@ -25,6 +25,11 @@ bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size
     return replaced < itself;
 }
 
+bool ReadOnly(HWND editor)
+{
+    return (SendMessageW(editor, EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0;
+}
+
 }  // namespace
 
 // One of the editor's messages and what it would do to the text.
@@ -92,10 +97,13 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
     if (edit.key)
         FBackspaceDone = false;
     if (edit.paste || msg == EM_REPLACESEL) {
-        // Pasted or replacing text with line ends or NULs the rich edit would misread: the same edit with
-        // the text made fit for it.
+        // Pasted text goes in as a replacement of the selection by the clipboard's text: Wine's rich edit
+        // in plain-text mode reads a paste in over the whole text instead of the selection (and takes no
+        // Shift+Insert). Replacing text with line ends or NULs the rich edit would misread: the same edit
+        // with the text made fit for it.
         std::wstring text = edit.InsertedText(FHost.OwnerWindow());
-        if (NeedsPreparing(text)) {
+        const bool pastedText = edit.paste && !text.empty() && !ReadOnly(editor);
+        if (pastedText || NeedsPreparing(text)) {
             PrepareForRichEdit(text);
             return Edit(editor, EM_REPLACESEL, msg == EM_REPLACESEL ? wParam : TRUE,
                         reinterpret_cast<LPARAM>(text.c_str()));
@@ -121,7 +129,7 @@ bool EditorSwap::ReplaceInNewEditor(HWND editor, const EditMessage& edit)
     const zarn::TextSelection selection = Selection(editor);
     const bool replacing = edit.paste || edit.msg == EM_REPLACESEL ||
                            ((edit.cut || edit.clear || edit.backspace || edit.typed) && selection.to > selection.from);
-    if (FEditDepth != 0 || !replacing || (SendMessageW(editor, EM_GETOPTIONS, 0, 0) & ECO_READONLY) != 0)
+    if (FEditDepth != 0 || !replacing || ReadOnly(editor))
         return false;
     // A large replacement of the selection is made without the rich edit's per-line cost.
     const std::size_t lines = LineCount(editor), last = LineOf(editor, selection.to);

@@ -1127,6 +1127,56 @@ TEST_F(WinFormKeys, PasteKeyInAListPastesIntoTheEditor)
     EXPECT_EQ(Cell(0, 0), L"");  // "0120": no carrier, the row followed the paste
 }
 
+// A paste replaces the selection only, by every route the user has; with nothing selected it goes in at
+// the caret, and the rows follow. (Wine's rich edit in plain-text mode pastes over the whole text.)
+TEST_F(WinFormKeys, PasteReplacesOnlyTheSelectionByEveryRoute)
+{
+    StartAndLoad();
+    struct Route {
+        const char* how;
+        std::function<void()> paste;
+    };
+    const Route routes[] = {
+        {"WM_PASTE", [this] { SendMessageW(form->Editor(), WM_PASTE, 0, 0); }},
+        {"Ctrl+V", [this] { Press('V', true); }},
+        {"Shift+Insert", [this] { Press(VK_INSERT, false, true); }},
+        {"popup", [this] { SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_P1, 0); }},
+    };
+    struct Case {
+        LONG from, to;
+        std::wstring pasted;
+        std::string expected;
+    };
+    // The editor holds "090\r0120"; the clipboard text goes over the first line's caret or selection.
+    const Case cases[] = {
+        {3, 3, L"1", "0901\n0120"},
+        {1, 1, L"1", "0190\n0120"},
+        {1, 2, L"1", "010\n0120"},
+        {3, 3, L"1\r\n080", "0901\n080\n0120"},
+        {1, 1, L"1\n080", "01\n08090\n0120"},
+        {1, 2, L"1\r\n080\r\n", "01\n080\n0\n0120"},
+    };
+    for (const Route& r : routes) {
+        for (const Case& c : cases) {
+            const std::string what =
+                std::string(r.how) + " at " + std::to_string(c.from) + "-" + std::to_string(c.to) + ": " + c.expected;
+            Type(L"090\r0120");
+            SetFocus(form->Editor());
+            SendMessageW(form->Editor(), EM_SETSEL, c.from, c.to);
+            SetClipboard(c.pasted);
+            r.paste();
+            Pump();
+            EXPECT_EQ(EditorText(), c.expected) << what;
+            const std::string rows = zarn::FormatRowsTsvUtf8(form->Rows());
+            form->RichEdit1Change();
+            EXPECT_EQ(rows, zarn::FormatRowsTsvUtf8(form->Rows())) << what;
+            // The paste is one undo step.
+            Press('Z', true);
+            EXPECT_EQ(EditorText(), "090\n0120") << what;
+        }
+    }
+}
+
 TEST_F(WinFormKeys, PageKeysSwitchPagesFromAnywhere)
 {
     StartAndLoad();
