@@ -91,6 +91,11 @@ inline constexpr std::string_view kUsageJapanese =
     "ファイルを読めなかったか、出力先と同じだった (ほかのファイルは処理済み)。64 使い方の誤り。\n"
     "69 フォルダーに辞書プラグインがない (何も読んでいない。--info ならページは表示する)。\n";
 
+// The offer of lenient reading, on standard error after a run read exactly on a terminal: [0] count
+// [1], in the user's language as the usage.
+inline constexpr std::string_view kLenientOfferEnglish[] = {"with --lenient, ", " more line(s) would get a carrier"};
+inline constexpr std::string_view kLenientOfferJapanese[] = {"--lenient を付けると ", " 行を特定できます"};
+
 // "入力ファイルと出力先が同じです: " FILE: an input that is the file the output goes to.
 inline constexpr std::string_view kInputIsOutput = "入力ファイルと出力先が同じです: ";
 
