@@ -51,4 +51,10 @@ std::string TallyText(const ResultTally& tally)
            Grouped(tally.unidentified) + ToCp932(parts[3]) + Grouped(tally.empty);
 }
 
+std::string LenientOfferText(std::size_t rows)
+{
+    const auto& parts = messages::kLenientOffer;
+    return ToCp932(parts[0]) + Grouped(rows) + ToCp932(parts[1]);
+}
+
 }  // namespace zarn

@@ -31,4 +31,7 @@ struct ResultTally {
 // "全 n 行: 特定 a / 特定できません b / 結果なし c" (code page 932), the numbers grouped by thousands.
 std::string TallyText(const ResultTally& tally);
 
+// "表記ゆれを許容すると n 行を特定できます" (code page 932), n grouped by thousands as in TallyText.
+std::string LenientOfferText(std::size_t rows);
+
 }  // namespace zarn

@@ -62,7 +62,18 @@ std::string_view ListSession::Resolve(std::string_view cp932line) const
 
 std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
 {
-    return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+    std::vector<ResultRow> rows = BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+    if (FReading == Reading::Exact) {
+        // Rows without a result, while their lines are at hand, also read the lenient way: the offer of
+        // lenient reading counts them without ever reading the whole text again.
+        for (ResultRow& row : rows) {
+            if (row.result.empty()) {
+                const std::string_view lenient = ResolveLine(FFlatDict, row.line, Reading::Lenient);
+                row.lenientWouldResolve = !lenient.empty() && lenient != kUnidentified;
+            }
+        }
+    }
+    return rows;
 }
 
 void ListSession::ClearRows()
@@ -121,6 +132,11 @@ bool ListSession::ApplyLineEdit(const LineChange& change, std::string_view added
 std::string ListSession::TallyText() const
 {
     return zarn::TallyText(FTable.Tally());
+}
+
+std::size_t ListSession::LenientWouldResolve() const
+{
+    return FReading == Reading::Exact ? FTable.LenientWouldResolve() : 0;
 }
 
 bool ListSession::SortAscending() const

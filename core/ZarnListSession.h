@@ -93,6 +93,9 @@ public:
     bool ApplyLineEdit(const LineChange& change, std::string_view addedLines);
     // "全 n 行: ..." for the status bar (code page 932).
     std::string TallyText() const;
+    // The rows that get no result but would get a carrier in the lenient reading, counted as the rows
+    // are built and edited; 0 while the reading is lenient. The window offers the switch while it is not 0.
+    std::size_t LenientWouldResolve() const;
 
     // --- Sorting
     const SortState& Sort() const { return FSort; }
