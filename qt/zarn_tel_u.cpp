@@ -183,6 +183,7 @@ void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    ShowLenientOffer();
     // The summary page follows the same counts, kept by the model as rows change.
     UpdateSummary();
 }

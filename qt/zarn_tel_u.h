@@ -90,6 +90,7 @@ public:
     void WMLoadDictionaries();
     // Lenient reading and the summary page.
     void N15Click();
+    void LenientOfferClick();
     void CopySummary();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
@@ -149,6 +150,7 @@ private:
     void CreateSummaryPage();
     void UpdateSummary();
     void ShowReadingInStatusBar();
+    void ShowLenientOffer();
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
@@ -211,6 +213,7 @@ public:
     QAction* N16 = nullptr;  // separator
     QAction* N15 = nullptr;  // 表記ゆれを許容する
     QLabel* StatusPanel2 = nullptr;
+    QToolButton* LenientOffer1 = nullptr;  // "表記ゆれを許容すると N 行を特定できます": a click turns it on
     QWidget* TabSheet3 = nullptr;
     QTableView* ListView2 = nullptr;
     QMenu* PopupMenu4 = nullptr;
