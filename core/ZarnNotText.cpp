@@ -7,6 +7,8 @@
 namespace zarn {
 namespace {
 
+constexpr std::size_t kFewForeign = 4;
+
 bool IsForeignControl(unsigned char b)
 {
     return (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r') || b == 0x7F;
@@ -105,7 +107,8 @@ bool IsMostlyNotText(std::string_view start)
         return false;
     }
     const std::size_t foreign = std::min(ForeignUtf8(start), ForeignCp932(start));
-    return foreign * 16 > start.size();
+    // A byte or two gone astray in a short list is no reason to ask.
+    return foreign * 16 > start.size() && foreign >= kFewForeign;
 }
 
 }  // namespace zarn

@@ -15,7 +15,7 @@ inline constexpr std::size_t kNotTextSample = 4096;
 // (FindUnmarkedUtf16), is text. Otherwise the bytes are read both as UTF-8 and as code page 932: a
 // byte is foreign when it is a control character other than TAB, LF, FF and CR, or is no part of a
 // character in that encoding. When even the better of the two readings leaves more than one byte in
-// sixteen foreign, the bytes are not text. Lists in either encoding have none (a stray one is no
+// sixteen foreign (and at least four), the bytes are not text. Lists in either encoding have none (a stray one is no
 // reason to ask); random bytes have about one in six in code page 932, an executable far more. An
 // empty file is text.
 bool IsMostlyNotText(std::string_view start);

@@ -91,6 +91,9 @@ inline constexpr char kLenientWouldResolveTip[] =
     "「ﾂｰﾙ」メニューの「表記ゆれを許容する」をオンにすると特定できます。";
 inline constexpr char kLenientOfferHint[] = "クリックすると「表記ゆれを許容する」をオンにします";
 
+// A file that is mostly not text, before it is loaded: "「" path "」", a line break and this.
+inline constexpr char kNotTextQuestion[] = "テキストファイルではないようです。読み込みますか?";
+
 // Messages. After a quoted path ("「" path "」" and one of these):
 inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
 // A list opened with NUL characters, shown as U+FFFD: "「" path "」" kNulsReplacedHead count kNulsReplacedTail.

@@ -38,6 +38,8 @@ void TForm1::CreateLenientItem()
     LenientOffer1->setAutoRaise(true);
     LenientOffer1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     LenientOffer1->setToolTip(WindowText(texts::kLenientOfferHint));
+    // A screen reader names it by what it does; its text, the count, is its description.
+    LenientOffer1->setAccessibleName(WindowText(texts::kLenientReading));
     LenientOffer1->setCursor(Qt::PointingHandCursor);
     LenientOffer1->hide();
     StatusBar1->addPermanentWidget(LenientOffer1);
@@ -61,6 +63,7 @@ void TForm1::ShowLenientOffer()
     const std::size_t rows = FSession->LenientWouldResolve();
     if (rows > 0) {
         LenientOffer1->setText(FromCp932(zarn::LenientOfferText(rows)));
+        LenientOffer1->setAccessibleDescription(LenientOffer1->text());
     }
     LenientOffer1->setVisible(rows > 0);
 }

@@ -24,6 +24,7 @@
 #include "AccessibleNames.h"
 #include "BusyCursor.h"
 #include "FormLoaderHost.h"
+#include "NotTextQuestion.h"
 #include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
@@ -81,6 +82,7 @@ TForm1::TForm1(QWidget* parent, TForm1Options options) : QMainWindow(parent), FO
         FOptions.pluginDir = zarn::DefaultPluginDir();
     }
     ShowMessage = [this](const QString& text) { DefaultShowMessage(this, text); };
+    AskToLoadNotText = [this](const QString& question) { return AskInABox(this, question); };
     RunFileDialog = DefaultRunFileDialog;
     FormCreate();
 }
@@ -321,6 +323,9 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     if (!QFileInfo(path).isFile()) {
         ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
         return;
+    }
+    if (!MayLoadAsText(path, AskToLoadNotText)) {
+        return;  // the editor keeps its text
     }
     TBusyCursor busy;
     QFile file(path);

@@ -96,6 +96,8 @@ public:
 
     // Shows a message to the user in a modal box; tests replace it.
     std::function<void(const QString&)> ShowMessage;
+    // Asks before a file that is mostly not text is loaded (true: load it); tests replace it.
+    std::function<bool(const QString&)> AskToLoadNotText;
     // Runs a file dialog and returns the chosen paths (empty when cancelled); tests replace it.
     std::function<QStringList(QFileDialog&)> RunFileDialog;
 

@@ -113,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         NotTextCase{"a list in UTF-16BE without a mark", Utf16(Repeated(kList, 3000), true, false), false},
         NotTextCase{"a list with a stray NUL and a form feed", Repeated("090-1234-5678\n", 1000) + '\0' + "\f", false},
         NotTextCase{"a list whose start cuts a character in two", kList.substr(0, kList.find("０") + 1), false},
+        NotTextCase{"a short list with an undecodable byte", "090\n\x82\nabc", false},
         NotTextCase{"random bytes", RandomBytes(100'000, 1), true},
         NotTextCase{"a few random bytes", RandomBytes(64, 2), true},
         NotTextCase{"the start of an ELF executable", ElfStart(), true},
