@@ -114,6 +114,8 @@ public:
 
 private:
     std::vector<ResultRow> RowsOf(std::string_view utf8Lines) const;
+    // Whether a line without a result in the exact reading gets a carrier in the lenient one.
+    bool LenientWouldResolve(std::string_view cp932line) const;
 
     RowTable& FTable;
     std::filesystem::path FPluginDir;

@@ -219,24 +219,27 @@ TEST(ListSession, RowsLenientReadingWouldResolveAreCountedAsTheyAreBuilt)
     const std::string typed = "\xEF\xBC\x90\xEF\xBC\x99\xEF\xBC\x90\xE2\x88\x92\xEF\xBC\x91\xEF\xBC\x92"
                               "\xEF\xBC\x93\xEF\xBC\x94\xE2\x88\x92\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97"
                               "\xEF\xBC\x98";
-    const std::string text = typed + "\n090-1244-0000\nabc\n(090)1234-5678\n";
+    // The last line is short digits as the exact reading reads them, but with an international prefix.
+    const std::string text = typed + "\n090-1244-0000\nabc\n(090)1234-5678\n00819012345678\n";
     RebuildFrom(session, text);
-    EXPECT_EQ(session.LenientWouldResolve(), 2u);
+    EXPECT_EQ(session.LenientWouldResolve(), 3u);
     std::vector<bool> marked;
     for (std::size_t place = 0; place < table.RowCount(); ++place) {
         marked.push_back(table.LenientWouldResolveAt(place));
     }
     // Sorted by result: the three empty rows first (in line order), then the carrier.
-    EXPECT_EQ(marked, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(marked, (std::vector<bool>{true, false, true, true, false}));
 
     const struct {
         std::size_t first, removed, added, newRows;
         std::string lines;
         std::string after;
     } edits[] = {
-        {1, 1, 1, 4, "tel:090-1234-5678\n", typed + "\ntel:090-1234-5678\nabc\n(090)1234-5678\n"},
-        {0, 1, 0, 3, "", "tel:090-1234-5678\nabc\n(090)1234-5678\n"},
-        {2, 1, 2, 4, "090-1234-5678\n" + typed + "\n", "tel:090-1234-5678\nabc\n090-1234-5678\n" + typed + "\n"},
+        {1, 1, 1, 5, "tel:090-1234-5678\n", typed + "\ntel:090-1234-5678\nabc\n(090)1234-5678\n00819012345678\n"},
+        {0, 1, 0, 4, "", "tel:090-1234-5678\nabc\n(090)1234-5678\n00819012345678\n"},
+        {2, 1, 2, 5, "090-1234-5678\n" + typed + "\n",
+         "tel:090-1234-5678\nabc\n090-1234-5678\n" + typed + "\n00819012345678\n"},
+        {4, 1, 1, 5, "090 1234 5678\n", "tel:090-1234-5678\nabc\n090-1234-5678\n" + typed + "\n090 1234 5678\n"},
     };
     for (const auto& e : edits) {
         ASSERT_TRUE(session.ApplyLineEdit(*session.PlanLineEdit(e.first, e.removed, e.added, e.newRows), e.lines));
