@@ -202,8 +202,9 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
+    // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
     if (!MayLoadAsText(path, AskToLoadNotText))
-        return;  // the editor keeps its text
+        return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         FLoaderHost.BeginBusy();

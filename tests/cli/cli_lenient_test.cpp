@@ -180,8 +180,8 @@ TEST_F(CliLenientTest, OffersLenientReadingOnATerminalOnly)
         << shown;
     EXPECT_EQ(Read(dir / "rows"), piped.out);
     // Once, at the end: only a summary follows the rows, and the offer comes after it.
-    const std::string summary = RunWithErrorOnATerminal({"--summary", "--input-encoding", "utf-8", file},
-                                                        (dir / "summary").string());
+    const std::string summary =
+        RunWithErrorOnATerminal({"--summary", "--input-encoding", "utf-8", file}, (dir / "summary").string());
     EXPECT_NE(summary.find(" " + std::to_string(wouldAdd) + " "), std::string::npos) << summary;
     // Nothing to offer when the lines are read leniently already.
     EXPECT_EQ(RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string()), "");

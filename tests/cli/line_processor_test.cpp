@@ -189,20 +189,21 @@ TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
 // pieces, as rows or counted.
 TEST_F(LineProcessorTest, LinesLenientReadingWouldAddAreCountedOnEveryPath)
 {
-    const std::string input = "(0901)234\n"                        // ASCII, fast path: +1
-                              "0901-234\n"                         // resolved exactly: 0
-                              "abc\n"                              // nothing either way: 0
+    const std::string input = "(0901)234\n"                                         // ASCII, fast path: +1
+                              "0901-234\n"                                          // resolved exactly: 0
+                              "abc\n"                                               // nothing either way: 0
                               "\xef\xbc\x90\xef\xbc\x99\xef\xbc\x90\xef\xbc\x91\n"  // ０９０１: resolved: 0
                               "\xef\xbc\x90\xef\xbc\x99\xe2\x88\x92\xef\xbc\x90\xef\xbc\x91\n"  // ０９−０１: +1
-                              "001,\xe5\xb1\xb1\xe7\x94\xb0,0901-2345-6789\n"  // an ID first: +1
-                              "12" + std::string(5000, ' ') + "x (0901)234\n";   // a long line read in pieces: 0
+                              "001,\xe5\xb1\xb1\xe7\x94\xb0,0901-2345-6789\n"                   // an ID first: +1
+                              "12" +
+                              std::string(5000, ' ') + "x (0901)234\n";  // a long line read in pieces: 0
     for (const bool count : {false, true}) {
         for (const std::size_t buffer : {LineProcessor::kMinBufferSize, std::size_t{1} << 16}) {
             for (const bool pipe : {false, true}) {
                 model::Settings settings{Encoding::Auto, Encoding::Utf8, false, count, true};
                 const model::Outcome got = model::Run(dict, {input}, settings, buffer, pipe);
-                EXPECT_EQ(got.lenientWouldAdd, 3u) << "buffer " << buffer << (pipe ? " pipe" : " file")
-                                                   << (count ? ", counted" : "");
+                EXPECT_EQ(got.lenientWouldAdd, 3u)
+                    << "buffer " << buffer << (pipe ? " pipe" : " file") << (count ? ", counted" : "");
                 settings.offerLenient = false;
                 EXPECT_EQ(model::Run(dict, {input}, settings, buffer, pipe).rows, got.rows) << "rows unchanged";
             }

@@ -13,8 +13,9 @@
 
 namespace {
 
-const std::string kList = "090-1234-5678\r\n０９０−１２３４−５６７８\r\n001,山田太郎,090-1234-5678\r\n+81 90 1234 5678\r\n"
-                          "携帯：080-1234-5678\tメモ\r\n";
+const std::string kList =
+    "090-1234-5678\r\n０９０−１２３４−５６７８\r\n001,山田太郎,090-1234-5678\r\n+81 90 1234 5678\r\n"
+    "携帯：080-1234-5678\tメモ\r\n";
 
 std::string Utf16(const std::string& utf8, bool bigEndian, bool mark)
 {
@@ -53,7 +54,8 @@ std::string RandomBytes(std::size_t n, unsigned seed)
 std::string ElfStart()
 {
     std::string bytes(4096, '\0');
-    const std::string header = "\x7F" "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x3E\x00\x01";
+    const std::string header = "\x7F"
+                               "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00\x3E\x00\x01";
     bytes.replace(0, header.size(), header);
     bytes.replace(64, 8, "\x06\x00\x00\x00\x04\x00\x00\x00", 8);
     bytes.replace(600, 28, "/lib64/ld-linux-x86-64.so.2\0", 28);
@@ -103,8 +105,7 @@ std::string Repeated(const std::string& text, std::size_t atLeast)
 INSTANTIATE_TEST_SUITE_P(
     Table, NotText,
     ::testing::Values(
-        NotTextCase{"an empty file", "", false},
-        NotTextCase{"a list in UTF-8", Repeated(kList, 6000), false},
+        NotTextCase{"an empty file", "", false}, NotTextCase{"a list in UTF-8", Repeated(kList, 6000), false},
         NotTextCase{"a list in UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + kList, false},
         NotTextCase{"a list in code page 932", zarn::ToCp932(Repeated(kList, 6000)), false},
         NotTextCase{"a list in UTF-16LE with its mark", Utf16(kList, false, true), false},

@@ -518,13 +518,22 @@ private slots:
     {
         QTemporaryDir dir;
         QByteArray binary(4096, '\0');
-        binary.replace(0, 4, "\x7F" "ELF");
+        binary.replace(0, 4,
+                       "\x7F"
+                       "ELF");
         for (int i = 64; i < binary.size(); i += 7) {
             binary[i] = static_cast<char>(i * 31);
         }
         const QString program = WriteFile(dir, QStringLiteral("program"), binary);
-        const QString unmarked = WriteFile(dir, QStringLiteral("utf16.txt"), QByteArray("0\0" "9\0" "0\0" "\n\0"
-                                                                                          "1\0" "2\0" "\n\0", 14));
+        const QString unmarked = WriteFile(dir, QStringLiteral("utf16.txt"),
+                                           QByteArray("0\0"
+                                                      "9\0"
+                                                      "0\0"
+                                                      "\n\0"
+                                                      "1\0"
+                                                      "2\0"
+                                                      "\n\0",
+                                                      14));
         auto w = MakeWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(QStringLiteral("typed"));

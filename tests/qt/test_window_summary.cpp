@@ -4,22 +4,22 @@
 #include <QAction>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QInputMethodEvent>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -120,8 +120,8 @@ private slots:
         editor->setFocus();
         const QString typed = QStringLiteral("０９０−１２３４−５６７８");
         const auto compose = [editor](const QString& preedit, const QString& commit) {
-            QInputMethodEvent event(preedit, {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1,
-                                               QVariant()}});
+            QInputMethodEvent event(preedit,
+                                    {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}});
             event.setCommitString(commit);
             QApplication::sendEvent(editor, &event);
         };
