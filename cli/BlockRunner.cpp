@@ -152,6 +152,7 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
     for (const auto& worker : workers) {
         for (std::size_t answer = 0; answer < worker->FCounts.size(); ++answer)
             FCounts[answer] += worker->FCounts[answer];
+        FLenientWouldAdd += worker->FLenientWouldAdd;
     }
     if (!feed.longLine) {
         in.pos = in.end = 0;

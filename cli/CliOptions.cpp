@@ -18,10 +18,10 @@ bool IsJapaneseLocale(std::string_view name)
     return name.starts_with("ja") && (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@');
 }
 
-std::string_view Usage()
+bool UserReadsJapanese()
 {
 #ifdef _WIN32
-    const bool japanese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
 #else
     // The first of these that is set names the language of messages, as for every program.
     const char* name = nullptr;
@@ -32,9 +32,13 @@ std::string_view Usage()
             break;
         }
     }
-    const bool japanese = name != nullptr && IsJapaneseLocale(name);
+    return name != nullptr && IsJapaneseLocale(name);
 #endif
-    return japanese ? cli_texts::kUsageJapanese : cli_texts::kUsageEnglish;
+}
+
+std::string_view Usage()
+{
+    return UserReadsJapanese() ? cli_texts::kUsageJapanese : cli_texts::kUsageEnglish;
 }
 
 namespace {

@@ -36,6 +36,8 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
 // The usage (--help) in the user's language: Japanese where the user's language is Japanese (on Windows
 // the user's interface language; elsewhere a ja locale in LC_ALL, LC_MESSAGES or LANG), else English.
 std::string_view Usage();
+// Whether the user's language is Japanese, as Usage decides it.
+bool UserReadsJapanese();
 // Whether a locale name (as in LC_ALL, LC_MESSAGES or LANG) is a Japanese one.
 bool IsJapaneseLocale(std::string_view name);
 

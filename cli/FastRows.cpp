@@ -107,6 +107,9 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
             const std::uint32_t answer =
                 lenient ? AsciiAnswer(p, n)
                         : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
+            if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient) [[unlikely]]
+                NoteLenient(FDict.ResolveAsciiIndex(
+                    zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(p), n)).view()));
             if constexpr (Count) {
                 CountAnswer(answer);
             } else {
@@ -236,6 +239,8 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
     for (std::size_t i = 0; i < count; ++i)
         digits[i] = static_cast<char>('0' + (p[i * inWidth + inWidth - 1] - zero));
     const std::uint32_t answer = FullWidthAnswer(digits, count);
+    if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient)
+        NoteLenient(FDict.ResolveAsciiIndex(zarn::ReduceLenient(std::string_view(digits, count)).view()));
     if (FTally != nullptr) {
         CountAnswer(answer);
         return true;

@@ -57,6 +57,7 @@ LineProcessor::LineProcessor(const LineProcessor& model)
       FCrlf(model.FCrlf),
       FReading(model.FReading),
       FTally(model.FTally),
+      FOfferLenient(model.FOfferLenient),
       FSink(nullptr),  // each block brings its own
       FBufferSize(kMinBufferSize),
       FBuffer(new unsigned char[FBufferSize + kReadSlack])
@@ -116,14 +117,19 @@ const AnswerTexts& LineProcessor::Answers()
 std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer)
 {
     const bool utf8 = !ascii && mode == Mode::Utf8;
-    if (FReading == zarn::Reading::Lenient) {
+    const auto lenient = [&] {
         const zarn::ReducedNumber number =
             utf8 ? ReduceLenientUtf8(s, n, Tables())
                  : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
         return FDict.ResolveIndex(number.view());
-    }
-    return FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer, Tables())
-                                   : std::string_view(reinterpret_cast<const char*>(s), n));
+    };
+    if (FReading == zarn::Reading::Lenient)
+        return lenient();
+    const std::uint32_t answer = FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer, Tables())
+                                                         : std::string_view(reinterpret_cast<const char*>(s), n));
+    if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient)
+        NoteLenient(lenient());
+    return answer;
 }
 
 std::size_t LineProcessor::WriteText(const unsigned char* s, std::size_t n, bool ascii, Mode mode, bool final)

@@ -78,6 +78,10 @@ public:
     void SetReading(zarn::Reading reading) { FReading = reading; }
     // With a tally, every line's result is counted there instead of written as a row (null: rows).
     void CountInto(zarn::CarrierTally* tally) { FTally = tally; }
+    // While reading exactly: also counts the lines that get no result but would get a carrier read
+    // leniently (LenientWouldAdd), to offer --lenient. Only such lines are read a second way.
+    void OfferLenient(bool on) { FOfferLenient = on; }
+    std::uint64_t LenientWouldAdd() const { return FLenientWouldAdd; }
 
     const ReplacementReport& Replaced() const { return FReplaced; }
     std::uint64_t Rows() const { return FRows; }
@@ -159,6 +163,11 @@ private:
     std::uint32_t FullWidthAnswer(const char* digits, std::size_t count) const;
     // Counts one line's answer (for a tally).
     void CountAnswer(std::uint32_t answer) { ++FCounts[answer]; }
+    // A line without a result had this answer in the lenient reading (OfferLenient).
+    void NoteLenient(std::uint32_t lenientAnswer)
+    {
+        FLenientWouldAdd += lenientAnswer > TZarnFlatTree::kAnswerUnidentified ? 1 : 0;
+    }
     // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
     // FReading says.
     std::uint32_t ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
@@ -173,6 +182,8 @@ private:
     const bool FCrlf;  // rows end in CR LF rather than LF
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
+    bool FOfferLenient = false;
+    std::uint64_t FLenientWouldAdd = 0;  // see OfferLenient
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
     OutputSink* FSink;                   // where rows go: the tool's output, or a block's rows made ahead of their turn
     std::unique_ptr<Cp932CharTables> FTables;  // see Tables()

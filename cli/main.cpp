@@ -33,6 +33,7 @@ using namespace zarn::cli;
 
 constexpr const char* kProgram = "zarn_tel_cli";
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 
 // Keeps the information page's lines and counts the plug-ins that were read; no window to update.
 class CliHost : public zarn::LoaderHost {
@@ -132,6 +133,16 @@ void WarnOfReplacements(const ReplacementReport& replaced)
     Complain(message + replaced.firstInput + ")");
 }
 
+// How many more lines --lenient would resolve, for a person at a terminal; nothing when none would.
+void OfferLenient(std::uint64_t lines)
+{
+    if (lines == 0)
+        return;
+    const auto& parts =
+        UserReadsJapanese() ? zarn::cli_texts::kLenientOfferJapanese : zarn::cli_texts::kLenientOfferEnglish;
+    Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
+}
+
 // Rows (or the summary) for every input, in order; the exit status.
 int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
 {
@@ -142,6 +153,8 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     LineProcessor processor(dict, options.input, options.output, options.crlf, sink);
     processor.ShowProgress(ProgressFitsOn(kStandardOutput, 2));
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
+    // Scripts read standard error too: the offer is only for a person, whose terminal it is.
+    processor.OfferLenient(!options.lenient && IsTerminal(kStandardError));
     zarn::CarrierTally tally;
     if (options.summary)
         processor.CountInto(&tally);
@@ -161,6 +174,7 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     }
     processor.EndProgress();
     WarnOfReplacements(processor.Replaced());
+    OfferLenient(processor.LenientWouldAdd());
     return status;
 }
 

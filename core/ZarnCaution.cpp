@@ -48,4 +48,10 @@ std::string TallyText(const ResultTally& tally)
            ToCp932(parts[2]) + GroupedCount(tally.unidentified) + ToCp932(parts[3]) + GroupedCount(tally.empty);
 }
 
+std::string LenientOfferText(std::size_t rows)
+{
+    const auto& parts = messages::kLenientOffer;
+    return ToCp932(parts[0]) + GroupedCount(rows) + ToCp932(parts[1]);
+}
+
 }  // namespace zarn

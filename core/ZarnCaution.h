@@ -35,5 +35,7 @@ std::string TallyText(const ResultTally& tally);
 // A count as the windows show it, on every page alike: its digits grouped by thousands with commas
 // ("487,327"). Files and the clipboard keep plain digits.
 std::string GroupedCount(std::uint64_t n);
+// "表記ゆれを許容すると n 行を特定できます" (code page 932), n grouped by thousands as in TallyText.
+std::string LenientOfferText(std::size_t rows);
 
 }  // namespace zarn

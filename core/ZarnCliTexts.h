@@ -28,6 +28,8 @@ inline constexpr std::string_view kUsageEnglish =
     "                         digits across dashes, minus signs, long vowel marks, spaces, dots,\n"
     "                         slashes and parentheses (half- or full-width), stop at any other\n"
     "                         character, and turn +81, 0081 and 010-81 into 0 (\"+81 (0)90\" is 090);\n"
+    "                         of several runs of digits the first that can be a Japanese number (0,\n"
+    "                         +81 or a bracket before 0, and 10 digits or more) counts, else the first;\n"
     "                         the digits then resolve like a typed line of digits. Off by default.\n"
     "  --summary              after all input, print one row per result instead of the rows: the\n"
     "                         carrier (or \"特定できません\", \"結果なし\"), a TAB, its number of lines, a\n"
@@ -67,7 +69,9 @@ inline constexpr std::string_view kUsageJapanese =
     "  --lenient              番号を表記ゆれを許容して読む: 最初の数字か '+' より前を読み飛ばし、\n"
     "                         ハイフン、マイナス、長音記号、空白、ピリオド、スラッシュ、かっこ (半角・\n"
     "                         全角) をまたいで数字を読み、ほかの文字で止まる。+81、0081、010-81 は 0\n"
-    "                         に読み替える (\"+81 (0)90\" は 090)。その数字を入力した数字の行と同じく\n"
+    "                         に読み替える (\"+81 (0)90\" は 090)。数字の並びが複数あれば、日本の番号\n"
+    "                         になりうる最初の並び (0、+81 またはかっこと 0 で始まり 10 桁以上) を、\n"
+    "                         なければ最初の並びを使う。その数字を入力した数字の行と同じく\n"
     "                         調べる。既定では無効。\n"
     "  --summary              すべての入力の後、行ごとの結果の代わりに結果ごとに 1 行を書き出す: 事業者\n"
     "                         (または \"特定できません\"、\"結果なし\")、タブ、行数、タブ、割合 (\"48.2%\"、\n"
@@ -86,6 +90,11 @@ inline constexpr std::string_view kUsageJapanese =
     "終了ステータス: 0 完了。1 プラグインの読み込みに失敗したか、出力を書き込めなかった。2 入力\n"
     "ファイルを読めなかったか、出力先と同じだった (ほかのファイルは処理済み)。64 使い方の誤り。\n"
     "69 フォルダーに辞書プラグインがない (何も読んでいない。--info ならページは表示する)。\n";
+
+// The offer of lenient reading, on standard error after a run read exactly on a terminal: [0] count
+// [1], in the user's language as the usage.
+inline constexpr std::string_view kLenientOfferEnglish[] = {"with --lenient, ", " more line(s) would get a carrier"};
+inline constexpr std::string_view kLenientOfferJapanese[] = {"--lenient を付けると ", " 行を特定できます"};
 
 // "入力ファイルと出力先が同じです: " FILE: an input that is the file the output goes to.
 inline constexpr std::string_view kInputIsOutput = "入力ファイルと出力先が同じです: ";

@@ -65,6 +65,17 @@ Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 
 }  // namespace
 
+LenientReader::Stage LenientReader::EndRun(std::size_t count, bool plus)
+{
+    const ReducedNumber number = RunNumber(std::string_view(FRaw.data(), count), plus);
+    const bool japanese = CanBeJapanese(number);
+    if (!FHaveFirst || japanese) {
+        FFirst = number;
+        FHaveFirst = true;
+    }
+    return japanese ? Stage::Done : Stage::Searching;
+}
+
 bool LenientReader::Feed(std::string_view cp932)
 {
     // The state lives in locals while the piece is read: the digits are stored as chars, which may alias
@@ -73,6 +84,11 @@ bool LenientReader::Feed(std::string_view cp932)
     std::size_t count = FCount;
     bool plus = FPlus;
     char* const raw = FRaw.data();
+    const auto endRun = [&] {
+        stage = EndRun(count, plus);
+        count = 0;
+        plus = false;
+    };
     const auto take = [&](Kind kind, char digit) {
         if (stage == Stage::Searching) {
             if (kind == kDigit) {
@@ -82,13 +98,20 @@ bool LenientReader::Feed(std::string_view cp932)
                 stage = Stage::Reading;
                 plus = true;
             }
+        } else if (stage == Stage::Skipping) {
+            if (kind != kDigit && kind != kSeparator) {
+                stage = Stage::Searching;
+            }
         } else if (kind == kDigit) {
             raw[count++] = digit;
             if (count == kRawDigits) {
-                stage = Stage::Done;
+                endRun();
+                if (stage == Stage::Searching) {
+                    stage = Stage::Skipping;  // the rest of this run changes nothing
+                }
             }
         } else if (kind != kSeparator) {
-            stage = Stage::Done;
+            endRun();
         }
     };
 
@@ -143,12 +166,11 @@ bool LenientReader::Feed(std::string_view cp932)
     return stage != Stage::Done;
 }
 
-ReducedNumber LenientReader::Number() const
+ReducedNumber LenientReader::RunNumber(std::string_view raw, bool plus)
 {
     ReducedNumber number;
-    const std::string_view raw(FRaw.data(), FCount);
     std::size_t from = 0;
-    if (FPlus) {
+    if (plus) {
         if (!raw.starts_with("81")) {
             return number;  // another country's number, or none
         }
@@ -168,6 +190,18 @@ ReducedNumber LenientReader::Number() const
     std::copy_n(raw.data() + from, n, number.digits.data() + number.size);
     number.size += n;
     return number;
+}
+
+ReducedNumber LenientReader::Number() const
+{
+    if (FStage == Stage::Reading) {
+        // The line ended inside a run.
+        const ReducedNumber last = RunNumber(std::string_view(FRaw.data(), FCount), FPlus);
+        if (!FHaveFirst || CanBeJapanese(last)) {
+            return last;
+        }
+    }
+    return FHaveFirst ? FFirst : ReducedNumber{};
 }
 
 ReducedNumber ReduceLenient(std::string_view cp932line)

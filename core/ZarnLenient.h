@@ -3,8 +3,8 @@
 //
 // The rules, on code page 932 bytes, one character at a time (a lead byte 0x81-0x9F or 0xE0-0xFC and
 // a following byte 0x40-0x7E or 0x80-0xFC are one character; any other byte is a character of its own):
-//   1. Skip everything before the first digit ("0"-"9", "０"-"９") or plus sign ("+", "＋").
-//   2. From there collect the digits, full-width ones as ASCII, across separators:
+//   1. Skip everything before a digit ("0"-"9", "０"-"９") or plus sign ("+", "＋"): a run begins there.
+//   2. From there collect the run's digits, full-width ones as ASCII, across separators:
 //        hyphens, minus signs and dashes  - ‐ ― (also what U+2014 becomes) － (also U+2212) ー ｰ
 //        spaces                           space, full-width space, TAB
 //        dots, slashes, parentheses       . ． / ／ ( ) （ ）
@@ -14,11 +14,16 @@
 //      "01081" (separators anywhere in between, so also "+８１", "010-81") is replaced by "0", and one
 //      "0" right after it is dropped ("+81 (0)90-..." and "+81 090-..." are both 090-...).
 //      A plus sign followed by any other country code gives no number: it is not a Japanese one.
-//   4. The digits are then resolved exactly as a typed line of those digits: only the first 15 count.
+//   4. The number is the first run that can be a Japanese one: its national form (after 3) begins
+//      with "0" (a run that begins with "0", with "+81", or with a bracket before "0") and has at least
+//      10 digits. A line whose first run is shorter, as a spreadsheet row with an ID in front
+//      ("001,山田太郎,090-1234-5678"), reads on to such a run; when there is none, the first run counts.
+//      The character that ends a run is not read again as the start of the next one.
+//   5. The digits are then resolved exactly as a typed line of those digits: only the first 15 count.
 // Characters with no code page 932 form (U+2011, U+2012, U+2013 among the dashes) reach the core as
 // '?', which is an ordinary character: it stops the reading.
-// The work is one pass over the line, which ends as soon as the number is complete; nothing is
-// allocated.
+// The work is one pass over the line, which ends as soon as a run that can be a Japanese number is
+// complete; nothing is allocated.
 #pragma once
 
 #include <array>
@@ -54,12 +59,22 @@ private:
     // Enough raw digits for a full number after the longest international prefix ("01081" and a "0").
     static constexpr std::size_t kRawDigits = kLineCut + 6;
 
-    enum class Stage : std::uint8_t { Searching, Reading, Done };
+    // Searching: before a run; Reading: in one; Skipping: in the rest of a run already judged (its
+    // digits went past kRawDigits); Done: the number is found.
+    enum class Stage : std::uint8_t { Searching, Reading, Skipping, Done };
+    // The national form of the digits of a run (rule 3), cut to kLineCut.
+    static ReducedNumber RunNumber(std::string_view raw, bool plus);
+    static bool CanBeJapanese(const ReducedNumber& number) { return number.size >= 10 && number.digits[0] == '0'; }
+    // A run ended: keeps it when it is the first, ends the reading when it can be a Japanese number.
+    Stage EndRun(std::size_t count, bool plus);
+
     Stage FStage = Stage::Searching;
     bool FPlus = false;
-    std::uint8_t FLead = 0;  // a lead byte whose second byte is in the next piece, or 0
+    bool FHaveFirst = false;  // FFirst holds the first run (in Done: the number found)
+    std::uint8_t FLead = 0;   // a lead byte whose second byte is in the next piece, or 0
     std::uint8_t FCount = 0;
-    std::array<char, kRawDigits> FRaw{};
+    std::array<char, kRawDigits> FRaw{};  // the digits of the current run
+    ReducedNumber FFirst;
 };
 
 // The number in a line (code page 932 bytes, no line break) by the rules above; empty when it holds none.

@@ -11,6 +11,35 @@
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
+namespace {
+
+// Whether the lenient reading of a line finds the very digits its exact reading resolves, so that it
+// need not be read again: at most kLineCut bytes of digits, '-' and ' ' (which the exact reading drops
+// and the lenient one reads across), whose digits do not begin with an international prefix ("00", "01").
+bool ReadsTheSameBothWays(std::string_view line)
+{
+    if (line.size() > kLineCut) {
+        return false;
+    }
+    char first = 0;
+    char second = 0;
+    std::size_t digits = 0;
+    for (const char c : line) {
+        if (c >= '0' && c <= '9') {
+            if (digits == 0) {
+                first = c;
+            } else if (digits == 1) {
+                second = c;
+            }
+            ++digits;
+        } else if (c != '-' && c != ' ') {
+            return false;
+        }
+    }
+    return !(first == '0' && (second == '0' || second == '1'));
+}
+
+}  // namespace
 
 std::string ProposedTsvFileName(int year, unsigned month, unsigned day)
 {
@@ -74,9 +103,36 @@ std::string_view ListSession::Resolve(std::string_view cp932line) const
     return ResolveLine(FFlatDict, cp932line, FReading);
 }
 
+bool ListSession::LenientWouldResolve(std::string_view cp932line) const
+{
+    if (ReadsTheSameBothWays(cp932line)) {
+        return false;
+    }
+    const std::string_view lenient = ResolveLine(FFlatDict, cp932line, Reading::Lenient);
+    return !lenient.empty() && lenient != kUnidentified;
+}
+
 std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
 {
-    return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+    if (FReading != Reading::Exact) {
+        return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+    }
+    // A line without a result, while it is at hand, is also read the lenient way: the offer of lenient
+    // reading counts such rows without ever reading the text again. The lines come in order, once each.
+    std::vector<std::size_t> wouldResolve;
+    std::size_t index = 0;
+    std::vector<ResultRow> rows = BuildResultRows(utf8Lines, [&](std::string_view line) {
+        const std::string_view result = Resolve(line);
+        if (result.empty() && LenientWouldResolve(line)) {
+            wouldResolve.push_back(index);
+        }
+        ++index;
+        return result;
+    });
+    for (const std::size_t row : wouldResolve) {
+        rows[row].lenientWouldResolve = true;
+    }
+    return rows;
 }
 
 void ListSession::ClearRows()
@@ -135,6 +191,11 @@ bool ListSession::ApplyLineEdit(const LineChange& change, std::string_view added
 std::string ListSession::TallyText() const
 {
     return zarn::TallyText(FTable.Tally());
+}
+
+std::size_t ListSession::LenientWouldResolve() const
+{
+    return FReading == Reading::Exact ? FTable.LenientWouldResolve() : 0;
 }
 
 bool ListSession::SortAscending() const

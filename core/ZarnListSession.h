@@ -105,6 +105,9 @@ public:
     bool ApplyLineEdit(const LineChange& change, std::string_view addedLines);
     // "全 n 行: ..." for the status bar (code page 932).
     std::string TallyText() const;
+    // The rows that get no result but would get a carrier in the lenient reading, counted as the rows
+    // are built and edited; 0 while the reading is lenient. The window offers the switch while it is not 0.
+    std::size_t LenientWouldResolve() const;
 
     // --- Sorting
     const SortState& Sort() const { return FSort; }
@@ -125,6 +128,8 @@ public:
 
 private:
     std::vector<ResultRow> RowsOf(std::string_view utf8Lines) const;
+    // Whether a line without a result in the exact reading gets a carrier in the lenient one.
+    bool LenientWouldResolve(std::string_view cp932line) const;
 
     RowTable& FTable;
     std::filesystem::path FPluginDir;

@@ -73,4 +73,8 @@ inline constexpr std::string_view kProvenancePhs[] = {"公開資料による: �
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
 
+// The offer of lenient reading in the status bar: [0] rows [1], the rows that lenient reading would
+// give a carrier.
+inline constexpr std::string_view kLenientOffer[] = {"表記ゆれを許容すると ", " 行を特定できます"};
+
 }  // namespace zarn::messages

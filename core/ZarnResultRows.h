@@ -17,6 +17,9 @@ struct ResultRow {
     std::string original;  // the line as typed (UTF-8) when code page 932 does not give it back exactly
                            // (characters with no code page 932 form, or that share one with another
                            // character), else empty; shown and exported in its place so nothing changes
+    // The row has no result in the exact reading and would get a carrier in the lenient one (the offer
+    // of lenient reading); always false when the rows were read leniently.
+    bool lenientWouldResolve = false;
 };
 
 // The window's sort state: the column sorted by (-1 for input order) and one direction flag per column.

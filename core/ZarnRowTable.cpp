@@ -38,8 +38,9 @@ std::uint32_t RowTable::ResultId(std::string_view text)
 RowTable::Row RowTable::Compact(ResultRow&& row)
 {
     static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
-    Row compact{std::move(row.line), ResultId(row.result), 0};
+    Row compact{std::move(row.line), ResultId(row.result), 0, row.lenientWouldResolve ? 1u : 0u};
     ++FResultCounts[compact.result];
+    FLenientWouldResolve += compact.lenientWouldResolve;
     if (!row.original.empty()) {
         compact.original = static_cast<std::uint32_t>(FOriginals.size());
         FOriginals.push_back(std::move(row.original));
@@ -96,7 +97,8 @@ const std::vector<ResultRow>& RowTable::Rows()
         for (std::size_t place = 0; place < FRows.size(); ++place) {
             const Row& row = RowAt(place);
             FShown.push_back(ResultRow{FResults[row.result], row.line,
-                                       row.original != 0 ? FOriginals[row.original] : std::string()});
+                                       row.original != 0 ? FOriginals[row.original] : std::string(),
+                                       row.lenientWouldResolve != 0});
         }
         FShownCurrent = true;
     }
@@ -129,6 +131,7 @@ void RowTable::Clear()
     FOrder.shrink_to_fit();
     FResults.assign(1, std::string());
     FResultCounts.assign(1, 0);
+    FLenientWouldResolve = 0;
     FResultIds.clear();
     FResultIds.emplace(std::string(), 0);
     FOriginals.assign(1, std::string());
@@ -164,6 +167,7 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
     Changed();
     for (std::size_t line = first; line < first + removed; ++line) {
         --FResultCounts[FRows[line].result];
+        FLenientWouldResolve -= FRows[line].lenientWouldResolve;
     }
     std::vector<Row> compact;
     compact.reserve(rows.size());

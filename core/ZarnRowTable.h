@@ -48,6 +48,8 @@ public:
     std::string_view Cell(std::size_t place, int column, bool& utf8) const;
     // The result of the row shown at place (code page 932).
     std::string_view ResultAt(std::size_t place) const { return FResults[RowAt(place).result]; }
+    // Whether the row shown at place would get a carrier if lines were read leniently (ResultRow).
+    bool LenientWouldResolveAt(std::size_t place) const { return RowAt(place).lenientWouldResolve != 0; }
     // The input line (0-based) of the row shown at place.
     std::size_t LineAt(std::size_t place) const { return FOrder.empty() ? place : FOrder[place]; }
 
@@ -75,6 +77,8 @@ public:
 
     // The counts of the rows by their kind of result.
     ResultTally Tally() const;
+    // How many rows would get a carrier if lines were read leniently, kept as the rows come and go.
+    std::size_t LenientWouldResolve() const { return FLenientWouldResolve; }
     // The carrier summary of the rows, from the counts kept (no walk over the rows).
     Summary CarrierSummary() const;
     // The rows in the order shown, made when asked for (and kept until the rows change).
@@ -86,7 +90,8 @@ private:
     struct Row {
         std::string line;
         std::uint32_t result = 0;
-        std::uint32_t original = 0;
+        std::uint32_t original : 31 = 0;
+        std::uint32_t lenientWouldResolve : 1 = 0;
     };
 
     Row Compact(ResultRow&& row);
@@ -109,6 +114,7 @@ private:
     std::vector<std::string> FResults;                // each distinct result text once
     std::unordered_map<std::string, std::uint32_t> FResultIds;
     std::vector<std::size_t> FResultCounts;  // rows by result number
+    std::size_t FLenientWouldResolve = 0;    // rows whose lenientWouldResolve is set
     std::vector<std::string> FOriginals;     // typed forms of lines; [0] is unused
     std::uint32_t FLastResult = 0;           // rows in a row mostly share their result: tried first
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the

@@ -96,6 +96,16 @@ inline constexpr char kCarrierTip[] = "辞書の日付の時点でこの番号�
 // The status bar while lenient reading is on.
 inline constexpr char kLenientStatus[] = "表記ゆれ許容";
 
+// The offer of lenient reading: the tool-tip of an empty result that lenient reading would resolve (in
+// place of kEmptyResultTip), and the status bar button's own tip (its text is messages::kLenientOffer).
+inline constexpr char kLenientWouldResolveTip[] =
+    "結果が空欄: 全角の記号や番号の前後の文字など、表記ゆれのため番号として読めません。"
+    "「ﾂｰﾙ」メニューの「表記ゆれを許容する」をオンにすると特定できます。";
+inline constexpr char kLenientOfferHint[] = "クリックすると「表記ゆれを許容する」をオンにします";
+
+// A file that is mostly not text, before it is loaded: "「" path "」", a line break and this.
+inline constexpr char kNotTextQuestion[] = "テキストファイルではないようです。読み込みますか?";
+
 // Messages. After a quoted path ("「" path "」" and one of these):
 inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
 // A list opened with NUL characters, shown as U+FFFD: "「" path "」" kNulsReplacedHead count kNulsReplacedTail.

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "LenientSetting.h"
@@ -31,6 +32,19 @@ void TForm1::CreateLenientItem()
     StatusPanel2 = new QLabel(StatusBar1);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusBar1->addPermanentWidget(StatusPanel2);
+    // The offer of lenient reading, while the exact reading leaves rows empty that it would resolve: a
+    // flat button at the right end, where "表記ゆれ許容" shows once it is on (never both at once).
+    LenientOffer1 = new QToolButton(StatusBar1);
+    LenientOffer1->setObjectName(QStringLiteral("LenientOffer1"));
+    LenientOffer1->setAutoRaise(true);
+    LenientOffer1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    LenientOffer1->setToolTip(WindowText(texts::kLenientOfferHint));
+    // A screen reader names it by what it does; its text, the count, is its description.
+    LenientOffer1->setAccessibleName(WindowText(texts::kLenientReading));
+    LenientOffer1->setCursor(Qt::PointingHandCursor);
+    LenientOffer1->hide();
+    StatusBar1->addPermanentWidget(LenientOffer1);
+    ConnectGuarded(LenientOffer1, &QToolButton::clicked, this, &TForm1::LenientOfferClick);
 
     FSession->SetReading(LoadLenientSetting() ? zarn::Reading::Lenient : zarn::Reading::Exact);
     N15->setChecked(FSession->CurrentReading() == zarn::Reading::Lenient);
@@ -43,6 +57,22 @@ void TForm1::ShowReadingInStatusBar()
     const bool lenient = FSession->CurrentReading() == zarn::Reading::Lenient;
     StatusPanel2->setText(lenient ? WindowText(texts::kLenientStatus) : QString());
     StatusPanel2->setVisible(lenient);
+}
+
+void TForm1::ShowLenientOffer()
+{
+    const std::size_t rows = FSession->LenientWouldResolve();
+    if (rows > 0) {
+        LenientOffer1->setText(FromCp932(zarn::LenientOfferText(rows)));
+        LenientOffer1->setAccessibleDescription(LenientOffer1->text());
+    }
+    LenientOffer1->setVisible(rows > 0);
+}
+
+void TForm1::LenientOfferClick()
+{
+    N15->setChecked(true);
+    N15Click();
 }
 
 void TForm1::N15Click()

@@ -25,6 +25,7 @@
 #include "AccessibleNames.h"
 #include "BusyCursor.h"
 #include "FormLoaderHost.h"
+#include "NotTextQuestion.h"
 #include "QuotedMessage.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
@@ -86,6 +87,7 @@ TForm1::TForm1(QWidget* parent, TForm1Options options) : QMainWindow(parent), FO
         FOptions.pluginDir = zarn::DefaultPluginDir();
     }
     ShowMessage = [this](const QString& text) { DefaultShowMessage(this, text); };
+    AskToLoadNotText = [this](const QString& question) { return AskInABox(this, question); };
     RunFileDialog = DefaultRunFileDialog;
     FormCreate();
 }
@@ -222,6 +224,7 @@ void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    ShowLenientOffer();
     // The summary page follows the same counts, kept by the model as rows change.
     UpdateSummary();
 }
@@ -366,6 +369,9 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     if (!QFileInfo(path).isFile()) {
         ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
         return;
+    }
+    if (!MayLoadAsText(path, AskToLoadNotText)) {
+        return;  // the editor keeps its text
     }
     TBusyCursor busy;
     QFile file(path);

@@ -93,6 +93,7 @@ public:
     void WMLoadDictionaries();
     // Lenient reading and the summary page.
     void N15Click();
+    void LenientOfferClick();
     void CopySummary();
     // On the summary page the save command writes the summary (SummarySave.cpp).
     void SaveSummary();
@@ -100,6 +101,8 @@ public:
 
     // Shows a message to the user in a modal box; tests replace it.
     std::function<void(const QString&)> ShowMessage;
+    // Asks before a file that is mostly not text is loaded (true: load it); tests replace it.
+    std::function<bool(const QString&)> AskToLoadNotText;
     // Runs a file dialog and returns the chosen paths (empty when cancelled); tests replace it.
     std::function<QStringList(QFileDialog&)> RunFileDialog;
 
@@ -156,6 +159,7 @@ private:
     void CreateSummaryPage();
     void UpdateSummary();
     void ShowReadingInStatusBar();
+    void ShowLenientOffer();
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
@@ -222,6 +226,7 @@ public:
     QAction* N16 = nullptr;  // separator
     QAction* N15 = nullptr;  // 表記ゆれを許容する
     QLabel* StatusPanel2 = nullptr;
+    QToolButton* LenientOffer1 = nullptr;  // "表記ゆれを許容すると N 行を特定できます": a click turns it on
     QWidget* TabSheet3 = nullptr;
     QTableView* ListView2 = nullptr;
     QMenu* PopupMenu4 = nullptr;

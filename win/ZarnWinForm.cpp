@@ -42,6 +42,10 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
                            WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     FSession.questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) { return AskSaveAsUtf8(lines); };
+    AskToLoadNotText = [this](const std::wstring& question) {
+        return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
+                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    };
 
     static const bool registered = [] {
         WNDCLASSEXW windowClass{};
@@ -300,6 +304,11 @@ LRESULT TForm1::Notify(const NMHDR& header)
         ListView1ColumnClick(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
         return 0;
     }
+    if (header.hwndFrom == StatusBar1 && header.code == NM_CLICK &&
+        reinterpret_cast<const NMMOUSE&>(header).dwItemSpec == kLenientOfferPanel) {
+        LenientOfferClick();
+        return TRUE;
+    }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
         if (TipText(tip))
@@ -390,6 +399,7 @@ void TForm1::RefreshList()
 {
     // The counts stand in status panel 0 while the progress bar is hidden there.
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(LenientOfferText().c_str()));
     SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.

@@ -127,6 +127,7 @@ public:
     void N3Click();
     // Lenient reading on or off (the Tools menu's checkable item): remembered, and the list made again.
     void N15Click();
+    void LenientOfferClick();
     zarn::Reading CurrentReading() const { return FSession.CurrentReading(); }
     void PopupMenu2Popup();
     void PopupMenu3Popup();
@@ -150,12 +151,17 @@ public:
     // ShiftJisQuestionText naming the first such line and their number, Yes and No); true for yes.
     // Tests replace it.
     std::function<bool(const zarn::UnmappableLines&)> AskSaveAsUtf8;
+    // Asks before a file that is mostly not text is loaded (the question names it; Yes and No); true for
+    // yes. Tests replace it.
+    std::function<bool(const std::wstring&)> AskToLoadNotText;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
     std::wstring CountsText() const;
     // The tool-tip of a result cell in the row shown at place.
     const wchar_t* ResultTipText(std::size_t place) const;
+    // The offer of lenient reading in status panel 3 (a click there turns it on); empty when there is none.
+    std::wstring LenientOfferText() const;
     // Whether the editor still holds the untouched placeholder, which the first click selects whole.
     bool PlaceholderArmed() const { return FPlaceholderArmed; }
 
@@ -163,6 +169,7 @@ private:
     // The sizes the layout keeps (pixels).
     static constexpr int kStatusPanel0Width = 200;
     static constexpr int kStatusPanel2Width = 100;
+    static constexpr int kLenientOfferPanel = 3;
     static constexpr int kSplitterWidth = 3;
 
     // Message dispatch (ZarnWinForm.cpp).

@@ -228,9 +228,11 @@ void TForm1::CreateStatusBar()
                                  FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     // Panel 0 the counts or the progress bar, panel 1 the loader's texts, panel 2 the reading when lenient;
-    // FormResize places panel 2 at the right edge.
-    int parts[3] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    // panel 3 the offer of lenient reading while there is one (never with panel 2's text). FormResize
+    // places panels 2 and 3 at the right edge.
+    int parts[4] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width,
+                    kStatusPanel0Width + kStatusPanel2Width, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
     // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
     ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);

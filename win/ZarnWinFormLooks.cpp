@@ -47,9 +47,13 @@ void TForm1::SizeStatusParts()
     // Panel 0 holds the whole counts (at least its old width, where the progress bar also stands), panel 2
     // the reading at the right edge, panel 1 the loader's texts between them.
     const int counts = std::max(kStatusPanel0Width, TextWidth(StatusBar1, FFont, CountsText()) + 16);
-    const int right = static_cast<int>(client.right) - kStatusPanel2Width;
-    int parts[3] = {counts, std::max(counts + 1, right), -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
+    // Panel 3, the offer of lenient reading, takes room only while it has a text.
+    const std::wstring offer = LenientOfferText();
+    const int offerWidth = offer.empty() ? 0 : TextWidth(StatusBar1, FFont, offer) + 24;
+    const int right = static_cast<int>(client.right) - kStatusPanel2Width - offerWidth;
+    const int reading = std::max(counts + 1, right);
+    int parts[4] = {counts, reading, reading + kStatusPanel2Width, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
 // --- tool-tips ------------------------------------------------------------------------------------------------
@@ -105,6 +109,8 @@ const wchar_t* TForm1::ResultTipText(std::size_t place) const
 {
     // The same tips as the Qt window's result column.
     const std::string_view result = FTable.ResultAt(place);
+    if (result.empty() && FTable.LenientWouldResolveAt(place))
+        return WideText(texts::kLenientWouldResolveTip);
     if (result.empty())
         return WideText(texts::kEmptyResultTip);
     if (result == zarn::kUnidentified)

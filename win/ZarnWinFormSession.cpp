@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "WinNotText.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
+#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
@@ -164,6 +166,19 @@ void TForm1::N3Click()
     RichEdit1Change();
 }
 
+std::wstring TForm1::LenientOfferText() const
+{
+    const std::size_t rows = FSession.LenientWouldResolve();
+    return rows == 0 ? std::wstring() : Cp932ToWide(zarn::LenientOfferText(rows));
+}
+
+void TForm1::LenientOfferClick()
+{
+    // The offer stands only while the reading is exact: a click turns lenient reading on, as the menu item.
+    if (FSession.LenientWouldResolve() > 0)
+        N15Click();
+}
+
 void TForm1::N15Click()
 {
     const bool lenient = FSession.CurrentReading() != zarn::Reading::Lenient;
@@ -190,6 +205,9 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
+    // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
+    if (!MayLoadAsText(path, AskToLoadNotText))
+        return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         FLoaderHost.BeginBusy();

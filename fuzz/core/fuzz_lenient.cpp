@@ -1,4 +1,5 @@
-// Lenient reading against a literal transcription of its rules, and against itself fed one byte at a
+// Lenient reading against a literal transcription of its rules (every run of the line collected whole,
+// then the first that can be a Japanese number chosen), and against itself fed one byte at a
 // time. The whole input is one line (code page 932 bytes). A reader whose state is a few bytes and
 // that reads one byte per call reads any line in time proportional to its length, so agreeing with
 // the byte-at-a-time reading also bounds the cost.
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "ZarnLenient.h"
 
@@ -44,33 +47,9 @@ char Classify(std::string_view ch, char& digit)
     return 'o';
 }
 
-std::string Reference(std::string_view line)
+// The national number of one run's digits (rule 3), cut to 15 digits.
+std::string RunNumber(const std::string& raw, bool plus)
 {
-    bool started = false;
-    bool plus = false;
-    std::string raw;
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t n = 1;
-        if (IsLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() &&
-            IsTrail(static_cast<unsigned char>(line[i + 1]))) {
-            n = 2;
-        }
-        char digit = 0;
-        const char kind = Classify(line.substr(i, n), digit);
-        i += n;
-        if (!started) {
-            if (kind == 'd')
-                raw += digit;
-            if (kind == '+')
-                plus = true;
-            started = kind == 'd' || kind == '+';
-            continue;
-        }
-        if (kind == 'd')
-            raw += digit;
-        else if (kind != 's')
-            break;
-    }
     std::string number = raw;
     std::size_t prefix = 0;
     if (plus) {
@@ -89,6 +68,41 @@ std::string Reference(std::string_view line)
         number = "0" + rest;
     }
     return number.substr(0, 15);
+}
+
+std::string Reference(std::string_view line)
+{
+    // Every run of the line, each with whether it began with a plus sign.
+    std::vector<std::pair<std::string, bool>> runs;
+    bool inRun = false;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t n = 1;
+        if (IsLead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() &&
+            IsTrail(static_cast<unsigned char>(line[i + 1]))) {
+            n = 2;
+        }
+        char digit = 0;
+        const char kind = Classify(line.substr(i, n), digit);
+        i += n;
+        if (!inRun) {
+            if (kind == 'd' || kind == '+') {
+                runs.emplace_back(kind == 'd' ? std::string(1, digit) : std::string(), kind == '+');
+                inRun = true;
+            }
+            continue;
+        }
+        if (kind == 'd')
+            runs.back().first += digit;
+        else if (kind != 's')
+            inRun = false;
+    }
+    // The first run that can be a Japanese number: "0" first and at least ten digits once national.
+    for (const auto& [raw, plus] : runs) {
+        const std::string number = RunNumber(raw, plus);
+        if (number.size() >= 10 && number[0] == '0')
+            return number;
+    }
+    return runs.empty() ? std::string() : RunNumber(runs.front().first, runs.front().second);
 }
 
 }  // namespace

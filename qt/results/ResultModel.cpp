@@ -51,6 +51,11 @@ QString ResultToolTip(std::string_view result)
     return WindowText(texts::kCarrierTip);
 }
 
+QString ResultToolTip(std::string_view result, bool lenientWouldResolve)
+{
+    return result.empty() && lenientWouldResolve ? WindowText(texts::kLenientWouldResolveTip) : ResultToolTip(result);
+}
+
 QVariant TResultModel::data(const QModelIndex& index, int role) const
 {
     const bool spoken = role == Qt::AccessibleTextRole || role == Qt::AccessibleDescriptionRole;
@@ -62,7 +67,8 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     // A screen reader reads the tool-tip as the cell's description, and an empty result by the summary's
     // word for it: a cell that reads as nothing is not told from a cell not reached.
     if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
-        return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place)) : QVariant();
+        return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place))
+                                   : QVariant();
     }
     if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
         const std::string_view noResult = zarn::messages::kNoResult;

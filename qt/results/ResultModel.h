@@ -17,6 +17,9 @@
 // The tool-tip of a result cell: what an empty result, "特定できません" or a carrier (result, code page
 // 932) tells about the number.
 QString ResultToolTip(std::string_view result);
+// The same for a row that lenient reading would resolve (RowTable::LenientWouldResolveAt): it says so
+// and names the menu item, when the result is empty.
+QString ResultToolTip(std::string_view result, bool lenientWouldResolve);
 
 class TResultModel : public QAbstractTableModel, private zarn::RowTableListener {
     Q_OBJECT

@@ -1,6 +1,11 @@
 // zarn_tel_cli --lenient and --summary, run as a script runs them, against the core's own lenient reading
 // and summary over the same real plug-ins.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 #include <random>
@@ -96,6 +101,90 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
     const Result fromCp932 = RunTool({"--lenient", "--input-encoding", "cp932", Write("cp932.txt", cp932)});
     EXPECT_EQ(fromCp932.status, 0) << fromCp932.err;
     EXPECT_EQ(results(fromCp932.out), expected);
+}
+
+// Runs the tool with standard error on a terminal of its own and standard output into outFile; what the
+// terminal showed.
+std::string RunWithErrorOnATerminal(const std::vector<std::string>& arguments, const std::string& outFile)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
+        return "(no terminal)";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
+    std::vector<std::string> args{cli_run::kCli, "--dll-dir", kPluginDir};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // The English texts, whatever the language of the machine running the tests.
+    std::vector<char*> env{const_cast<char*>("LC_ALL=C")};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::string_view(*variable).rfind("LC_ALL=", 0) != 0)
+            env.push_back(*variable);
+    }
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    std::string shown;
+    while (spawned == 0) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 200) == 0) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            continue;
+        }
+        char bytes[512];
+        const ssize_t got = read(terminal, bytes, sizeof bytes);
+        if (got <= 0)
+            break;  // the terminal's last writer is gone
+        shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    if (spawned == 0 && pid != -1)
+        waitpid(pid, nullptr, 0);
+    close(terminal);
+    return shown;
+}
+
+// Read exactly for a person at a terminal, the tool ends by saying how many lines --lenient would give a
+// carrier; the rows are the same bytes, and a script (standard error a pipe or a file) sees nothing new.
+TEST_F(CliLenientTest, OffersLenientReadingOnATerminalOnly)
+{
+    std::string text;
+    std::size_t wouldAdd = 0;
+    for (const std::string& line : MixedLines()) {
+        text += line + "\n";
+        const std::string bytes = zarn::EncodeCp932(line).bytes;
+        const std::string_view lenient = zarn::ResolveLine(Dict(), bytes, zarn::Reading::Lenient);
+        if (zarn::ResolveLine(Dict(), bytes, zarn::Reading::Exact).empty() && !lenient.empty() &&
+            lenient != zarn::kUnidentified) {
+            ++wouldAdd;
+        }
+    }
+    ASSERT_GT(wouldAdd, 0u);
+    const std::string file = Write("mixed.txt", text);
+    const Result piped = RunTool({"--input-encoding", "utf-8", file});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    const std::string shown = RunWithErrorOnATerminal({"--input-encoding", "utf-8", file}, (dir / "rows").string());
+    EXPECT_NE(shown.find("with --lenient, " + std::to_string(wouldAdd) + " more line(s) would get a carrier"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(Read(dir / "rows"), piped.out);
+    // Once, at the end: only a summary follows the rows, and the offer comes after it.
+    const std::string summary =
+        RunWithErrorOnATerminal({"--summary", "--input-encoding", "utf-8", file}, (dir / "summary").string());
+    EXPECT_NE(summary.find(" " + std::to_string(wouldAdd) + " "), std::string::npos) << summary;
+    // Nothing to offer when the lines are read leniently already.
+    EXPECT_EQ(RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string()), "");
 }
 
 TEST_F(CliLenientTest, LenientRowsKeepTheLineAsGiven)

@@ -151,7 +151,7 @@ TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
 {
     std::string many;
     for (int i = 0; i < 300; ++i)
-        many += i % 3 == 0 ? "0901-234\r\n" : i % 3 == 1 ? "09011\r" : "abc\n";
+        many += i % 3 == 0 ? "0901-234\r\n" : i % 3 == 1 ? "09011\r" : i % 7 == 2 ? "(0901)234\n" : "abc\n";
     const std::string emoji = "\xF0\x9F\x98\x80";  // no code page 932 form: replaced, reported by line
     const struct {
         const char* what;
@@ -164,9 +164,9 @@ TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
         {"a lone CR at the very end", many + "\r"},
     };
     for (const auto& c : cases) {
-        for (const model::Settings settings : {model::Settings{Encoding::Auto, Encoding::Cp932, true},
+        for (const model::Settings settings : {model::Settings{Encoding::Auto, Encoding::Cp932, true, false, true},
                                                model::Settings{Encoding::Utf8, Encoding::Utf8, false},
-                                               model::Settings{Encoding::Auto, Encoding::Utf8, false, true}}) {
+                                               model::Settings{Encoding::Auto, Encoding::Utf8, false, true, true}}) {
             const model::Outcome one = model::Run(dict, {c.input, c.input}, settings, 4096, false);
             for (const std::size_t block : {1, 2, 7, 9, 16, 64, 4096}) {
                 const model::Outcome blocks =
@@ -178,6 +178,34 @@ TEST_F(LineProcessorTest, BlocksOnSeveralThreadsGiveWhatOneThreadGives)
                 EXPECT_EQ(blocks.replaced, one.replaced) << what;
                 EXPECT_EQ(blocks.firstReplacedLine, one.firstReplacedLine) << what;
                 EXPECT_EQ(blocks.summary, one.summary) << what;
+                EXPECT_EQ(blocks.lenientWouldAdd, one.lenientWouldAdd) << what;
+            }
+        }
+    }
+}
+
+// The offer of lenient reading counts the lines that get no result but a carrier read leniently, on
+// every path a line takes: whole ASCII lines, lines of full-width digits, other lines, long lines in
+// pieces, as rows or counted.
+TEST_F(LineProcessorTest, LinesLenientReadingWouldAddAreCountedOnEveryPath)
+{
+    const std::string input = "(0901)234\n"                                         // ASCII, fast path: +1
+                              "0901-234\n"                                          // resolved exactly: 0
+                              "abc\n"                                               // nothing either way: 0
+                              "\xef\xbc\x90\xef\xbc\x99\xef\xbc\x90\xef\xbc\x91\n"  // ０９０１: resolved: 0
+                              "\xef\xbc\x90\xef\xbc\x99\xe2\x88\x92\xef\xbc\x90\xef\xbc\x91\n"  // ０９−０１: +1
+                              "001,\xe5\xb1\xb1\xe7\x94\xb0,0901-2345-6789\n"                   // an ID first: +1
+                              "12" +
+                              std::string(5000, ' ') + "x (0901)234\n";  // a long line read in pieces: 0
+    for (const bool count : {false, true}) {
+        for (const std::size_t buffer : {LineProcessor::kMinBufferSize, std::size_t{1} << 16}) {
+            for (const bool pipe : {false, true}) {
+                model::Settings settings{Encoding::Auto, Encoding::Utf8, false, count, true};
+                const model::Outcome got = model::Run(dict, {input}, settings, buffer, pipe);
+                EXPECT_EQ(got.lenientWouldAdd, 3u)
+                    << "buffer " << buffer << (pipe ? " pipe" : " file") << (count ? ", counted" : "");
+                settings.offerLenient = false;
+                EXPECT_EQ(model::Run(dict, {input}, settings, buffer, pipe).rows, got.rows) << "rows unchanged";
             }
         }
     }

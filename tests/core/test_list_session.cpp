@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZarnCaution.h"
 #include "ZarnListSession.h"
 #include "ZarnTextCodec.h"
 
@@ -197,6 +198,61 @@ TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
     RebuildFrom(session, text);
     EXPECT_EQ(Shown(table), (std::vector<std::string>{"|abc", "FIRST|" + wide, "ONLY-FIRST|090-1244-0000"}));
     EXPECT_EQ(session.CurrentReading(), zarn::Reading::Lenient);
+}
+
+// The offer of lenient reading: rows without a result that lenient reading would give a carrier are
+// marked as they are built, and their count follows every edit as a full rebuild would count it.
+TEST(ListSession, RowsLenientReadingWouldResolveAreCountedAsTheyAreBuilt)
+{
+    PluginFolder folder("offer");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    zarn::RowTable reference;
+    ListSession session(table, folder.Path());
+    ListSession whole(reference, folder.Path());
+    StateHost host;
+    session.Load(host);
+    whole.Load(host);
+    session.ClickColumn(0);
+    whole.ClickColumn(0);
+    // Typed with the input method on: full-width digits and minus signs (U+2212).
+    const std::string typed = "\xEF\xBC\x90\xEF\xBC\x99\xEF\xBC\x90\xE2\x88\x92\xEF\xBC\x91\xEF\xBC\x92"
+                              "\xEF\xBC\x93\xEF\xBC\x94\xE2\x88\x92\xEF\xBC\x95\xEF\xBC\x96\xEF\xBC\x97"
+                              "\xEF\xBC\x98";
+    // The last line is short digits as the exact reading reads them, but with an international prefix.
+    const std::string text = typed + "\n090-1244-0000\nabc\n(090)1234-5678\n00819012345678\n";
+    RebuildFrom(session, text);
+    EXPECT_EQ(session.LenientWouldResolve(), 3u);
+    std::vector<bool> marked;
+    for (std::size_t place = 0; place < table.RowCount(); ++place) {
+        marked.push_back(table.LenientWouldResolveAt(place));
+    }
+    // Sorted by result: the three empty rows first (in line order), then the carrier.
+    EXPECT_EQ(marked, (std::vector<bool>{true, false, true, true, false}));
+
+    const struct {
+        std::size_t first, removed, added, newRows;
+        std::string lines;
+        std::string after;
+    } edits[] = {
+        {1, 1, 1, 5, "tel:090-1234-5678\n", typed + "\ntel:090-1234-5678\nabc\n(090)1234-5678\n00819012345678\n"},
+        {0, 1, 0, 4, "", "tel:090-1234-5678\nabc\n(090)1234-5678\n00819012345678\n"},
+        {2, 1, 2, 5, "090-1234-5678\n" + typed + "\n",
+         "tel:090-1234-5678\nabc\n090-1234-5678\n" + typed + "\n00819012345678\n"},
+        {4, 1, 1, 5, "090 1234 5678\n", "tel:090-1234-5678\nabc\n090-1234-5678\n" + typed + "\n090 1234 5678\n"},
+    };
+    for (const auto& e : edits) {
+        ASSERT_TRUE(session.ApplyLineEdit(*session.PlanLineEdit(e.first, e.removed, e.added, e.newRows), e.lines));
+        RebuildFrom(whole, e.after);
+        EXPECT_EQ(session.LenientWouldResolve(), whole.LenientWouldResolve()) << e.after;
+        EXPECT_EQ(Shown(table), Shown(reference)) << e.after;
+    }
+    EXPECT_EQ(session.LenientWouldResolve(), 2u);
+    // Read leniently, there is nothing left to offer.
+    session.SetReading(zarn::Reading::Lenient);
+    RebuildFrom(session, text);
+    EXPECT_EQ(session.LenientWouldResolve(), 0u);
+    EXPECT_EQ(zarn::LenientOfferText(1234), zarn::ToCp932("表記ゆれを許容すると 1,234 行を特定できます"));
 }
 
 // A failure while the text is handed over still ends the list (shown sorted, with the rows it got),

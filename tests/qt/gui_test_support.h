@@ -21,6 +21,8 @@ struct RecordedWindow {
     QStringList messages;          // every text ShowMessage was given
     std::vector<QString> dialogs;  // object names of the file dialogs run
     QStringList dialogAnswer;      // what the next dialog returns (empty: cancelled)
+    QStringList questions;         // every "not text, load it?" question asked
+    bool loadNotText = false;      // the answer to them
 };
 
 // The window remembers settings between runs; a test's settings live in a folder of its own for the
@@ -46,6 +48,10 @@ inline std::unique_ptr<RecordedWindow> MakeWindow(std::filesystem::path pluginDi
     w->form = std::make_unique<TForm1>(nullptr, TForm1Options{std::move(pluginDir), std::move(version)});
     RecordedWindow* raw = w.get();
     w->form->ShowMessage = [raw](const QString& text) { raw->messages << text; };
+    w->form->AskToLoadNotText = [raw](const QString& question) {
+        raw->questions << question;
+        return raw->loadNotText;
+    };
     w->form->RunFileDialog = [raw](QFileDialog& dialog) {
         raw->dialogs.push_back(dialog.objectName());
         return raw->dialogAnswer;

@@ -499,6 +499,50 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    // A file that is mostly not text asks first, naming it; No keeps the editor as it was. Text in any
+    // encoding a list comes in (UTF-16 without a byte-order mark too) loads without a question.
+    void fileThatIsNotTextAsksBeforeLoading()
+    {
+        QTemporaryDir dir;
+        QByteArray binary(4096, '\0');
+        binary.replace(0, 4,
+                       "\x7F"
+                       "ELF");
+        for (int i = 64; i < binary.size(); i += 7) {
+            binary[i] = static_cast<char>(i * 31);
+        }
+        const QString program = WriteFile(dir, QStringLiteral("program"), binary);
+        const QString unmarked = WriteFile(dir, QStringLiteral("utf16.txt"),
+                                           QByteArray("0\0"
+                                                      "9\0"
+                                                      "0\0"
+                                                      "\n\0"
+                                                      "1\0"
+                                                      "2\0"
+                                                      "\n\0",
+                                                      14));
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("typed"));
+        DropFiles(*f.Editor(), {program});
+        QCOMPARE(w->questions, QStringList{QStringLiteral("「") + program +
+                                           QStringLiteral("」\nテキストファイルではないようです。読み込みますか?")});
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("typed"));
+        QCOMPARE(Column(*f.ResultModel(), 1), QStringList{QStringLiteral("typed")});
+
+        // The same through the open command, answered yes: loaded as any file is.
+        w->loadNotText = true;
+        w->dialogAnswer = QStringList{program};
+        f.ToolButton1Click();
+        QCOMPARE(w->questions.size(), 2);
+        QVERIFY(f.Editor()->toPlainText() != QStringLiteral("typed"));
+
+        DropFiles(*f.Editor(), {unmarked});
+        QCOMPARE(w->questions.size(), 2);
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090\n12\n"));
+        QVERIFY(w->messages.isEmpty());
+    }
+
     void pastedTextSplitsIntoLinesLikeTheTool()
     {
         auto w = MakeWindow();

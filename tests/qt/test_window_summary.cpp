@@ -6,8 +6,10 @@
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
@@ -17,10 +19,12 @@
 
 #include "gui_test_main.h"
 #include "ResultExport.h"
+#include "ResultModel.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -106,6 +110,54 @@ private slots:
         f.N15->trigger();
         QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, "", "", "", "", "", unknown, kTokyo}));
         QCOMPARE(Column(*f.ResultModel(), 1), typed);
+    }
+
+    // A number typed with the input method on (full-width digits, minus signs U+2212) gets no result in
+    // the exact reading: its tool-tip says lenient reading would resolve it and names the menu item, and
+    // the status bar offers the switch with the count of such rows; a click turns it on.
+    void numberTypedWithTheInputMethodIsOfferedLenientReading()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.LoadDictionaries();
+        TRichEditDD* editor = f.Editor();
+        editor->clear();  // the placeholder
+        editor->setFocus();
+        const QString typed = QStringLiteral("０９０−１２３４−５６７８");
+        const auto compose = [editor](const QString& preedit, const QString& commit) {
+            QInputMethodEvent event(preedit,
+                                    {{QInputMethodEvent::Cursor, static_cast<int>(preedit.size()), 1, QVariant()}});
+            event.setCommitString(commit);
+            QApplication::sendEvent(editor, &event);
+        };
+        compose(QStringLiteral("０９０−"), QString());
+        compose(typed, QString());
+        compose(QString(), typed);
+        QCOMPARE(editor->toPlainText(), typed);
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QString()});
+        const QString tip = f.ResultModel()->index(0, 0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("「表記ゆれを許容する」")), qPrintable(tip));
+        QVERIFY(!f.LenientOffer1->isHidden());
+        QCOMPARE(f.LenientOffer1->text(), QStringLiteral("表記ゆれを許容すると 1 行を特定できます"));
+
+        // Another such line, typed on a line of its own, and one the exact reading resolves: counted as
+        // the rows are edited.
+        QTest::keyClick(editor, Qt::Key_Return);
+        compose(QString(), QStringLiteral("＋８１　９０−１２３４−５６７８"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, QStringLiteral("090-1234-5678"));
+        QCOMPARE(f.LenientOffer1->text(), QStringLiteral("表記ゆれを許容すると 2 行を特定できます"));
+        QCOMPARE(f.ResultModel()->index(2, 0).data(Qt::ToolTipRole).toString(),
+                 ResultToolTip(zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京")));
+
+        f.LenientOffer1->click();
+        QVERIFY(f.N15->isChecked());
+        QCOMPARE(f.CurrentReading(), zarn::Reading::Lenient);
+        QCOMPARE(Column(*f.ResultModel(), 0), (QStringList{kTokyo, kTokyo, kTokyo}));
+        QVERIFY(f.LenientOffer1->isHidden());
+        f.N15->trigger();
+        QVERIFY(!f.LenientOffer1->isHidden());
+        QCOMPARE(f.LenientOffer1->text(), QStringLiteral("表記ゆれを許容すると 2 行を特定できます"));
     }
 
     void summaryPageCountsEveryRebuild()

@@ -61,6 +61,7 @@ struct Settings {
     Encoding output = Encoding::Utf8;
     bool crlf = false;
     bool count = false;  // a summary instead of rows (Run only)
+    bool offerLenient = false;  // count what lenient reading would add (Run only)
 };
 
 struct Outcome {
@@ -70,6 +71,7 @@ struct Outcome {
     std::uint64_t firstReplacedLine = 0;  // the line of the first of them, counted in its input
     std::vector<int> errors;              // Process's result per input
     std::string summary;                  // with Settings::count, the summary's TSV
+    std::uint64_t lenientWouldAdd = 0;    // with Settings::offerLenient
 };
 
 // UTF-8 bytes with every byte that is no part of a valid character replaced by U+FFFD.
@@ -204,6 +206,7 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
         CarrierTally tally;
         if (s.count)
             processor.CountInto(&tally);
+        processor.OfferLenient(s.offerLenient);
         for (const std::string& bytes : inputs) {
             Input input(bytes, pipe);
             outcome.errors.push_back(processor.Process(input.fd(), "input"));
@@ -212,6 +215,7 @@ inline Outcome Run(const TZarnTreeArrayString& dict, const std::vector<std::stri
         outcome.rowCount = processor.Rows();
         outcome.replaced = processor.Replaced().count;
         outcome.firstReplacedLine = processor.Replaced().firstLine;
+        outcome.lenientWouldAdd = processor.LenientWouldAdd();
         if (s.count)
             outcome.summary = FormatSummaryTsv(tally.Result(), "\n");
     }

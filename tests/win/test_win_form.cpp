@@ -369,6 +369,68 @@ TEST_F(WinForm, LenientReadingFromTheToolsMenuIsRememberedAndRereadsTheList)
     EXPECT_EQ(form->CurrentReading(), zarn::Reading::Exact);
 }
 
+// A number typed with the input method on (full-width digits, U+2212) gets no result read exactly: its
+// tip says lenient reading would resolve it, status panel 3 offers the switch with the count, and a
+// click on that panel turns it on.
+TEST_F(WinForm, OffersLenientReadingForRowsItWouldResolve)
+{
+    StartAndLoad();
+    const auto panel = [this](int part) {
+        wchar_t text[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    Type(L"０９０−１２３４−５６７８\rabc\r090-1234-5678");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 3);
+    EXPECT_EQ(Cell(0, 0), L"");
+    EXPECT_EQ(panel(3), L"表記ゆれを許容すると 1 行を特定できます");
+    EXPECT_EQ(panel(2), L"");
+    RECT part{};
+    SendMessageW(form->Status(), SB_GETRECT, 3, reinterpret_cast<LPARAM>(&part));
+    EXPECT_GT(part.right - part.left, 100) << "the offer has room of its own";
+    EXPECT_EQ(std::wstring(form->ResultTipText(0)), zarn::win::Utf8ToWide(zarn::window_texts::kLenientWouldResolveTip));
+    EXPECT_EQ(std::wstring(form->ResultTipText(1)), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+
+    NMMOUSE click{};
+    click.hdr.hwndFrom = form->Status();
+    click.hdr.code = NM_CLICK;
+    click.dwItemSpec = 3;
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_EQ(form->CurrentReading(), zarn::Reading::Lenient);
+    EXPECT_EQ(Cell(0, 0), L"ﾂｰｶｰｾﾙﾗｰ東京");
+    EXPECT_EQ(panel(3), L"");
+    EXPECT_EQ(panel(2), L"表記ゆれ許容");
+}
+
+// A file that is mostly not text asks first, naming it; No keeps the editor as it was.
+TEST_F(WinForm, FileThatIsNotTextAsksBeforeLoading)
+{
+    StartAndLoad();
+    std::vector<std::wstring> questions;
+    bool answer = false;
+    form->AskToLoadNotText = [&](const std::wstring& question) {
+        questions.push_back(question);
+        return answer;
+    };
+    Type(L"typed");
+    const fs::path program = fs::path(ZARN_SCRATCH_DIR) / L"program.exe";
+    std::string bytes(4096, '\0');
+    bytes.replace(0, 2, "MZ");
+    for (std::size_t i = 64; i < bytes.size(); i += 7)
+        bytes[i] = static_cast<char>(i * 31);
+    std::ofstream(program, std::ios::binary) << bytes;
+    form->RichEditDD1Drop({program.wstring()});
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], L"「" + program.wstring() + L"」\nテキストファイルではないようです。読み込みますか?");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
+    EXPECT_EQ(Cell(0, 1), L"typed");
+
+    answer = true;
+    form->RichEditDD1Drop({program.wstring()});
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_NE(Cell(0, 1), L"typed");
+}
+
 TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
 {
     StartAndLoad();
