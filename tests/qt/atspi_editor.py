@@ -133,6 +133,9 @@ def main():
     except ImportError:
         skip("python3-pyatspi is not installed")
 
+    # The registry answers first: a program that starts while the accessibility bus is still coming up
+    # was seen, now and then on a busy machine, never to show itself on it.
+    wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0).childCount >= 0, 30)
     with tempfile.TemporaryDirectory() as home:
         program = start_program(sys.argv[1], home)
         try:
