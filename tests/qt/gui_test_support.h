@@ -1,14 +1,22 @@
 // Shared helpers of the window tests: a window on the real plug-ins with its message box and file
-// dialogs replaced by recorders, and readers for the result list.
+// dialogs replaced by recorders, the same window shown and ready, files written and dropped, keys
+// pressed, and readers for the result list.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <memory>
 #include <vector>
@@ -57,6 +65,58 @@ inline std::unique_ptr<RecordedWindow> MakeWindow(std::filesystem::path pluginDi
         return raw->dialogAnswer;
     };
     return w;
+}
+
+// A shown, active window over pluginDir (default: the built plug-ins), dictionaries loaded.
+inline std::unique_ptr<RecordedWindow> ActiveWindow(std::filesystem::path pluginDir = ZARN_TEST_PLUGIN_DIR)
+{
+    auto w = MakeWindow(std::move(pluginDir));
+    QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
+    w->form->show();
+    w->form->activateWindow();
+    if (!QTest::qWaitForWindowActive(w->form.get()) || !(loaded.count() == 1 || loaded.wait(5000))) {
+        qFatal("the window did not start");
+    }
+    return w;
+}
+
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+    return path;
+}
+
+// Drags the local files over target and lets them go there, as the platform delivers a drop; returns
+// whether the drag was accepted.
+inline bool DropFilesOn(QWidget* target, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths) {
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// A key press where the keyboard focus is.
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target != nullptr);
+    QTest::keyClick(target, key, modifiers);
 }
 
 inline QStringList Column(const QAbstractItemModel& model, int column)

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -21,7 +20,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 
 #include "gui_test_main.h"
 #include "ResultExport.h"
@@ -37,28 +35,7 @@ const QString kPlaceholder = QStringLiteral("<電話番号を入力してくだ�
 // A drop of local files onto the editor, delivered as the platform delivers it: to the viewport.
 void DropFiles(TRichEditDD& editor, const QStringList& paths)
 {
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls << QUrl::fromLocalFile(path);
-    }
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF at(5, 5);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor.viewport(), &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor.viewport(), &drop);
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
+    QVERIFY(DropFilesOn(editor.viewport(), paths));
 }
 
 // An object whose handler fails, as any event handler of the program may.

@@ -47,26 +47,6 @@ const QString kPlaceholder = QStringLiteral("<電話番号を入力してくだ�
 const QString kBuiltPlugins = QString::fromUtf8(ZARN_TEST_PLUGIN_DIR);
 
 
-// A shown, active window over the built plug-ins, dictionaries loaded.
-std::unique_ptr<RecordedWindow> ActiveWindow(std::filesystem::path pluginDir = ZARN_TEST_PLUGIN_DIR)
-{
-    auto w = MakeWindow(std::move(pluginDir));
-    QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
-    w->form->show();
-    w->form->activateWindow();
-    if (!QTest::qWaitForWindowActive(w->form.get()) || !(loaded.count() == 1 || loaded.wait(5000))) {
-        qFatal("the window did not start");
-    }
-    return w;
-}
-
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target != nullptr);
-    QTest::keyClick(target, key, modifiers);
-}
-
 // Records (and closes) every popup menu or modal box that opens while it lives: they run event loops of
 // their own, which a test could not leave otherwise.
 class PopupWatcher : public QObject {

@@ -10,19 +10,15 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrl>
 
 #include "gui_test_main.h"
 #include "RichEditDD.h"
@@ -32,56 +28,6 @@ namespace {
 
 const QString kPlaceholder = QStringLiteral("<電話番号を入力してください>");
 const QString kTuka = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
-
-// A shown, active window over the built plug-ins, dictionaries loaded.
-std::unique_ptr<RecordedWindow> ActiveWindow()
-{
-    auto w = MakeWindow();
-    QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
-    w->form->show();
-    w->form->activateWindow();
-    if (!QTest::qWaitForWindowActive(w->form.get()) || !(loaded.count() == 1 || loaded.wait(5000))) {
-        qFatal("the window did not start");
-    }
-    return w;
-}
-
-QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qFatal("cannot write %s", qPrintable(path));
-    }
-    return path;
-}
-
-// Drags the files over target and lets them go there; returns whether the drag was accepted.
-bool DropFilesOn(QWidget* target, const QStringList& paths)
-{
-    QList<QUrl> urls;
-    for (const QString& path : paths) {
-        urls << QUrl::fromLocalFile(path);
-    }
-    QMimeData data;
-    data.setUrls(urls);
-    const QPointF at(5, 5);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted();
-}
-
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target != nullptr);
-    QTest::keyClick(target, key, modifiers);
-}
 
 }  // namespace
 

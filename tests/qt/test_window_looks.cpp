@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
-#include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -25,19 +24,6 @@
 #include "gui_test_support.h"
 
 namespace {
-
-// A shown, active window over the built plug-ins, dictionaries loaded.
-std::unique_ptr<RecordedWindow> ShownWindow()
-{
-    auto w = MakeWindow();
-    QSignalSpy loaded(w->form.get(), &TForm1::DictionariesLoaded);
-    w->form->show();
-    w->form->activateWindow();
-    if (!QTest::qWaitForWindowActive(w->form.get()) || !(loaded.count() == 1 || loaded.wait(5000))) {
-        qFatal("the window did not start");
-    }
-    return w;
-}
 
 QString Lines(const QString& line, int count)
 {
@@ -176,7 +162,7 @@ private slots:
 
     void countsCarryThousandsSeparatorsOnEveryPage()
     {
-        auto w = ShownWindow();
+        auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(Lines(QStringLiteral("090-1204-5678"), 1234) + Lines(QStringLiteral("abc"), 1001));
         QCOMPARE(f.StatusPanel1->text().trimmed(),
@@ -208,7 +194,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, lenient);
         QFETCH(int, count);
-        auto w = ShownWindow();
+        auto w = ActiveWindow();
         TForm1& f = *w->form;
         if (QGuiApplication::primaryScreen()->availableGeometry().width() < width + 40) {
             QSKIP("the screen is narrower than the window");
@@ -232,7 +218,7 @@ private slots:
 
     void listHasNoTintWithoutACurrentRow()
     {
-        auto w = ShownWindow();
+        auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(Lines(QStringLiteral("090-1204-5678"), 3));
         f.ListView1->setFocus(Qt::TabFocusReason);
@@ -261,7 +247,7 @@ private slots:
 
     void sortArrowPointsUpForAscending()
     {
-        auto w = ShownWindow();
+        auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(Lines(QStringLiteral("090-1204-5678"), 2));
         QHeaderView* header = f.ListView1->horizontalHeader();
@@ -285,7 +271,7 @@ private slots:
 
     void smallestWindowStillShowsRows()
     {
-        auto w = ShownWindow();
+        auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(Lines(QStringLiteral("090-1204-5678"), 20));
         f.resize(300, 220);
@@ -303,7 +289,7 @@ private slots:
     void editorKeepsItsShareAndItIsRemembered()
     {
         {
-            auto w = ShownWindow();
+            auto w = ActiveWindow();
             TForm1& f = *w->form;
             QCOMPARE(f.Panel2->width(), 187);
             f.resize(2 * f.width(), f.height());
@@ -317,7 +303,7 @@ private slots:
             f.Splitter1->setSizes({total / 2, total - total / 2});
             emit f.Splitter1->splitterMoved(total / 2, 1);
         }
-        auto w = ShownWindow();  // the next run
+        auto w = ActiveWindow();  // the next run
         TForm1& f = *w->form;
         const int total = f.Splitter1->width() - f.Splitter1->handleWidth();
         QVERIFY2(std::abs(f.Panel2->width() - total / 2) <= 1, qPrintable(QString::number(f.Panel2->width())));
