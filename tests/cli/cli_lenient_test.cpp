@@ -1,10 +1,6 @@
 // zarn_tel_cli --lenient and --summary, run as a script runs them, against the core's own lenient reading
 // and summary over the same real plug-ins.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -107,20 +103,6 @@ TEST_F(CliLenientTest, LenientRowsAgreeWithTheCoreInBothInputEncodings)
 // terminal showed.
 std::string RunWithErrorOnATerminal(const std::vector<std::string>& arguments, const std::string& outFile)
 {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0)
-        return "(no terminal)";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
-    std::vector<std::string> args{cli_run::kCli, "--dll-dir", kPluginDir};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     // The English texts, whatever the language of the machine running the tests.
     std::vector<char*> env{const_cast<char*>("LC_ALL=C")};
     for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -128,29 +110,8 @@ std::string RunWithErrorOnATerminal(const std::vector<std::string>& arguments, c
             env.push_back(*variable);
     }
     env.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    std::string shown;
-    while (spawned == 0) {
-        pollfd ready{terminal, POLLIN, 0};
-        if (poll(&ready, 1, 200) == 0) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            continue;
-        }
-        char bytes[512];
-        const ssize_t got = read(terminal, bytes, sizeof bytes);
-        if (got <= 0)
-            break;  // the terminal's last writer is gone
-        shown.append(bytes, static_cast<std::size_t>(got));
-    }
-    if (spawned == 0 && pid != -1)
-        waitpid(pid, nullptr, 0);
-    close(terminal);
-    return shown;
+    return cli_run::RunOnATerminal(cli_run::Args({{"--dll-dir", kPluginDir}, arguments}), 2, outFile, env.data())
+        .value_or("(no terminal)");
 }
 
 // Read exactly for a person at a terminal, the tool ends by saying how many lines --lenient would give a

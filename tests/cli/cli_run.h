@@ -1,9 +1,13 @@
 // Running the built zarn_tel_cli from a test as a script would: files in a temporary folder of the
 // test's own, the tool started from its argument list (no shell), exit status, output and messages
-// captured.
+// captured; or as a person would, with one of its streams on a terminal.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -67,6 +71,60 @@ inline std::vector<std::string> Args(std::initializer_list<std::vector<std::stri
     for (const auto& piece : pieces)
         args.insert(args.end(), piece.begin(), piece.end());
     return args;
+}
+
+// Runs the tool as a person at a terminal would: standard input /dev/null, the stream `onTerminal` (1,
+// standard output, or 2, standard error) on a terminal of its own, standard output into outputFile when
+// that is not the terminal's. env is the tool's environment. What the terminal showed, read until the tool
+// is gone; nothing when no terminal could be made or the tool could not be started.
+inline std::optional<std::string> RunOnATerminal(const std::vector<std::string>& arguments, int onTerminal,
+                                                 const std::string& outputFile, char* const* env)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        if (terminal >= 0)
+            close(terminal);
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (onTerminal != 1 && !outputFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, onTerminal, ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
+    std::vector<std::string> args{kCli};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        close(terminal);
+        return std::nullopt;
+    }
+    std::string shown;
+    for (;;) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 200) == 0) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
+            continue;
+        }
+        char bytes[512];
+        const ssize_t got = read(terminal, bytes, sizeof bytes);
+        if (got <= 0)
+            break;  // the terminal's last writer is gone
+        shown.append(bytes, static_cast<std::size_t>(got));
+    }
+    if (pid != -1)
+        waitpid(pid, nullptr, 0);
+    close(terminal);
+    return shown;
 }
 
 class CliTest : public ::testing::Test {

@@ -215,46 +215,14 @@ TEST_F(CliTest, LargeNonAsciiFilesEndCleanlyRunAfterRun)
 TEST_F(CliTest, RowsOnATerminalAreTextOnAWindowsConsoleAndBytesElsewhere)
 {
     const bool windows = std::getenv("ZARN_WINDOWS_CLI") != nullptr;
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(grantpt(terminal), 0);
-    ASSERT_EQ(unlockpt(terminal), 0);
     const std::string file = Write("two.txt", "090-1001-2345\n０９０１００１２３４５\n");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, ptsname(terminal), O_WRONLY | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> args{kCli, "--output-encoding", "cp932", file};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::string shown;
-    for (;;) {
-        pollfd ready{terminal, POLLIN, 0};
-        if (poll(&ready, 1, 200) == 0) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) {
-                pid = -1;
-                break;
-            }
-            continue;
-        }
-        char bytes[512];
-        const ssize_t got = read(terminal, bytes, sizeof bytes);
-        if (got <= 0)
-            break;  // the terminal's last writer is gone
-        shown.append(bytes, static_cast<std::size_t>(got));
-    }
-    if (pid != -1)
-        waitpid(pid, nullptr, 0);
-    close(terminal);
+    const std::optional<std::string> shown =
+        cli_run::RunOnATerminal({"--output-encoding", "cp932", file}, 1, {}, environ);
+    ASSERT_TRUE(shown.has_value()) << "no terminal, or the tool did not start";
     const std::string docomo = windows ? "ﾄﾞｺﾓ四国" : "\xc4\xde\xba\xd3\x8e\x6c\x8d\x91";
     const std::string digits = windows ? "０９０１００１２３４５" : zarn::ToCp932("０９０１００１２３４５");
-    EXPECT_NE(shown.find(docomo), std::string::npos) << shown;
-    EXPECT_NE(shown.find(digits), std::string::npos) << shown;
+    EXPECT_NE(shown->find(docomo), std::string::npos) << *shown;
+    EXPECT_NE(shown->find(digits), std::string::npos) << *shown;
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenFails)
