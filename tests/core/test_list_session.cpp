@@ -80,6 +80,19 @@ std::size_t RebuildFrom(ListSession& session, std::string_view utf8)
 
 const std::string kFirstDate = "2005/09/03";  // the date of the "First" fixture
 
+// What the session gave against what a case expects: both nothing, or both something with these fields
+// equal. Run it under ASSERT_NO_FATAL_FAILURE: one given where none was expected (or the other way round)
+// ends the test.
+template <class T, class... Field>
+void ExpectSameFields(const std::optional<T>& got, const std::optional<T>& expected, const char* what,
+                      Field T::*... fields)
+{
+    ASSERT_EQ(got.has_value(), expected.has_value()) << what;
+    if (got) {
+        ([&] { EXPECT_EQ((*got).*fields, (*expected).*fields) << what; }(), ...);
+    }
+}
+
 }  // namespace
 
 // Loading: whatever the load ends in, the flattened dictionary and the caution follow what the tree
@@ -300,12 +313,8 @@ TEST(ListSession, LineEditsThatAreAppliedAndThoseThatRebuild)
             RebuildFrom(session, "a\nb\nc\nd\n");
         }
         const std::optional<zarn::LineChange> plan = session.PlanLineEdit(c.first, c.removed, c.added, c.newRows);
-        ASSERT_EQ(plan.has_value(), c.plan.has_value()) << c.what;
-        if (plan) {
-            EXPECT_EQ(plan->first, c.plan->first) << c.what;
-            EXPECT_EQ(plan->removed, c.plan->removed) << c.what;
-            EXPECT_EQ(plan->added, c.plan->added) << c.what;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFields(plan, c.plan, c.what, &zarn::LineChange::first,
+                                                 &zarn::LineChange::removed, &zarn::LineChange::added));
     }
 }
 
@@ -377,12 +386,9 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         }
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
-        ASSERT_EQ(asked.has_value(), c.asked.has_value()) << c.what;
-        if (asked) {
-            EXPECT_EQ(asked->count, c.asked->count) << c.what;
-            EXPECT_EQ(asked->firstLine, c.asked->firstLine) << c.what;
-            EXPECT_EQ(asked->firstText, c.asked->firstText) << c.what;
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
+                                                 &zarn::UnmappableLines::firstLine,
+                                                 &zarn::UnmappableLines::firstText));
     }
 }
 
