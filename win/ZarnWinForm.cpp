@@ -434,6 +434,7 @@ void TForm1::ShowReadingInStatusBar()
 {
     const wchar_t* text = FSession.CurrentReading() == zarn::Reading::Lenient ? WideText(texts::kLenientStatus) : L"";
     SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+    SizeStatusParts();
 }
 
 }  // namespace zarn::win
