@@ -66,6 +66,7 @@ void WinLoaderHost::DrawHideProgress()
 void WinLoaderHost::SetStatusText(std::string_view cp932)
 {
     SendMessageW(FStatusBar, SB_SETTEXTW, 1, reinterpret_cast<LPARAM>(Cp932ToWide(cp932).c_str()));
+    FStatusTextChanged();
     UpdateWindow(FStatusBar);
 }
 

@@ -19,7 +19,12 @@ class WinLoaderHost : public zarn::WindowLoaderHost {
 public:
     // showCurrentPage shows the page the tab control has selected again: turning drawing back on shows
     // the information page's control whatever page is in front.
-    explicit WinLoaderHost(std::function<void()> showCurrentPage) : FShowCurrentPage(std::move(showCurrentPage)) {}
+    // statusTextChanged sizes the status bar's panels again: the loader's panel takes room only while
+    // it has a text.
+    WinLoaderHost(std::function<void()> showCurrentPage, std::function<void()> statusTextChanged)
+        : FShowCurrentPage(std::move(showCurrentPage)), FStatusTextChanged(std::move(statusTextChanged))
+    {
+    }
 
     // The controls it draws on, once the window has made them.
     void Attach(HWND info, HWND progress, HWND statusBar);
@@ -38,6 +43,7 @@ protected:
 
 private:
     std::function<void()> FShowCurrentPage;
+    std::function<void()> FStatusTextChanged;
     HWND FInfo = nullptr;
     HWND FProgress = nullptr;
     HWND FStatusBar = nullptr;

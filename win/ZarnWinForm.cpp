@@ -372,13 +372,17 @@ void TForm1::FormResize()
     const LONG pageHeight = std::max(0L, page.bottom - page.top);
     // The note wraps to two lines of the window's font; its tool-tip holds the whole text.
     const LONG cautionHeight = std::min(pageHeight, 2L * FFontHeight + 4L);
-    SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
+    // Each control is painted whole where it lands: the notes do not repaint themselves when resized, and
+    // copied old pixels would leave pieces of the text as it wrapped before.
+    SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, SWP_NOCOPYBITS);
     SetWindowPos(FCaution, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
-                 cautionHeight - 2, 0);
-    SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, 0);
-    SetWindowPos(ListView2, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, 0);
+                 cautionHeight - 2, SWP_NOCOPYBITS);
+    SetWindowPos(RichEdit1, HWND_TOP, page.left, page.top, width, pageHeight, SWP_NOCOPYBITS);
+    SetWindowPos(ListView2, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, SWP_NOCOPYBITS);
     SetWindowPos(FCaution2, HWND_TOP, page.left + 2, page.top + pageHeight - cautionHeight + 2, width - 2,
-                 cautionHeight - 2, 0);
+                 cautionHeight - 2, SWP_NOCOPYBITS);
+    InvalidateRect(FCaution, nullptr, TRUE);
+    InvalidateRect(FCaution2, nullptr, TRUE);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
 }
@@ -430,6 +434,7 @@ void TForm1::ShowReadingInStatusBar()
 {
     const wchar_t* text = FSession.CurrentReading() == zarn::Reading::Lenient ? WideText(texts::kLenientStatus) : L"";
     SendMessageW(StatusBar1, SB_SETTEXTW, 2, reinterpret_cast<LPARAM>(text));
+    SizeStatusParts();
 }
 
 }  // namespace zarn::win

@@ -306,7 +306,8 @@ private:
     // The dictionary, the rows (FTable), the sort state and the reading.
     zarn::ListSession FSession{FTable, FOptions.pluginDir};
     // The information page, progress bar, status texts and wait cursor of a load.
-    WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); }};
+    WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
+                              [this] { SizeStatusParts(); }};
     EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
     zarn::Summary FSummary;  // the summary page's rows, made again with the list
     std::wstring FCellText;  // the text of the cell the list asked for last

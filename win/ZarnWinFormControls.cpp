@@ -228,8 +228,8 @@ void TForm1::CreateStatusBar()
                                  FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     // Panel 0 the counts or the progress bar, panel 1 the loader's texts, panel 2 the reading when lenient;
-    // panel 3 the offer of lenient reading while there is one (never with panel 2's text). FormResize
-    // places panels 2 and 3 at the right edge.
+    // panel 3 the offer of lenient reading while there is one (never with panel 2's text). SizeStatusParts
+    // gives room only to the panels that show a text.
     int parts[4] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width,
                     kStatusPanel0Width + kStatusPanel2Width, -1};
     SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));

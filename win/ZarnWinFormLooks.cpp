@@ -44,15 +44,19 @@ void TForm1::SizeStatusParts()
 {
     RECT client{};
     GetClientRect(FHandle, &client);
-    // Panel 0 holds the whole counts (at least its old width, where the progress bar also stands), panel 2
-    // the reading at the right edge, panel 1 the loader's texts between them.
-    const int counts = std::max(kStatusPanel0Width, TextWidth(StatusBar1, FFont, CountsText()) + 16);
-    // Panel 3, the offer of lenient reading, takes room only while it has a text.
+    // A panel without a text takes no room: panel 1 has the loader's texts only while a plug-in loads,
+    // panel 2 the reading only when lenient, panel 3 the offer of lenient reading only while there is one.
+    const auto shows = [this](int panel) { return LOWORD(SendMessageW(StatusBar1, SB_GETTEXTLENGTHW, panel, 0)) > 0; };
+    const int reading = shows(2) ? kStatusPanel2Width : 0;
     const std::wstring offer = LenientOfferText();
     const int offerWidth = offer.empty() ? 0 : TextWidth(StatusBar1, FFont, offer) + 24;
-    const int right = static_cast<int>(client.right) - kStatusPanel2Width - offerWidth;
-    const int reading = std::max(counts + 1, right);
-    int parts[4] = {counts, reading, reading + kStatusPanel2Width, -1};
+    // Panel 0 holds the whole counts where the window is wide enough, else what the reading and the offer
+    // leave, but never less than its old width, where the progress bar also stands.
+    const int room = static_cast<int>(client.right) - reading - offerWidth;
+    const int counts =
+        std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
+    const int loader = shows(1) ? std::max(0, room - counts) : 0;
+    int parts[4] = {counts, counts + loader, counts + loader + reading, -1};
     SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 

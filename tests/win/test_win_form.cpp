@@ -402,6 +402,48 @@ TEST_F(WinForm, OffersLenientReadingForRowsItWouldResolve)
     EXPECT_EQ(panel(2), L"表記ゆれ許容");
 }
 
+// In a narrow window the offer keeps its whole text: the loader's panel (empty once loaded) and the
+// reading's panel (empty while the reading is exact) take no room from it.
+TEST_F(WinForm, NarrowWindowGivesTheOfferTheRoomOfEmptyPanels)
+{
+    StartAndLoad();
+    Type(L"０９０−１２３４−５６７８\rabc\r090-1234-5678");
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 480, 320, SWP_NOMOVE | SWP_NOZORDER);
+    Pump();
+    const auto panelText = [this](int part) {
+        wchar_t text[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    const auto panelWidth = [this](int part) {
+        RECT rect{};
+        SendMessageW(form->Status(), SB_GETRECT, part, reinterpret_cast<LPARAM>(&rect));
+        return static_cast<int>(rect.right - rect.left);
+    };
+    const auto textWidth = [this](const std::wstring& text) {
+        HDC dc = GetDC(form->Status());
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0)));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(form->Status(), dc);
+        return static_cast<int>(size.cx);
+    };
+    const std::wstring offer = panelText(3);
+    ASSERT_EQ(offer, L"表記ゆれを許容すると 1 行を特定できます");
+    EXPECT_LE(panelWidth(1), 0) << "no loader's text";
+    EXPECT_LE(panelWidth(2), 0) << "the reading is exact";
+    // The size grip stands at the last panel's right end.
+    EXPECT_GT(panelWidth(3) - GetSystemMetrics(SM_CXVSCROLL), textWidth(offer)) << "the offer is not cut";
+
+    form->N15Click();
+    const std::wstring reading = panelText(2);
+    ASSERT_EQ(reading, L"表記ゆれ許容");
+    EXPECT_EQ(panelText(3), L"");
+    EXPECT_GT(panelWidth(2), textWidth(reading)) << "the lenient reading shows whole";
+    EXPECT_GT(panelWidth(0), textWidth(panelText(0))) << "the counts have the room the offer left";
+}
+
 // A file that is mostly not text asks first, naming it; No keeps the editor as it was.
 TEST_F(WinForm, FileThatIsNotTextAsksBeforeLoading)
 {
