@@ -22,12 +22,12 @@ TInputRedirect* TInputRedirect::Install(QAbstractItemView* list, std::function<v
 
 TInputRedirect::TInputRedirect(QAbstractItemView* list, std::function<void(const QStringList&)> drop,
                                std::function<void()> paste)
-    : QObject(list), FList(list), FDrop(std::move(drop)), FPaste(std::move(paste))
+    : QObject(list), FList(list), FViewport(list->viewport()), FDrop(std::move(drop)), FPaste(std::move(paste))
 {}
 
 bool TInputRedirect::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FList->viewport() && FileDragEvent(event)) {
+    if (watched == FViewport && FileDragEvent(event)) {
         return true;
     }
     if (watched == FList && PasteKeyEvent(event)) {

@@ -30,6 +30,9 @@ private:
     bool PasteKeyEvent(QEvent* event);
 
     QAbstractItemView* FList;
+    // Kept from the start: while the list is being destroyed, events still arrive and its viewport()
+    // may no longer be called.
+    QObject* FViewport;
     std::function<void(const QStringList&)> FDrop;
     std::function<void()> FPaste;
 };

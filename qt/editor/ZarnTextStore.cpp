@@ -142,7 +142,10 @@ TZarnLineChange TZarnTextStore::Adopt(QString text)
     // A text taken over whole grows to its room in place: the allocator moves a large block's pages,
     // not its bytes.
     FText = std::move(text);
-    FText.reserve(Room(FText.size()));
+    // A text that comes back (an undo) has its room already; Qt would move it to a block of the same size.
+    if (FText.capacity() < Room(FText.size())) {
+        FText.reserve(Room(FText.size()));
+    }
     const auto breaks = static_cast<qsizetype>(std::count(FText.cbegin(), FText.cend(), u'\n'));
     FStarts.clear();
     FStarts.shrink_to_fit();
