@@ -283,6 +283,9 @@ TEST_F(CliTest, CrLfLfAndALoneCrEachEndALine)
 TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText)
 {
     const std::string docomo = "ﾄﾞｺﾓ四国\t";
+    // "0901001" with a line end in UTF-16LE, and without one in UTF-16BE.
+    const std::string utf16le = "0\0009\0000\0001\0000\0000\0001\0\r\0\n\0"s;
+    const std::string utf16be = "\0000\0009\0000\0001\0000\0000\0001"s;
     const struct {
         const char* what;
         std::string input;
@@ -293,36 +296,10 @@ TEST_F(CliTest, ByteOrderMarksDoNotOverruleTheText)
     } cases[] = {
         {"a UTF-8 mark before Shift-JIS", "\xEF\xBB\xBF\x82\x4F\x82\x58\x82\x4F\x82\x50\x82\x4F\x82\x4F\x82\x50\r\n",
          "", 0, docomo + "０９０１００１\n", ""},
-        {"UTF-16LE with its mark",
-         "\xFF\xFE"
-         "0\0"
-         "9\0"
-         "0\0"
-         "1\0"
-         "0\0"
-         "0\0"
-         "1\0"
-         "\r\0"
-         "\n\0"s,
-         "", 0, docomo + "0901001\n", ""},
-        {"UTF-16BE with its mark",
-         "\xFE\xFF"
-         "\0000\0009\0000\0001\0000\0000\0001"s,
-         "", 0, docomo + "0901001\n", ""},
-        {"UTF-16LE without a mark, known by its zero bytes",
-         "0\0"
-         "9\0"
-         "0\0"
-         "1\0"
-         "0\0"
-         "0\0"
-         "1\0"
-         "\r\0"
-         "\n\0"s,
-         "", 0, docomo + "0901001\n", ""},
-        {"UTF-16BE without a mark",
-         "\0000\0009\0000\0001\0000\0000\0001"s,
-         "", 0, docomo + "0901001\n", ""},
+        {"UTF-16LE with its mark", "\xFF\xFE"s + utf16le, "", 0, docomo + "0901001\n", ""},
+        {"UTF-16BE with its mark", "\xFE\xFF"s + utf16be, "", 0, docomo + "0901001\n", ""},
+        {"UTF-16LE without a mark, known by its zero bytes", utf16le, "", 0, docomo + "0901001\n", ""},
+        {"UTF-16BE without a mark", utf16be, "", 0, docomo + "0901001\n", ""},
         {"UTF-16 with a named encoding",
          "\xFF\xFE"
          "0\0"s,
