@@ -262,19 +262,26 @@ void TForm1::CreateResultList()
     auto* sheet1Layout = new QVBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->addWidget(ListView1);
-    Caution1 = new QLabel(TabSheet1);
-    Caution1->setObjectName(QStringLiteral("Caution1"));
-    Caution1->setWordWrap(true);
-    Caution1->setContentsMargins(4, 2, 4, 2);
-    sheet1Layout->addWidget(Caution1);
     // However small the window, the list shows its header, three rows (above its scroll bar) and its
-    // result column whole: the caution takes two lines at most (its tool-tip holds the whole text), and
-    // the window is no smaller than that.
-    Caution1->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
+    // result column whole, and the window is no smaller than that.
+    Caution1 = NewCautionLabel(TabSheet1, QStringLiteral("Caution1"));
+    sheet1Layout->addWidget(Caution1);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
     ListView1->setMinimumSize(header->sectionSize(0) + scrollBar + 2 * ListView1->frameWidth(),
                               header->sizeHint().height() + 3 * ListView1->verticalHeader()->defaultSectionSize() +
                                   scrollBar + 2 * ListView1->frameWidth());
+}
+
+// What the results mean, under a list of them: two lines at most (the tool-tip holds the whole text), so
+// the list keeps its rows in a small window.
+QLabel* TForm1::NewCautionLabel(QWidget* page, const QString& name)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setContentsMargins(4, 2, 4, 2);
+    label->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
+    return label;
 }
 
 // The "ﾊﾞｰｼﾞｮﾝ" page: the information page, read-only, with popup PopupMenu3.

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -117,12 +116,7 @@ void TForm1::CreateSummaryPage()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListView2);
     // Shares of carriers are read here as much as the rows are: the same caution.
-    Caution2 = new QLabel(TabSheet3);
-    Caution2->setObjectName(QStringLiteral("Caution2"));
-    Caution2->setWordWrap(true);
-    Caution2->setContentsMargins(4, 2, 4, 2);
-    // Two lines at most, as under the result list: the tool-tip holds the whole text.
-    Caution2->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
+    Caution2 = NewCautionLabel(TabSheet3, QStringLiteral("Caution2"));
     layout->addWidget(Caution2);
 }
 

@@ -163,6 +163,7 @@ private:
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
+    QLabel* NewCautionLabel(QWidget* page, const QString& name);
     // Opens under the mouse, wholly on the screen under it (smaller where the screen is smaller).
     void PlaceUnderMouse();
     void KeepFrameOnScreen();
