@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "WinText.h"
-#include "ZarnDynLib.h"
 #include "ZarnWinForm.h"
 #include "ZarnWindowTexts.h"
+#include "win_form_test.h"
 
 using zarn::win::TForm1;
 namespace texts = zarn::window_texts;
@@ -81,13 +81,7 @@ std::wstring ClassOf(HWND control)
 
 class WinAccessibleNames : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        zarn::RestrictDllSearch();
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
+    static void SetUpTestSuite() { win_form_test::PrepareControls(); }
 
     void SetUp() override
     {
@@ -104,16 +98,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
     }
 
-    void Pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!form->TranslateShortcut(msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-    }
+    void Pump() { win_form_test::Pump(*form); }
 
     void Type(const std::wstring& text)
     {

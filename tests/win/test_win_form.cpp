@@ -20,10 +20,10 @@
 
 #include "WinRichEdit.h"
 #include "WinText.h"
-#include "ZarnDynLib.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWinForm.h"
 #include "ZarnWindowTexts.h"
+#include "win_form_test.h"
 
 namespace fs = std::filesystem;
 using zarn::win::TForm1;
@@ -32,13 +32,7 @@ namespace {
 
 class WinForm : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        zarn::RestrictDllSearch();
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&controls);
-        LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    }
+    static void SetUpTestSuite() { win_form_test::PrepareControls(); }
 
     void SetUp() override
     {
@@ -63,16 +57,7 @@ protected:
     }
 
     // Runs the event loop until no message waits.
-    void Pump()
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!form->TranslateShortcut(msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-    }
+    void Pump() { win_form_test::Pump(*form); }
 
     void StartAndLoad()
     {

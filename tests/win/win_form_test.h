@@ -1,0 +1,34 @@
+// What the Windows window's tests share: the common controls and the rich edit made ready once per test
+// program, and the event loop run until no message waits, with the window's shortcuts taken first as its
+// own loop takes them.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "ZarnDynLib.h"
+#include "ZarnWinForm.h"
+
+namespace win_form_test {
+
+inline void PrepareControls()
+{
+    zarn::RestrictDllSearch();
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+inline void Pump(zarn::win::TForm1& form)
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!form.TranslateShortcut(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+}  // namespace win_form_test
