@@ -63,6 +63,20 @@ private:
     fs::path FDir;
 };
 
+// A session over a folder holding the fixture plug-in a_first, loaded once.
+struct LoadedSession {
+    PluginFolder folder;
+    zarn::RowTable table;
+    ListSession session;
+    StateHost host;
+
+    explicit LoadedSession(const std::string& name) : folder(name), session(table, folder.Path())
+    {
+        folder.Add("mixed/a_first", "a_first");
+        session.Load(host);
+    }
+};
+
 // The session's rows in the order shown, as "result|line".
 std::vector<std::string> Shown(zarn::RowTable& table)
 {
@@ -142,17 +156,13 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
 
 TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
 {
-    PluginFolder folder("reload");
-    folder.Add("mixed/a_first", "a_first");
-    zarn::RowTable table;
-    ListSession session(table, folder.Path());
-    StateHost host;
-    session.Load(host);
-    fs::remove(folder.Path() / (std::string("a_first") + ZARN_PLUGIN_SUFFIX));
+    LoadedSession loaded("reload");
+    ListSession& session = loaded.session;
+    fs::remove(loaded.folder.Path() / (std::string("a_first") + ZARN_PLUGIN_SUFFIX));
     session.ClearDictionary();
-    session.Load(host);
+    session.Load(loaded.host);
     EXPECT_EQ(session.Resolve("090-1234-5678"), "");
-    EXPECT_EQ(session.Caution(), zarn::BuildCaution({}, folder.Path()));
+    EXPECT_EQ(session.Caution(), zarn::BuildCaution({}, loaded.folder.Path()));
 }
 
 // A header click makes its column the sort column and turns that column's direction over; each column
@@ -195,12 +205,9 @@ TEST(ListSession, HeaderClicksAndDoNotSort)
 // sort state.
 TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
 {
-    PluginFolder folder("reading");
-    folder.Add("mixed/a_first", "a_first");
-    zarn::RowTable table;
-    ListSession session(table, folder.Path());
-    StateHost host;
-    session.Load(host);
+    LoadedSession loaded("reading");
+    ListSession& session = loaded.session;
+    zarn::RowTable& table = loaded.table;
     const std::string text = "090\xEF\xBC\x8D" "1234\xEF\xBC\x8D" "5678\n090-1244-0000\nabc";  // full-width hyphens
     const std::string wide = zarn::ToCp932("090－1234－5678");
 
