@@ -59,10 +59,11 @@ std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, co
 {
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
     // offered as UTF-8 instead, so nothing the user typed is lost.
-    if (!AnyUnmappable(rows)) {
+    const UnmappableLines unmappable = FindUnmappable(rows);
+    if (unmappable.count == 0) {
         return FormatRowsTsv(rows);
     }
-    if (!saveAsUtf8 || !saveAsUtf8(FindUnmappable(rows))) {
+    if (!saveAsUtf8 || !saveAsUtf8(unmappable)) {
         return std::nullopt;
     }
     return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
