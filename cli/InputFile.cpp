@@ -11,6 +11,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <mutex>
+
 #include "ZarnTextCodec.h"
 #else
 #include <poll.h>
@@ -80,9 +82,14 @@ long long ReadInput(int fd, void* buffer, std::size_t n)
     return _read(fd, buffer, static_cast<unsigned>(n < INT_MAX ? n : INT_MAX));
 }
 
-long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
+namespace {
+
+// For a handle that cannot be opened again (the file's other users share too little): move the one file
+// pointer there and back, one reader at a time, since the threads that read parts share it.
+long long ReadInputAtBySeeking(int fd, void* buffer, std::size_t n, std::int64_t offset)
 {
-    // Windows reads at an offset only by moving the file pointer: move it back afterwards.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> lock(oneAtATime);
     const long long here = _lseeki64(fd, 0, SEEK_CUR);
     if (here < 0 || _lseeki64(fd, offset, SEEK_SET) < 0)
         return -1;
@@ -93,6 +100,38 @@ long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
     errno = error;
     return got;
 }
+
+}  // namespace
+
+long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset)
+{
+    // Threads read parts of one file at once, and the sequential read goes on from the file pointer
+    // afterwards: neither may move it. A read with an offset on the handle itself would (a handle opened
+    // for synchronous reading moves its pointer past what it read), so each read goes through a handle of
+    // its own on the same file, whose pointer nobody else uses.
+    const HANDLE shared = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (shared == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    const HANDLE own = ReOpenFile(shared, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (own == INVALID_HANDLE_VALUE)
+        return ReadInputAtBySeeking(fd, buffer, n, offset);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(n < INT_MAX ? n : INT_MAX);
+    const BOOL read = ReadFile(own, buffer, want, &got, &at);
+    const DWORD error = read ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(own);
+    if (!read && error != ERROR_HANDLE_EOF) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<long long>(got);
+}
+
 
 std::int64_t RegularFileOffset(int fd)
 {

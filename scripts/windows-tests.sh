@@ -32,9 +32,8 @@ else
   echo "The Windows window's clipboard is compared with the recorded bytes only: no Linux window in $native"
 fi
 status=0
-# A test that fails is run once more before it counts: one crash of the window's test inside Wine was seen
-# once in about ten runs and never again (its output stays in the log, so it is not hidden).
-ctest --test-dir "$dir" --output-on-failure --no-tests=error --repeat until-pass:2 \
+# The first failure counts: a test is never run again to hide an intermittent fault.
+ctest --test-dir "$dir" --output-on-failure --no-tests=error \
   --parallel "$(nproc 2>/dev/null || echo 2)" || status=$?
 
 if [ -x "$native/tests/cli/cli_tests" ] && [ -x "$native/tests/cli/cli_lenient_tests" ]; then
@@ -45,19 +44,16 @@ if [ -x "$native/tests/cli/cli_tests" ] && [ -x "$native/tests/cli/cli_lenient_t
   # The information page names the plug-ins by their Windows paths.
   ZARN_TEST_PLUGIN_DIR_SHOWN="$(scripts/wine-run.sh winepath -w "$ZARN_TEST_PLUGIN_DIR")\\"
   export ZARN_TEST_PLUGIN_DIR_SHOWN
-  # As the window tests above, a program that fails runs once more before it counts (its first output
-  # stays in the log): one case of twenty once ended with status 1 and no output on a CI machine, and never
-  # here in a dozen runs under load.
-  twice() {
-    "$@" --gtest_brief=1 && return 0
-    echo "once more: $1"
-    "$@" --gtest_brief=1
-  }
-  twice "$native/tests/cli/cli_lenient_tests" >"$dir/cli_lenient_tests.log" 2>&1 &
+  "$native/tests/cli/cli_lenient_tests" --gtest_brief=1 >"$dir/cli_lenient_tests.log" 2>&1 &
   lenient=$!
-  twice "$native/tests/cli/cli_tests" || status=$?
+  "$native/tests/cli/cli_tests" --gtest_brief=1 || status=$?
   wait "$lenient" || status=1
   cat "$dir/cli_lenient_tests.log"
+  # Large files are decided and read in parts by several threads: the same bytes as the Linux tool's.
+  echo "zarn_tel_cli.exe under Wine against the Linux tool on files of 8 MiB and more"
+  python3 tests/cli/wine_same_bytes.py "$native/bin/zarn_tel_cli" "$ZARN_WINDOWS_CLI" scripts/wine-run.sh \
+    "$dir/same-bytes" || status=1
+  rm -rf "$dir/same-bytes"
 else
   echo "zarn_tel_cli.exe's end-to-end cases skipped: no native build of cli_tests in $native"
 fi
