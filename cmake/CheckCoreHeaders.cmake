@@ -1,7 +1,7 @@
 # cmake -DDIR=<core folder> -P CheckCoreHeaders.cmake
 # The core is what every front end links: it includes no Qt header and no header of the Win32 window
 # system. The system's own API (windows.h: libraries, code pages, files) is fine.
-file(GLOB sources "${DIR}/*.h" "${DIR}/*.cpp" "${DIR}/*.in")
+file(GLOB_RECURSE sources "${DIR}/*.h" "${DIR}/*.cpp" "${DIR}/*.in")
 set(forbidden "")
 foreach(source IN LISTS sources)
   file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

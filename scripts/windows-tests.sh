@@ -40,7 +40,7 @@ if [ -x "$native/tests/cli/cli_tests" ] && [ -x "$native/tests/cli/cli_lenient_t
   echo "zarn_tel_cli.exe under Wine: the command-line tool's cases"
   export ZARN_TEST_CLI="$(pwd)/tests/cli/cli_under_wine.sh" ZARN_WINDOWS_CLI="$(pwd)/$dir/bin/zarn_tel_cli.exe"
   export ZARN_TEST_PLUGIN_DIR="$(pwd)/$dir/bin/dll" ZARN_TEST_PLUGIN_SUFFIX=.dll
-  export ZARN_TEST_FIXTURE_DIR="$(pwd)/$dir/tests/core/loader/fixtures"
+  export ZARN_TEST_FIXTURE_DIR="$(pwd)/$dir/tests/core/loading/fixtures"
   # The information page names the plug-ins by their Windows paths.
   ZARN_TEST_PLUGIN_DIR_SHOWN="$(scripts/wine-run.sh winepath -w "$ZARN_TEST_PLUGIN_DIR")\\"
   export ZARN_TEST_PLUGIN_DIR_SHOWN
