@@ -22,7 +22,7 @@ def lines():
         "０９０－{0:04d}－{1:04d}",
     ]
     rng = random.Random(27)
-    for i in range(400_000):
+    for i in range(480_000):
         form = forms[i % len(forms)]
         yield form.format(rng.randrange(10_000), rng.randrange(10_000))
 
