@@ -231,8 +231,8 @@ void TForm1::CreateResultList()
     FModel = new TResultModel(this);
     // The session works on the model's rows, so every change it makes reaches the views.
     FSession = std::make_unique<zarn::ListSession>(FModel->Table(), FOptions.pluginDir);
-    FSession->questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
-        return UserChoosesUtf8(this, lines);
+    FSession->questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
+        return UserChoosesSaveEncoding(this, lines);
     };
     ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));

@@ -55,18 +55,20 @@ std::string ProposedSummaryFileName(int year, unsigned month, unsigned day)
     return name;
 }
 
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8)
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const SaveEncodingQuestion& saveEncoding)
 {
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
-    // offered as UTF-8 instead, so nothing the user typed is lost.
+    // offered as UTF-8 instead, so nothing the user typed is lost unless the user chooses so.
     const UnmappableLines unmappable = FindUnmappable(rows);
     if (unmappable.count == 0) {
         return FormatRowsTsv(rows);
     }
-    if (!saveAsUtf8 || !saveAsUtf8(unmappable)) {
-        return std::nullopt;
+    switch (saveEncoding ? saveEncoding(unmappable) : SaveEncodingChoice::Cancel) {
+        case SaveEncodingChoice::Utf8: return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+        case SaveEncodingChoice::ShiftJisLossy: return FormatRowsTsv(rows);
+        case SaveEncodingChoice::Cancel: break;
     }
-    return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+    return std::nullopt;
 }
 
 std::string SummaryTsvBytes(const Summary& summary)
@@ -160,8 +162,8 @@ std::size_t ListSession::RebuildRows(std::size_t expectedRows, const std::functi
     return built;
 }
 
-std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved,
-                                                    std::size_t linesAdded, std::size_t newRows) const
+std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded,
+                                                    std::size_t newRows) const
 {
     if (!FRowsCurrent) {
         return std::nullopt;
@@ -216,7 +218,7 @@ bool ListSession::ClickColumn(int column)
 
 std::optional<std::string> ListSession::ExportBytes()
 {
-    return TsvExportBytes(FTable.Rows(), questions.saveAsUtf8);
+    return TsvExportBytes(FTable.Rows(), questions.saveEncoding);
 }
 
 std::string ListSession::SummaryExportBytes() const

@@ -122,8 +122,11 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
     };
     const std::vector<Case> cases = {
         {"one plug-in", {{"mixed/a_first", "a_first"}}, false, "FIRST", true},
-        {"a plug-in that fails after a good one", {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}}, true,
-         "FIRST", true},
+        {"a plug-in that fails after a good one",
+         {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}},
+         true,
+         "FIRST",
+         true},
         {"only a failing plug-in", {{"negative/neg", "neg"}}, true, "", false},
         {"an empty folder", {}, false, "", false},
     };
@@ -177,9 +180,9 @@ TEST(ListSession, HeaderClicksAndDoNotSort)
     };
     constexpr int kDoNotSort = 99;
     const std::vector<Step> steps = {
-        {0, true, 0, true, false},          {0, true, 0, false, false},        {1, true, 1, false, true},
-        {2, false, 1, false, true},         {-1, false, 1, false, true},       {kDoNotSort, false, -1, false, true},
-        {1, true, 1, false, false},         {0, true, 0, true, false},
+        {0, true, 0, true, false},  {0, true, 0, false, false},  {1, true, 1, false, true},
+        {2, false, 1, false, true}, {-1, false, 1, false, true}, {kDoNotSort, false, -1, false, true},
+        {1, true, 1, false, false}, {0, true, 0, true, false},
     };
     zarn::RowTable table;
     ListSession session(table, "unused");
@@ -208,7 +211,9 @@ TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
     LoadedSession loaded("reading");
     ListSession& session = loaded.session;
     zarn::RowTable& table = loaded.table;
-    const std::string text = "090\xEF\xBC\x8D" "1234\xEF\xBC\x8D" "5678\n090-1244-0000\nabc";  // full-width hyphens
+    const std::string text = "090\xEF\xBC\x8D"
+                             "1234\xEF\xBC\x8D"
+                             "5678\n090-1244-0000\nabc";  // full-width hyphens
     const std::string wide = zarn::ToCp932("090－1234－5678");
 
     EXPECT_EQ(RebuildFrom(session, text), 3u);
@@ -352,32 +357,35 @@ TEST(ListSession, LineEditsEqualAFullRebuild)
 }
 
 // The save: code page 932 when it holds every line; otherwise the question, naming the first line of
-// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark)
-// or nothing.
-TEST(ListSession, ExportBytesAndTheUtf8Question)
+// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark),
+// code page 932 with '?' for what it lacks, or nothing.
+TEST(ListSession, ExportBytesAndTheEncodingQuestion)
 {
+    using Choice = zarn::SaveEncodingChoice;
     const std::string emoji = "090\xF0\x9F\x98\x80";
     const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
         std::string text;
-        std::optional<bool> answer;  // nullopt: no question set
+        std::optional<Choice> answer;                // nullopt: no question set
         std::optional<zarn::UnmappableLines> asked;  // what the question was told, when asked
         std::optional<std::string> bytes;
     };
     const std::vector<Case> cases = {
-        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
+        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", Choice::Utf8, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
         {"a character that only reads back as another",
          "090\xE2\x88\x92"
          "1\n",
-         true, std::nullopt,
+         Choice::Utf8, std::nullopt,
          "\t090\x81\x7C"
          "1\r\n"},
-        {"the empty list", "", false, std::nullopt, ""},
-        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, zarn::UnmappableLines{1, 2, emoji},
+        {"the empty list", "", Choice::Cancel, std::nullopt, ""},
+        {"UTF-8 chosen", "abc\n" + emoji + "\n", Choice::Utf8, zarn::UnmappableLines{1, 2, emoji},
          bom + "\tabc\r\n\t" + emoji + "\r\n"},
-        {"UTF-8 declined", "abc\n" + emoji + "\n", false, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
-        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", false,
+        {"Shift-JIS with ? chosen", "abc\n" + emoji + "\n" + emoji + "\xEF\xBC\xA1\n", Choice::ShiftJisLossy,
+         zarn::UnmappableLines{2, 2, emoji}, std::string("\tabc\r\n\t090?\r\n\t090?\x82\x60\r\n")},
+        {"cancelled", "abc\n" + emoji + "\n", Choice::Cancel, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
+        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", Choice::Cancel,
          zarn::UnmappableLines{3, 2, emoji + "1"}, std::nullopt},
         {"nobody to ask", emoji + "\n", std::nullopt, std::nullopt, std::nullopt},
     };
@@ -386,7 +394,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         ListSession session(table, "unused");
         std::optional<zarn::UnmappableLines> asked;
         if (c.answer) {
-            session.questions.saveAsUtf8 = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
+            session.questions.saveEncoding = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
                 asked = lines;
                 return answer;
             };
@@ -394,8 +402,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
         ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
-                                                 &zarn::UnmappableLines::firstLine,
-                                                 &zarn::UnmappableLines::firstText));
+                                                 &zarn::UnmappableLines::firstLine, &zarn::UnmappableLines::firstText));
     }
 }
 
@@ -461,7 +468,10 @@ TEST(ListSession, SummaryExportBytes)
         zarn::RowTable table;
         ListSession session(table, "unused");
         bool asked = false;
-        session.questions.saveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return asked = true; };
+        session.questions.saveEncoding = [&asked](const zarn::UnmappableLines&) {
+            asked = true;
+            return zarn::SaveEncodingChoice::Utf8;
+        };
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.SummaryExportBytes(), c.bytes) << c.what;
         EXPECT_FALSE(asked) << c.what;
@@ -480,8 +490,8 @@ TEST(ListSession, ProposedFileNameIsTheDate)
         unsigned month, day;
         const char* name;
     };
-    for (const Case& c : {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"},
-                          Case{999, 1, 1, "09990101.tsv"}}) {
+    for (const Case& c :
+         {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"}, Case{999, 1, 1, "09990101.tsv"}}) {
         EXPECT_EQ(zarn::ProposedTsvFileName(c.year, c.month, c.day), c.name);
     }
 }
