@@ -1,5 +1,6 @@
 #include "ZarnListSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -219,6 +220,24 @@ bool ListSession::ClickColumn(int column)
 std::optional<std::string> ListSession::ExportBytes()
 {
     return TsvExportBytes(FTable.Rows(), questions.saveEncoding);
+}
+
+std::string ListSession::CopyText(std::vector<std::size_t> places)
+{
+    const std::vector<ResultRow>& shown = FTable.Rows();
+    if (places.empty()) {
+        return FormatRowsTsvUtf8(shown);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<ResultRow> chosen;
+    chosen.reserve(places.size());
+    for (const std::size_t place : places) {
+        if (place < shown.size()) {
+            chosen.push_back(shown[place]);
+        }
+    }
+    return FormatRowsTsvUtf8(chosen);
 }
 
 std::string ListSession::SummaryExportBytes() const

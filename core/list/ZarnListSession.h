@@ -121,6 +121,10 @@ public:
     // --- Export
     // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveEncoding).
     std::optional<std::string> ExportBytes();
+    // The clipboard's text of a copy in the list (UTF-8, FormatRowsTsvUtf8): the rows at the given places
+    // of the shown order (the selection), in that order whatever order they were selected in; every row
+    // when places is empty (nothing selected). Places past the last row are left out.
+    std::string CopyText(std::vector<std::size_t> places);
     // The bytes a save of the summary of the rows writes (SummaryTsvBytes).
     std::string SummaryExportBytes() const;
 

@@ -406,6 +406,20 @@ TEST(ListSession, ExportBytesAndTheEncodingQuestion)
     }
 }
 
+// A copy in the list takes the selected rows, in the order shown; nothing selected, every row.
+TEST(ListSession, CopyTextTakesTheSelectedRowsInTheirShownOrder)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({}), "\tc\r\n\ta\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({2, 0, 2}), "\tc\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({1, 7}), "\ta\r\n");
+    session.ClickColumn(1);  // ascending by line: a, b, c
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({0, 2}), "\ta\r\n\tc\r\n");
+}
+
 // The line is the one of the file, so in the order the list shows: sorted, another line comes first.
 TEST(ListSession, TheQuestionNamesTheLineOfTheSortedFile)
 {
