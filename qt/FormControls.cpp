@@ -97,15 +97,24 @@ void TForm1::CreateActions()
 {
     const QKeySequence none;
     N7 = NewItem("N7", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), 7);
+    // Saving and quitting where people look for them, with the usual keys. Ctrl+S belongs to N20, which
+    // does what the tool button does on every page; S1 shows the key in ﾂｰﾙ without taking it.
+    N20 = NewItem("N20", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    N24 = NewSeparator("N24");
+    N21 = NewItem("N21", texts::kExit, QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
     N3 = NewItem("N3", texts::kReloadDictionaries, none, -1);
     N13 = NewSeparator("N13");
     N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    S1->setShortcutContext(Qt::WidgetShortcut);
 
     N1 = NewItem("N1", texts::kUnsorted, none, -1);
     N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S2 = NewItem("S2", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
 
+    N22 = NewItem("N22", texts::kUndo, QKeySequence(Qt::CTRL | Qt::Key_Z), -1);
+    N23 = NewItem("N23", texts::kRedo, QKeySequence(Qt::CTRL | Qt::Key_Y), -1);
+    N25 = NewSeparator("N25");
     N8 = NewItem("N8", texts::kCut, QKeySequence(Qt::CTRL | Qt::Key_X), 0);
     N9 = NewItem("N9", texts::kCopy, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     P1 = NewItem("P1", texts::kPaste, QKeySequence(Qt::CTRL | Qt::Key_V), 2);
@@ -117,12 +126,16 @@ void TForm1::CreateActions()
     N14 = NewItem("N14", texts::kCopyInformation, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
 
     ConnectGuarded(N7, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N20, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N21, &QAction::triggered, this, [this] { close(); });
     ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
     ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
     ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
     ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
-    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyListSelection);
     ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N22, &QAction::triggered, this, [this] { FEditor->undo(); });
+    ConnectGuarded(N23, &QAction::triggered, this, [this] { FEditor->redo(); });
     ConnectGuarded(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
     ConnectGuarded(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
     ConnectGuarded(P1, &QAction::triggered, this, [this] {
@@ -139,7 +152,7 @@ void TForm1::CreateMenus()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     N6 = menuBar()->addMenu(WindowText(texts::kFileMenu));
     N6->setObjectName(QStringLiteral("N6"));
-    N6->addAction(N7);
+    N6->addActions({N7, N20, N24, N21});
     N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addActions({N3, N13, N5, S1});
@@ -153,7 +166,7 @@ void TForm1::CreateMenus()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
+    PopupMenu2->addActions({N22, N23, N25, N8, N9, P1, N10, N11, N12, O1});
     ConnectGuarded(PopupMenu2, &QMenu::aboutToShow, this, &TForm1::PopupMenu2Popup);
 
     PopupMenu3 = new QMenu(this);
@@ -241,6 +254,8 @@ void TForm1::CreateResultList()
     ListView1->setShowGrid(true);
     ListView1->setSortingEnabled(false);
     SetUpReportList(ListView1, 4);
+    // Rows are copied as well as read: Shift and Ctrl with the arrows or a click select several.
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHeaderView* header = ListView1->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsClickable(true);
@@ -432,4 +447,3 @@ void TForm1::AttachPopup(QWidget* control, QMenu* popup, std::function<void()> b
     });
     TPopupShortcuts::Install(control, popup, std::move(beforeShow));
 }
-

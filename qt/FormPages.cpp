@@ -25,7 +25,7 @@ namespace texts = zarn::window_texts;
 void TForm1::CreateLenientItem()
 {
     N16 = NewSeparator("N16");
-    N15 = NewItem("N15", texts::kLenientReading, QKeySequence(), -1);
+    N15 = NewItem("N15", texts::kLenientReadingItem, QKeySequence(), -1);
     N15->setCheckable(true);
     N2->addActions({N16, N15});
     StatusPanel2 = new QLabel(StatusBar1);

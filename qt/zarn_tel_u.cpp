@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include "RichEditDD.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
+#include "ZarnOpenProblem.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowPlace.h"
@@ -350,6 +352,8 @@ void TForm1::N14Click()
 
 void TForm1::PopupMenu2Popup()
 {
+    N22->setEnabled(FEditor->isUndoAvailable());
+    N23->setEnabled(FEditor->isRedoAvailable());
     const bool selection = FEditor->hasSelection();
     N8->setEnabled(selection);
     N9->setEnabled(selection);
@@ -366,10 +370,16 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         return;
     }
     const QString path = filelist.first();
-    if (!QFileInfo(path).isFile()) {
-        ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
+    const QFileInfo info(path);
+    const zarn::OpenPathProblem problem = !info.exists()   ? zarn::OpenPathProblem::Missing
+                                          : !info.isFile() ? zarn::OpenPathProblem::NotAFile
+                                                           : zarn::OpenPathProblem::None;
+    if (problem != zarn::OpenPathProblem::None) {
+        ShowMessage(QString::fromStdString(zarn::OpenProblemText(path.toStdString(), problem)));
         return;
     }
+    // Only the first file is loaded; the others are not dropped without a word.
+    const QString ignored = QString::fromStdString(zarn::DropIgnoredText(Count(filelist.size() - 1)));
     if (!MayLoadAsText(path, AskToLoadNotText)) {
         return;  // the editor keeps its text
     }
@@ -399,10 +409,18 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     FSession->ClearRows();
     // One undo step, as a paste over everything: the typed text comes back with Ctrl+Z.
     FEditor->replaceAllText(std::move(text));
+    // The dialogs start where this list came from.
+    FListFolder = info.absolutePath();
+    if (!ignored.isEmpty()) {
+        StatusBar1->showMessage(ignored, kStatusWordMs);
+    }
 }
 
 void TForm1::ToolButton1Click()
 {
+    if (!FListFolder.isEmpty()) {
+        OpenDialog1->setDirectory(FListFolder);
+    }
     const QStringList files = RunFileDialog(*OpenDialog1);
     if (!files.isEmpty()) {
         RichEditDD1Drop(files);
@@ -415,10 +433,18 @@ void TForm1::ToolButton2Click()
         SaveSummary();
         return;
     }
+    StartSaveDialogWhereTheListCameFrom();
     SaveDialog1->selectFile(ProposedTsvFileName(QDate::currentDate()));
     const QStringList files = RunFileDialog(*SaveDialog1);
     if (!files.isEmpty()) {
         SaveResultFile(files.first(), [this] { return FSession->ExportBytes(); });
+    }
+}
+
+void TForm1::StartSaveDialogWhereTheListCameFrom()
+{
+    if (!FListFolder.isEmpty()) {
+        SaveDialog1->setDirectory(FListFolder);
     }
 }
 
@@ -428,3 +454,12 @@ void TForm1::CopyResults()
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
 }
 
+void TForm1::CopyListSelection()
+{
+    TBusyCursor busy;
+    std::vector<std::size_t> places;
+    for (const QModelIndex& row : ListView1->selectionModel()->selectedRows()) {
+        places.push_back(static_cast<std::size_t>(row.row()));
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(FSession->CopyText(std::move(places))));
+}
