@@ -210,6 +210,10 @@ int Main(int argc, char** argv)
         WriteText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
         return kExitUsage;
     }
+    if (!DescriptorIsOpen(kStandardOutput)) {
+        Complain("standard output is closed: nothing can be written");
+        return kExitFailure;
+    }
     if (options->help || options->version) {
         const bool written = WriteText(stdout, options->help ? Usage() : zarn::VersionBanner(kProgram));
         return written && std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
