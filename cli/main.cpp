@@ -20,6 +20,7 @@
 #include "ZarnMessages.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>

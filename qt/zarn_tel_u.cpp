@@ -34,6 +34,7 @@
 #include "ZarnApplication.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowPlace.h"
 
 namespace texts = zarn::window_texts;
@@ -433,4 +434,3 @@ void TForm1::CopyResults()
     TBusyCursor busy;
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
 }
-

@@ -11,9 +11,9 @@
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
@@ -122,8 +122,8 @@ bool TForm1::ReplaceEditedRows(const EditorState& before, const LinesAround& aro
         !(reachesEnd || before.lines == oldRows || before.lines == oldRows + 1))
         return false;
     const std::size_t lastOld = lastNew + before.lines - lines;
-    const std::optional<zarn::LineChange> change = FSession.PlanLineEdit(
-        first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
+    const std::optional<zarn::LineChange> change =
+        FSession.PlanLineEdit(first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
     if (!change)
         return false;
     // The added lines are the first change->added lines of the text read.
