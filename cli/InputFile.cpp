@@ -177,7 +177,9 @@ bool IdentityOf(int fd, FileIdentity& identity)
 
 bool DescriptorIsOpen(int fd)
 {
-    return _get_osfhandle(fd) != -1;
+    // A standard stream the program was started without has no handle (-2).
+    const intptr_t handle = _get_osfhandle(fd);
+    return handle != -1 && handle != -2;
 }
 
 bool SameRegularFile(int a, int b)

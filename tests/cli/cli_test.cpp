@@ -243,7 +243,12 @@ TEST_F(CliTest, ClosedStandardOutputIsNamed)
     run.argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-", kCli, file};
     const Result result = zarn_test::RunProgram(run);
     EXPECT_EQ(result.status, 1) << result.err;
-    EXPECT_EQ(result.err, "zarn_tel_cli: standard output is closed: nothing can be written\n");
+    if (std::getenv("ZARN_WINDOWS_CLI") != nullptr) {
+        // Wine hands the Windows tool a standard output handle all the same: the first write fails.
+        EXPECT_EQ(result.err, "zarn_tel_cli: cannot write the output: Bad file descriptor\n");
+    } else {
+        EXPECT_EQ(result.err, "zarn_tel_cli: standard output is closed: nothing can be written\n");
+    }
 }
 
 TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow)
