@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
 #include <QFile>
@@ -31,6 +32,7 @@
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
+#include "WindowLayoutSetting.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
 #include "ZarnOpenProblem.h"
@@ -168,10 +170,30 @@ void TForm1::PlaceUnderMouse()
                            frameGeometry().right() - geometry().right(),
                            frameGeometry().bottom() - geometry().bottom());
     const QSize room = available.size().shrunkBy(margins);
-    if (width() > room.width() || height() > room.height()) {
-        resize(size().boundedTo(room).expandedTo(minimumSize()));
+    // The size it was closed at, within the screen and its minimum.
+    const TWindowSizeSetting kept = LoadWindowSize();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const zarn::PlaceSize opening =
+        zarn::OpeningSize({kept.size.width(), kept.size.height()}, {width(), height()}, {least.width(), least.height()},
+                          {0, 0, room.width(), room.height()});
+    resize(opening.width, opening.height);
+    const QPoint corner = InitialWindowPos(cursor, frameGeometry().size(), available);
+    move(corner);
+    // The position is a request the window manager must hear: a move to where the window already is
+    // (the screen's corner, for a pointer near it) sends nothing, and the manager then places the window
+    // itself. Set on the native window, it goes out as the window's position hint.
+    if (windowHandle() != nullptr) {
+        windowHandle()->setFramePosition(corner);
     }
-    move(InitialWindowPos(cursor, frameGeometry().size(), available));
+    if (kept.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    SaveWindowSize({normalGeometry().size(), isMaximized()});
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::WMLoadDictionaries()

@@ -126,6 +126,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Remembers the window's size for the next start.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

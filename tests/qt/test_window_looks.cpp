@@ -17,6 +17,7 @@
 
 #include "RichEditDD.h"
 #include "SummaryModel.h"
+#include "WindowLayoutSetting.h"
 #include "ZarnApplication.h"
 #include "ZarnTally.h"
 #include "ZarnTextCodec.h"
@@ -307,6 +308,32 @@ private slots:
         TForm1& f = *w->form;
         const int total = f.Splitter1->width() - f.Splitter1->handleWidth();
         QVERIFY2(std::abs(f.Panel2->width() - total / 2) <= 1, qPrintable(QString::number(f.Panel2->width())));
+    }
+
+    // The size the window was closed at is the size of the next start, within its minimum.
+    void windowSizeIsRemembered()
+    {
+        {
+            auto w = ActiveWindow();
+            TForm1& f = *w->form;
+            f.resize(760, 420);
+            QTRY_COMPARE(f.size(), QSize(760, 420));
+            f.close();
+        }
+        {
+            auto w = ActiveWindow();  // the next run
+            TForm1& f = *w->form;
+            QCOMPARE(f.size(), QSize(760, 420));
+        }
+        SaveWindowSize({QSize(10, 10), false});
+        {
+            auto w = ActiveWindow();
+            TForm1& f = *w->form;
+            QVERIFY(f.width() >= f.minimumSizeHint().width() && f.height() >= f.minimumSizeHint().height());
+            QVERIFY2(f.width() > 10 && f.height() > 10,
+                     qPrintable(QStringLiteral("%1x%2").arg(f.width()).arg(f.height())));
+        }
+        SaveWindowSize({QSize(672, 292), false});  // as the other tests expect it
     }
 
     void fontIsNinePoints()
