@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "ElidedLabel.h"
 #include "ImageList.h"
 #include "InputRedirect.h"
 #include "PageKeys.h"
@@ -71,6 +74,53 @@ void OpenFocusedPopup()
     QContextMenuEvent request(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
     QApplication::sendEvent(focused, &request);
 }
+
+// The result list's two columns share the list's width in the proportion they start with (150:300), or
+// the one the user left by dragging the header's divider, so neither is off-screen in a small window nor
+// an empty band in a maximised one.
+class TColumnShare : public QObject {
+public:
+    TColumnShare(QTableView* list, double firstShare) : QObject(list), FList(list), FShare(firstShare)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+            if (FApplying || section != 0) {
+                return;
+            }
+            const int total = FList->viewport()->width();
+            if (total > 0) {
+                FShare = std::clamp(static_cast<double>(FList->horizontalHeader()->sectionSize(0)) / total, 0.1, 0.9);
+                Apply();
+            }
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FList->viewport() && event->type() == QEvent::Resize) {
+            Apply();
+        }
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const int total = FList->viewport()->width();
+        if (total <= 0) {
+            return;
+        }
+        FApplying = true;
+        const int first = static_cast<int>(total * FShare + 0.5);
+        FList->horizontalHeader()->resizeSection(0, first);
+        FList->horizontalHeader()->resizeSection(1, std::max(total - first, 1));
+        FApplying = false;
+    }
+
+    QTableView* FList;
+    double FShare;
+    bool FApplying = false;
+};
 
 }  // namespace
 
@@ -177,8 +227,10 @@ void TForm1::CreateMenus()
 
 void TForm1::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    // Its title is what a screen reader names it by.
+    ToolBar1 = addToolBar(WindowText(texts::kToolBarName));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(WindowText(texts::kToolBarName));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -262,6 +314,7 @@ void TForm1::CreateResultList()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->resizeSection(0, 150);
     header->resizeSection(1, 300);
+    new TColumnShare(ListView1, 150.0 / 450.0);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     ConnectGuarded(header, &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
@@ -287,13 +340,12 @@ void TForm1::CreateResultList()
                                   scrollBar + 2 * ListView1->frameWidth());
 }
 
-// What the results mean, under a list of them: two lines at most (the tool-tip holds the whole text), so
-// the list keeps its rows in a small window.
+// What the results mean, under a list of them: two lines at most, the second cut with "…" where the
+// rest does not fit (the tool-tip holds the whole text), so the list keeps its rows in a small window.
 QLabel* TForm1::NewCautionLabel(QWidget* page, const QString& name)
 {
-    auto* label = new QLabel(page);
+    auto* label = new TElidedLabel(2, page);
     label->setObjectName(name);
-    label->setWordWrap(true);
     label->setContentsMargins(4, 2, 4, 2);
     label->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
     return label;
@@ -398,7 +450,8 @@ void TForm1::CreateStatusBar()
     ProgressBar1->hide();
     StatusPanel0->hide();
 
-    StatusPanel1 = new QLabel(StatusBar1);
+    // The counts yield to the lenient offer in a narrow window: cut with "…", whole in the tool-tip.
+    StatusPanel1 = new TElidedLabel(1, StatusBar1);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel0, 0);
     StatusBar1->addWidget(StatusPanel1, 1);

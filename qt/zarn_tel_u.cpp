@@ -249,6 +249,7 @@ void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
     // The summary page follows the same counts, kept by the model as rows change.
     UpdateSummary();
