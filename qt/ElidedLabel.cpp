@@ -101,7 +101,10 @@ void TElidedButton::paintEvent(QPaintEvent*)
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    const int room = width() - (QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(option.text));
-    option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(room, 0));
+    // The style's margins around the text are what the button's full size adds to the text's width.
+    const int margins = QToolButton::sizeHint().width() - fontMetrics().horizontalAdvance(option.text);
+    if (width() < QToolButton::sizeHint().width()) {
+        option.text = fontMetrics().elidedText(option.text, Qt::ElideRight, std::max(width() - margins / 2, 0));
+    }
     painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
