@@ -1,4 +1,5 @@
 #include "ZarnApplication.h"
+#include "ToolTipWrap.h"
 #include "WindowText.h"
 
 #include <QDir>
@@ -81,6 +82,8 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
         builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)), QSize(size, size));
     }
     setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn));
+    // Long tool-tips are shown in lines of a readable width, whoever set them.
+    installEventFilter(new TToolTipWrap(this));
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)

@@ -7,20 +7,19 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
-#include <QPainter>
-#include <QStyleOptionViewItem>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -37,7 +36,6 @@ const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
 // Lines the exact reading cannot read and the lenient one can, between two it reads either way.
 const QString kForms = QStringLiteral("090-1204-5678\n090－1204－5678\n+81 90-1204-5678\n(090)1204-5678\n"
                                       "tel:090.1204.5678\n03-1204-5678\n09012\n090-1204-5678（携帯）");
-
 
 QStringList SummaryColumn(const TForm1& f, int column)
 {
@@ -229,9 +227,8 @@ private slots:
             const QColor bar = image.pixelColor(8, 12);
             const QColor ground = image.pixelColor(200, 12);
             const QPalette& palette = option.palette;
-            QVERIFY2(bar != ground, qPrintable(QStringLiteral("selected %1: bar and ground both %2")
-                                                   .arg(selected)
-                                                   .arg(bar.name())));
+            QVERIFY2(bar != ground,
+                     qPrintable(QStringLiteral("selected %1: bar and ground both %2").arg(selected).arg(bar.name())));
             QCOMPARE(bar, palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight));
             if (selected) {
                 QCOMPARE(ground, palette.color(QPalette::Active, QPalette::Highlight));
