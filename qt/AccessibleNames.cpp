@@ -1,6 +1,11 @@
 #include "AccessibleNames.h"
 
+#include <QAbstractItemView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
+
+#include "AccessibleWidgets.h"
 
 #include "WindowText.h"
 
@@ -41,11 +46,19 @@ void NameControlsForScreenReaders(QWidget& window)
         if (widget == nullptr) {
             continue;
         }
+        // The pages are switched at their tab bar: a screen reader lands there, and names the page
+        // control by it.
+        if (auto* pages = qobject_cast<QTabWidget*>(widget)) {
+            widget = pages->tabBar();
+        }
         if (control.name != nullptr) {
             widget->setAccessibleName(WindowText(control.name));
         }
         if (control.description != nullptr) {
             widget->setAccessibleDescription(WindowText(control.description));
         }
+    }
+    for (auto* list : window.findChildren<QAbstractItemView*>()) {
+        KeepCurrentCellWhileFocused(list);
     }
 }

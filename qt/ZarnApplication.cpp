@@ -1,4 +1,5 @@
 #include "ZarnApplication.h"
+#include "AccessibleWidgets.h"
 #include "ToolTipWrap.h"
 #include "WindowText.h"
 
@@ -84,6 +85,8 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
     setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn));
     // Long tool-tips are shown in lines of a readable width, whoever set them.
     installEventFilter(new TToolTipWrap(this));
+    // What a screen reader hears of Qt's tab bar, splitter, status bar and lists.
+    InstallZarnAccessibility();
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)
