@@ -249,6 +249,10 @@ void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    // In a narrow window every number stays readable: shorter words, then the numbers alone.
+    StatusPanel1->SetShorterForms(
+        {QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally, zarn::TallyForm::Short)),
+         QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally, zarn::TallyForm::Numbers))});
     StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
     // The summary page follows the same counts, kept by the model as rows change.

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ElidedLabel.h"
 #include "ZarnLenient.h"
 #include "ZarnListSession.h"
 #include "ZarnLoader.h"
@@ -202,7 +203,7 @@ public:
     QLabel* Caution1 = nullptr;  // what the results mean, under the list
     QStatusBar* StatusBar1 = nullptr;
     QWidget* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
+    TElidedLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QFileDialog* OpenDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -342,6 +343,14 @@ private slots:
             qPrintable(QStringLiteral("counts end at %1, offer starts at %2").arg(counts.right()).arg(offer.left())));
         QVERIFY(offer.right() <= f.StatusBar1->width());
         QCOMPARE(f.StatusPanel1->toolTip(), f.StatusPanel1->text().trimmed());
+        // Every count stays readable: in a narrow window with shorter words or the numbers alone, never cut.
+        const QString shown = f.StatusPanel1->ShownText().trimmed();
+        QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
+        QStringList numbers;
+        for (const QRegularExpressionMatch& number : QRegularExpression(QStringLiteral("\\d+")).globalMatch(shown)) {
+            numbers << number.captured();
+        }
+        QCOMPARE(numbers, (QStringList{"10", "4", "1", "5"}));
         QCOMPARE(f.Caution1->toolTip(), f.Caution1->text());
         QHeaderView* header = f.ListView1->horizontalHeader();
         QVERIFY2(std::abs(header->sectionSize(0) + header->sectionSize(1) - f.ListView1->viewport()->width()) <= 1,
