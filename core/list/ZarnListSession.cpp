@@ -78,8 +78,9 @@ ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
     : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
 {}
 
-void ListSession::Load(WindowLoaderHost& host)
+const LoadReport& ListSession::Load(WindowLoaderHost& host)
 {
+    FLastLoad = {};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
     host.ForgetDataSets();
@@ -91,7 +92,8 @@ void ListSession::Load(WindowLoaderHost& host)
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
     });
-    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FLastLoad = LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    return FLastLoad;
 }
 
 std::string ListSession::Caution() const
@@ -160,8 +162,8 @@ std::size_t ListSession::RebuildRows(std::size_t expectedRows, const std::functi
     return built;
 }
 
-std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved,
-                                                    std::size_t linesAdded, std::size_t newRows) const
+std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded,
+                                                    std::size_t newRows) const
 {
     if (!FRowsCurrent) {
         return std::nullopt;
