@@ -11,7 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include "PeCheck.h"
+#else
 #include "ElfCheck.h"
+#endif
 #include "FaultGuard.h"
 #include "FrameWriter.h"
 #include "GuardedText.h"
@@ -80,8 +84,7 @@ std::vector<std::filesystem::path> PluginArguments(int argc, char** argv)
 bool IsLoadableFile(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    (void)path;
-    return true;  // Windows refuses a truncated DLL on its own
+    return SectionsWithinFile(path);
 #else
     return SegmentsWithinFile(path.c_str());
 #endif

@@ -396,7 +396,7 @@ TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
 // One plug-in that fails costs the tool that plug-in alone, as one unreadable file costs cp that file:
 // it is named on standard error, every number is resolved with the plug-ins that loaded, and the tool
 // ends with status 1; --info prints its page with the failed plug-ins at the end. A truncated copy is
-// one of them (on Linux: Windows refuses such a DLL as it refuses any file that is no library).
+// one of them.
 TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
 {
     const fs::path plugins = dir / "plugins";
@@ -422,11 +422,9 @@ TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
     };
     for (const std::string& named : failures)
         EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
-    if (kPluginSuffix == ".so") {
-        EXPECT_NE(result.err.find("tel_zcut.so」の読み込みに失敗しました: ファイルが途中で切れています"),
-                  std::string::npos)
-            << result.err;
-    }
+    EXPECT_NE(result.err.find("tel_zcut" + kPluginSuffix + "」の読み込みに失敗しました: ファイルが途中で切れています"),
+              std::string::npos)
+        << result.err;
 
     const Result info = Run({"--info", "--dll-dir", plugins.string()});
     EXPECT_EQ(info.status, 1) << info.err;

@@ -150,8 +150,7 @@ TEST(Reader, PluginThatCrashesPartWayLeavesNoneOfItsRows)
 
 // A plug-in cut short, as a copy that stopped halfway: the system's loader would map pages past the end of
 // the file and the reader would die of SIGBUS. It is refused before it is loaded and named as a plug-in
-// that failed (a batch job must not lose its answers without a word), and the next one is read. Windows
-// refuses such a DLL itself, which the reader cannot tell from any other file that is no library.
+// that failed (a batch job must not lose its answers without a word), and the next one is read.
 TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoadedAndNamed)
 {
     const fs::path whole = kFixtures / "mixed" / Lib("a_first");
@@ -170,12 +169,8 @@ TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoadedAndNamed)
         RecordingHost host;
         const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
         EXPECT_EQ(report.loaded, 1) << cut;
-#ifdef _WIN32
-        ASSERT_EQ(report.skipped.size(), 1u) << cut;
-#else
         ASSERT_EQ(report.failed.size(), 1u) << cut;
         EXPECT_EQ(report.failed[0].reason, zarn::messages::kTruncated) << cut;
-#endif
         EXPECT_EQ(host.lines[host.lines.size() - 2], (folder / Lib("a_cut")).string()) << cut;
         EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string())) << cut;
         EXPECT_EQ(Carrier(dict, "090123"), "SECOND") << cut;
