@@ -46,13 +46,11 @@ std::vector<std::string> ProblemLines(const LoadReport& report)
 
 std::string LoadWord(const LoadReport& report)
 {
-    std::string word =
-        ToCp932(messages::kLoadWord[0]) + std::to_string(report.loaded) + ToCp932(messages::kLoadWord[1]);
-    if (report.AnyFailed()) {
-        word += ToCp932(messages::kLoadFailedWord[0]) + std::to_string(report.failed.size()) +
-                ToCp932(messages::kLoadFailedWord[1]);
-    }
-    return word;
+    const std::string loaded = std::to_string(report.loaded);
+    if (!report.AnyFailed())
+        return ToCp932(messages::kLoadWord[0]) + loaded + ToCp932(messages::kLoadWord[1]);
+    const auto& parts = messages::kLoadFailedWord;
+    return ToCp932(parts[0]) + loaded + ToCp932(parts[1]) + std::to_string(report.failed.size()) + ToCp932(parts[2]);
 }
 
 }  // namespace zarn

@@ -35,7 +35,7 @@ std::string FailureMessages(const LoadReport& report);
 std::vector<std::string> ProblemLines(const LoadReport& report);
 
 // The short word a window's status bar shows after a reload (code page 932): how many data sets were
-// read and, when some failed, how many, pointing to the information page.
+// read and, when some failed, how many could not be (the message box names them, the page lists them).
 std::string LoadWord(const LoadReport& report);
 
 }  // namespace zarn

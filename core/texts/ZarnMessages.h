@@ -64,10 +64,11 @@ inline constexpr std::string_view kSkippedHeading = "[読み込まなかった�
 // looked up by its first 15 bytes, so nothing past them can ever match.
 inline constexpr std::string_view kLongKeysCut[] = {"15 バイトより長いキー ", " 件は照合に使われない部分を省きました"};
 
-// A short word in the status bar after a reload: kLoadWord[0] loaded kLoadWord[1], and when plug-ins
-// failed kLoadFailedWord[0] failed kLoadFailedWord[1] behind it (the information page lists them).
+// A short word in the status bar after a reload: kLoadWord[0] loaded kLoadWord[1], or when plug-ins
+// failed kLoadFailedWord[0] loaded kLoadFailedWord[1] failed kLoadFailedWord[2] (the message box names
+// them, the information page lists them).
 inline constexpr std::string_view kLoadWord[] = {"電話番号辞書 ", " 個を読み込みました"};
-inline constexpr std::string_view kLoadFailedWord[] = {" (読み込めなかった辞書 ", " 個: ﾊﾞｰｼﾞｮﾝ ページを参照)"};
+inline constexpr std::string_view kLoadFailedWord[] = {"電話番号辞書 ", " 個を読み込み、", " 個は読み込めませんでした"};
 
 // No plug-in in the folder: kNoPlugin folder, the folder being kProgramFolderUnknown when not known.
 inline constexpr std::string_view kNoPlugin = "電話番号辞書がありません (no dictionary plug-in): ";

@@ -735,18 +735,16 @@ private slots:
         QVERIFY(f.ProgressBar1->isHidden());
         QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
-        QCOMPARE(
-            f.StatusBar1->currentMessage(),
-            QStringLiteral("  電話番号辞書 1 個を読み込みました (読み込めなかった辞書 1 個: ﾊﾞｰｼﾞｮﾝ ページを参照)"));
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 1 個を読み込み、1 個は読み込めませんでした"));
 
         QVERIFY(QFile::remove(dir.filePath(QStringLiteral("b_090.so"))));
         QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
         QTRY_COMPARE(shown.size(), 3);
         ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QString()});
-        QCOMPARE(
-            f.StatusBar1->currentMessage(),
-            QStringLiteral("  電話番号辞書 0 個を読み込みました (読み込めなかった辞書 1 個: ﾊﾞｰｼﾞｮﾝ ページを参照)"));
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
         const QStringList page = f.RichEdit1->toPlainText().split(u'\n');
         const qsizetype heading = page.indexOf(QStringLiteral("[読み込めなかった電話番号辞書]"));
         QVERIFY2(heading > 0, qPrintable(page.join(u'\n')));

@@ -754,7 +754,7 @@ TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
     ASSERT_EQ(warnings.size(), 2u);
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
     EXPECT_EQ(Cell(0, 0), L"") << "the rows follow what the reload read";
-    EXPECT_EQ(panel1(), L"  電話番号辞書 0 個を読み込みました (読み込めなかった辞書 1 個: ﾊﾞｰｼﾞｮﾝ ページを参照)");
+    EXPECT_EQ(panel1(), L"  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした");
     std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
     GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
     const std::string page = zarn::win::EditorTextToUtf8(info.data());

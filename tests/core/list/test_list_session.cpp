@@ -185,8 +185,7 @@ TEST(ListSession, FailedReloadRebuildsTheRowsAgainstWhatWasRead)
     ASSERT_GE(loaded.host.page.size(), 2u);
     EXPECT_EQ(loaded.host.page[loaded.host.page.size() - 2],
               zarn::PathText(loaded.folder.Path() / (std::string("a_midway") + ZARN_PLUGIN_SUFFIX)));
-    EXPECT_EQ(zarn::LoadWord(report),
-              zarn::ToCp932("電話番号辞書 0 個を読み込みました (読み込めなかった辞書 1 個: ﾊﾞｰｼﾞｮﾝ ページを参照)"));
+    EXPECT_EQ(zarn::LoadWord(report), zarn::ToCp932("電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
 }
 
 TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
