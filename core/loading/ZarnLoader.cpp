@@ -145,8 +145,8 @@ struct PluginOutcome {
 };
 
 // Reading one plug-in through the reader program: its rows staged, every value it gave checked here as if
-// the calls had been made here, its information lines kept with the rows. Commit() hands both over once
-// the plug-in was read whole. Whatever goes wrong while reading ends the reader, hides the progress and
+// the calls had been made here, its information lines kept with the rows. CommitRows and ShowLines hand
+// both over once the plug-in was read whole. Whatever goes wrong while reading ends the reader, hides the progress and
 // clears the status text; the outcome says what happened.
 class PluginReading {
 public:
