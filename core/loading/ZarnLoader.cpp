@@ -18,6 +18,7 @@
 #include "ZarnProvenance.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -20,6 +20,7 @@
 #include "ZarnLoader.h"
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "recording_host.h"
 
 namespace fs = std::filesystem;
