@@ -334,9 +334,13 @@ QAccessibleInterface* ZarnAccessibleFactory(const QString& className, QObject* o
 
 void InstallZarnAccessibility()
 {
-    QAccessible::installFactory(ZarnAccessibleFactory);
     static TFocusOnActivation observer;
-    QAccessible::installActivationObserver(&observer);
+    static const bool installed = [] {
+        QAccessible::installFactory(ZarnAccessibleFactory);
+        QAccessible::installActivationObserver(&observer);
+        return true;
+    }();
+    (void)installed;
 }
 
 void KeepCurrentCellWhileFocused(QAbstractItemView* view)
