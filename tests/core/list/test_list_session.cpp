@@ -281,6 +281,29 @@ TEST(ListSession, RowsLenientReadingWouldResolveAreCountedAsTheyAreBuilt)
     EXPECT_EQ(zarn::LenientOfferText(1234), zarn::ToCp932("表記ゆれを許容すると 1,234 行を特定できます"));
 }
 
+// Short lines of digits that the exact reading reads as they stand are not read again the lenient way,
+// except those whose digits begin with an international prefix ("0081", "01081"), which lenient
+// reading turns into a national number.
+TEST(ListSession, ShortLinesWithAnInternationalPrefixAreOffered)
+{
+    PluginFolder folder("prefix");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    ListSession session(table, folder.Path());
+    StateHost host;
+    session.Load(host);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n090-1234-5678\n0901\n");
+    std::vector<bool> marked;
+    for (std::size_t place = 0; place < table.RowCount(); ++place) {
+        marked.push_back(table.LenientWouldResolveAt(place));
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, false, false}));
+    session.SetReading(zarn::Reading::Lenient);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n");
+    EXPECT_EQ(Shown(table),
+              (std::vector<std::string>{"FIRST|00819012345678", "FIRST|01081901234567", "FIRST|0-1081-9012-345"}));
+}
+
 // A failure while the text is handed over still ends the list (shown sorted, with the rows it got),
 // and the next change builds it whole.
 TEST(ListSession, RebuildThatFailsLeavesAListThatIsBuiltAgain)
