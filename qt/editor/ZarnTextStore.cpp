@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ZarnLines.h"
 #include "ZarnWindowTexts.h"
 
 namespace {
@@ -29,26 +30,12 @@ TZarnTextStore::TZarnTextStore() : FStarts{0}
 
 QString TZarnTextStore::Normalize(QString text)
 {
-    const auto found = std::find(text.cbegin(), text.cend(), u'\r');
-    if (found == text.cend()) {
+    // A text without CR is handed back as it is, without a copy of a buffer it shares.
+    if (!text.contains(u'\r')) {
         return text;
     }
     // Never longer than it was: rewritten in place, in the block it came in.
-    qsizetype out = found - text.cbegin();
-    const qsizetype n = text.size();
-    QChar* data = text.data();
-    for (qsizetype i = out; i < n; ++i) {
-        const QChar c = data[i];
-        if (c == u'\r') {
-            data[out++] = u'\n';
-            if (i + 1 < n && data[i + 1] == u'\n') {
-                ++i;
-            }
-        } else {
-            data[out++] = c;
-        }
-    }
-    text.truncate(out);
+    text.truncate(static_cast<qsizetype>(zarn::NormalizeLineEnds(text.data(), static_cast<std::size_t>(text.size()))));
     return text;
 }
 

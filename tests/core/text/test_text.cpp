@@ -1,10 +1,12 @@
 // The byte-level text layer (ZarnText.h) where it is more than one step: validating UTF-8 handed over in
-// stretches, cutting a text before a whole character, and the full-width digits' bytes against the codec.
+// stretches, cutting a text before a whole character, the full-width digits' bytes against the codec, and line
+// ends made one LF for the editors (ZarnLines.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "ZarnLines.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
@@ -97,3 +99,28 @@ TEST(FullWidthDigits, AreTheCodecsBytesInBothEncodings)
 }
 
 }  // namespace
+
+// The editors keep lines apart by LF alone: every other line end becomes one LF, in place.
+TEST(NormalizeLineEnds, EveryLineEndBecomesOneLf)
+{
+    const struct {
+        std::u16string text;
+        std::u16string expected;
+    } cases[] = {
+        {u"", u""},
+        {u"090\n080", u"090\n080"},
+        {u"090\r\n080\r\n", u"090\n080\n"},
+        {u"090\r080\r", u"090\n080\n"},
+        {u"\r\r\n\n\r", u"\n\n\n\n"},  // CR CR LF: a line end and a blank line
+        {u"a\u2028b\u2029c", u"a\u2028b\u2029c"},
+        {u"\r", u"\n"},
+    };
+    for (const auto& c : cases) {
+        std::u16string text = c.text;
+        text.resize(zarn::NormalizeLineEnds(text.data(), text.size()));
+        EXPECT_EQ(text, c.expected);
+        std::wstring wide(c.text.begin(), c.text.end());
+        wide.resize(zarn::NormalizeLineEnds(wide.data(), wide.size()));
+        EXPECT_EQ(wide, std::wstring(c.expected.begin(), c.expected.end()));
+    }
+}
