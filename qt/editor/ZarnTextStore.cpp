@@ -9,6 +9,11 @@
 
 namespace {
 
+std::size_t Count(int lines)
+{
+    return static_cast<std::size_t>(lines);
+}
+
 bool IsSpace(QChar c)
 {
     return c == u'\n' || c.isSpace();
@@ -78,7 +83,7 @@ void TZarnTextStore::CheckFits(qsizetype removed, qsizetype inserted) const
     }
 }
 
-TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
+zarn::LineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
 {
     CheckFits(len, text.size());
     const int first = LineOf(pos);
@@ -105,10 +110,10 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
         const auto at = FStarts.erase(from, to);
         FStarts.insert(at, starts.begin(), starts.end());
     }
-    return TZarnLineChange{first, last - first + 1, static_cast<int>(starts.size()) + 1};
+    return zarn::LineChange{Count(first), Count(last - first + 1), starts.size() + 1};
 }
 
-TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
+zarn::LineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
 {
     // A paste over everything is the common case for a million lines: no second copy of them.
     if (pos == 0 && len == Size()) {
@@ -117,12 +122,12 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
     return Replace(pos, len, QStringView(text));
 }
 
-TZarnLineChange TZarnTextStore::SetText(QString text)
+zarn::LineChange TZarnTextStore::SetText(QString text)
 {
     return Adopt(Normalize(std::move(text)));
 }
 
-TZarnLineChange TZarnTextStore::Adopt(QString text)
+zarn::LineChange TZarnTextStore::Adopt(QString text)
 {
     CheckFits(FText.size(), text.size());
     const int oldLines = LineCount();
@@ -145,7 +150,7 @@ TZarnLineChange TZarnTextStore::Adopt(QString text)
             FStarts.push_back(static_cast<std::uint32_t>(i + 1));
         }
     }
-    return TZarnLineChange{0, oldLines, LineCount()};
+    return zarn::LineChange{0, Count(oldLines), Count(LineCount())};
 }
 
 void TZarnEditLog::Add(const TZarnTextStore& store, int pos, QString removed, int insertedLen, int anchorBefore,
@@ -200,14 +205,14 @@ void TZarnEditLog::Clear()
     FSealed = true;
 }
 
-TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& cursor)
+zarn::LineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& cursor)
 {
     Record record = std::move(FUndo.back());
     FUndo.pop_back();
     record.inserted = store.Text().mid(record.pos, record.insertedLen);
     record.removedLen = static_cast<int>(record.removed.size());
     // Moved in, so a whole text is taken over without a copy.
-    const TZarnLineChange change = store.Replace(record.pos, record.insertedLen, std::move(record.removed));
+    const zarn::LineChange change = store.Replace(record.pos, record.insertedLen, std::move(record.removed));
     record.removed = QString();
     anchor = record.anchorBefore;
     cursor = record.cursorBefore;
@@ -216,14 +221,14 @@ TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& curs
     return change;
 }
 
-TZarnLineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& cursor)
+zarn::LineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& cursor)
 {
     Record record = std::move(FRedo.back());
     FRedo.pop_back();
     record.removed = store.Text().mid(record.pos, record.removedLen);
     // Moved in, so a whole text is taken over without a copy.
     record.insertedLen = static_cast<int>(record.inserted.size());
-    const TZarnLineChange change = store.Replace(record.pos, record.removedLen, std::move(record.inserted));
+    const zarn::LineChange change = store.Replace(record.pos, record.removedLen, std::move(record.inserted));
     record.inserted = QString();
     anchor = cursor = record.pos + record.insertedLen;
     FUndo.push_back(std::move(record));
