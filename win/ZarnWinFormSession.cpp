@@ -57,11 +57,8 @@ std::wstring TForm1::CountsText() const
 
 void TForm1::RichEdit1Change()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const std::size_t rows = FSession.RebuildRows(0, [this](const zarn::ListSession::LineSink& take) {
         // The old rows are gone: the list shows none until the new ones are there.
         ListView_SetItemCountEx(ListView1, 0, 0);
@@ -84,11 +81,8 @@ bool TForm1::ApplyEditedLines(const EditorState& before)
 {
     if (!FSession.RowsCurrent())
         return false;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const zarn::TextSelection selection = Selection(FEditor);
     const std::size_t length = TextLength(FEditor);
     const std::size_t lines = LineCount(FEditor);
@@ -145,16 +139,14 @@ void TForm1::ListView1ColumnClick(int column)
 {
     if (!FSession.ClickColumn(column))
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FTable.SortRows(FSession.Sort());
     RefreshList();
 }
 
 void TForm1::N1Click()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FSession.DoNotSort();
     RichEdit1Change();
 }
@@ -210,8 +202,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
-        FLoaderHost.BeginBusy();
-        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        const zarn::BusyScope busy(FLoaderHost);
         // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
         std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
         nuls = PrepareForRichEdit(text);
@@ -234,15 +225,13 @@ void TForm1::SaveResults(const std::wstring& path)
     const std::optional<std::string> bytes = FSession.ExportBytes();
     if (!bytes)
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     WriteFileReplacing(path, *bytes);
 }
 
 void TForm1::CopyResults()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows())));
 }

@@ -4,7 +4,6 @@
 
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnScopeExit.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn::win {
@@ -20,8 +19,7 @@ void TForm1::SaveSummary(const std::wstring& path)
 {
     // Code page 932 as the rows are saved; its texts are all code page 932 already, so nothing is asked.
     const std::string bytes = FSession.SummaryExportBytes();
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     WriteFileReplacing(path, bytes);
 }
 

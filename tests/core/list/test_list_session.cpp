@@ -158,6 +158,30 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
     }
 }
 
+// The wait cursor of a window command: raised for the scope, nested scopes lower it at the outer end
+// only, and a command that fails lowers it too.
+TEST(BusyScope, RaisesTheCursorForItsScopeAndNests)
+{
+    StateHost host;
+    {
+        const zarn::BusyScope outer(host);
+        EXPECT_TRUE(host.cursorBusy);
+        {
+            const zarn::BusyScope inner(host);
+        }
+        EXPECT_TRUE(host.cursorBusy);
+    }
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_THROW(
+        {
+            const zarn::BusyScope busy(host);
+            throw std::runtime_error("save failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_FALSE(host.Busy());
+}
+
 TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
 {
     LoadedSession loaded("reload");
