@@ -306,7 +306,7 @@ void TRichEditDD::Refusable(const std::function<void()>& edit)
     try {
         edit();
     } catch (const ETextTooLong& refused) {
-        ShowRefusal(QString::fromUtf8(refused.what()));
+        ShowRefusal(refused.Message());
     }
 }
 

@@ -27,7 +27,7 @@ std::string TooLongMessage(qsizetype limit)
 
 }  // namespace
 
-ETextTooLong::ETextTooLong(qsizetype limit) : zarn::EZarnError(TooLongMessage(limit))
+ETextTooLong::ETextTooLong(qsizetype limit) : EUiError(QString::fromStdString(TooLongMessage(limit)))
 {}
 
 TZarnTextStore::TZarnTextStore() : FStarts{0}

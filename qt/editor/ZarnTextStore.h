@@ -19,7 +19,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "ZarnError.h"
+#include "UiError.h"
 #include "ZarnLargePages.h"
 #include "ZarnLineChange.h"
 
@@ -30,7 +30,7 @@
 
 // A text refused because it is longer than the store holds; the message says so in the user's words,
 // names the limit and points to the command-line tool.
-class ETextTooLong : public zarn::EZarnError {
+class ETextTooLong : public EUiError {
 public:
     explicit ETextTooLong(qsizetype limit);
 };

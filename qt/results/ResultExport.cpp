@@ -42,14 +42,6 @@ bool OnReadOnlyFileSystem(const QByteArray& nativePath)
 
 }  // namespace
 
-EResultSaveError::EResultSaveError(const QString& text) : zarn::UiError(text.toStdString())
-{}
-
-QString EResultSaveError::Text() const
-{
-    return QString::fromUtf8(what());
-}
-
 QString SaveTargetProblem(const QString& path)
 {
     const QFileInfo file(path);

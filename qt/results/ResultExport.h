@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "ZarnError.h"
+#include "UiError.h"
 #include "ZarnResultRows.h"
 #include "ZarnSaveQuestion.h"
 
 class QWidget;
 
 // A result file that could not be written: "「" + path + "」に結果を保存できません。" + the system's
-// reason. Text() is the message as Qt's text (what() holds it as UTF-8).
-class EResultSaveError : public zarn::UiError {
+// reason.
+class EResultSaveError : public EUiError {
 public:
-    explicit EResultSaveError(const QString& text);
-    QString Text() const;
+    using EUiError::EUiError;
 };
 
 // Why a result file cannot be saved at path, known before anything is written: its folder does not
