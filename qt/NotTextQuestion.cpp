@@ -10,15 +10,9 @@
 
 bool MayLoadAsText(const QString& path, const YesNoQuestion& ask)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray start = file.read(static_cast<qint64>(zarn::kNotTextSample));
-    if (!zarn::IsMostlyNotText(std::string_view(start.constData(), static_cast<std::size_t>(start.size())))) {
-        return true;
-    }
-    return ask(QuotedMessage(path, QStringLiteral("\n") + WindowText(zarn::window_texts::kNotTextQuestion)));
+    // The file's name in the form QFile opens it by.
+    return !zarn::FileIsMostlyNotText(QFile::encodeName(path).toStdString()) ||
+           ask(QuotedMessage(path, QStringLiteral("\n") + WindowText(zarn::window_texts::kNotTextQuestion)));
 }
 
 bool AskInABox(QWidget* parent, const QString& question)
