@@ -76,15 +76,12 @@ void TForm1::LenientOfferClick()
 
 void TForm1::N15Click()
 {
-    FSession->SetReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    SaveLenientSetting(N15->isChecked());
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    QWidget* const page = PageControl1->currentWidget();
-    RichEdit1Change(nullptr);
-    if (page == TabSheet3) {
-        PageControl1->setCurrentWidget(TabSheet3);
-    }
+    FSession->SwitchReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                            {.remember = [](zarn::Reading r) { SaveLenientSetting(r == zarn::Reading::Lenient); },
+                             .showReading = [this] { ShowReadingInStatusBar(); },
+                             .summaryShown = [this] { return PageControl1->currentWidget() == TabSheet3; },
+                             .rebuildList = [this] { RichEdit1Change(nullptr); },
+                             .showSummary = [this] { PageControl1->setCurrentWidget(TabSheet3); }});
 }
 
 void TForm1::CreateSummaryPage()

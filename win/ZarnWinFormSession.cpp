@@ -174,15 +174,17 @@ void TForm1::LenientOfferClick()
 void TForm1::N15Click()
 {
     const bool lenient = FSession.CurrentReading() != zarn::Reading::Lenient;
-    FSession.SetReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (lenient ? MF_CHECKED : MF_UNCHECKED));
-    SaveLenientSetting(FOptions.settingsKey, lenient);
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    const bool summaryShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
-    RichEdit1Change();
-    if (summaryShown)
-        ShowPage(2);
+    const auto remember = [this](zarn::Reading reading) {
+        const bool on = reading == zarn::Reading::Lenient;
+        CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        SaveLenientSetting(FOptions.settingsKey, on);
+    };
+    FSession.SwitchReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                           {.remember = remember,
+                            .showReading = [this] { ShowReadingInStatusBar(); },
+                            .summaryShown = [this] { return SummaryShown(); },
+                            .rebuildList = [this] { RichEdit1Change(); },
+                            .showSummary = [this] { ShowPage(2); }});
 }
 
 // --- opening a list, saving and copying the results -------------------------------------------------------

@@ -75,6 +75,18 @@ std::string_view ListSession::Resolve(std::string_view cp932line) const
     return ResolveLine(FFlatDict, cp932line, FReading);
 }
 
+void ListSession::SwitchReading(Reading reading, const ReadingSwitch& window)
+{
+    FReading = reading;
+    window.remember(reading);
+    window.showReading();
+    const bool summaryShown = window.summaryShown();
+    window.rebuildList();
+    if (summaryShown) {
+        window.showSummary();
+    }
+}
+
 bool ListSession::LenientWouldResolve(std::string_view cp932line) const
 {
     if (ReadsTheSameBothWays(cp932line)) {

@@ -328,6 +328,36 @@ TEST(ListSession, ShortLinesWithAnInternationalPrefixAreOffered)
               (std::vector<std::string>{"FIRST|00819012345678", "FIRST|01081901234567", "FIRST|0-1081-9012-345"}));
 }
 
+// The lenient switch: the reading changes before the window remembers it and builds the list again;
+// the summary stays in front when it was, and no other page is brought forward.
+TEST(ListSession, SwitchingTheReading)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    for (const bool summaryShown : {false, true}) {
+        std::vector<std::string> steps;
+        const auto step = [&steps, &session](const char* what) {
+            steps.push_back(std::string(what) + (session.CurrentReading() == zarn::Reading::Lenient ? "+" : "-"));
+        };
+        const zarn::Reading reading = summaryShown ? zarn::Reading::Exact : zarn::Reading::Lenient;
+        session.SwitchReading(reading, {.remember =
+                                            [&](zarn::Reading r) {
+                                                EXPECT_EQ(r, reading);
+                                                step("remember");
+                                            },
+                                        .showReading = [&] { step("show"); },
+                                        .summaryShown = [&] { return summaryShown; },
+                                        .rebuildList = [&] { step("rebuild"); },
+                                        .showSummary = [&] { step("summary"); }});
+        EXPECT_EQ(session.CurrentReading(), reading);
+        if (summaryShown) {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember-", "show-", "rebuild-", "summary-"}));
+        } else {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember+", "show+", "rebuild+"}));
+        }
+    }
+}
+
 // A failure while the text is handed over still ends the list (shown sorted, with the rows it got),
 // and the next change builds it whole.
 TEST(ListSession, RebuildThatFailsLeavesAListThatIsBuiltAgain)
