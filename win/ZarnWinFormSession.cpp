@@ -224,6 +224,7 @@ void TForm1::SaveResults(const std::wstring& path)
 {
     // Code page 932, or UTF-8 when the user accepts it for lines code page 932 cannot hold; nothing when
     // the user declines.
+    CheckSaveTarget(path);
     const std::optional<std::string> bytes = FSession.ExportBytes();
     if (!bytes)
         return;

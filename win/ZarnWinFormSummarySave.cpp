@@ -18,6 +18,7 @@ bool TForm1::SummaryShown() const
 void TForm1::SaveSummary(const std::wstring& path)
 {
     // Code page 932 as the rows are saved; its texts are all code page 932 already, so nothing is asked.
+    CheckSaveTarget(path);
     const std::string bytes = FSession.SummaryExportBytes();
     const zarn::BusyScope busy(FLoaderHost);
     WriteFileReplacing(path, bytes);
