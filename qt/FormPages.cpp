@@ -1,8 +1,10 @@
-// TForm1's summary page and its lenient-reading switch (in the Tools menu, shown in the status bar).
+// TForm1's summary page (and its save command) and its lenient-reading switch (in the Tools menu, shown in
+// the status bar).
 #include "zarn_tel_u.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +17,7 @@
 
 #include "LenientSetting.h"
 #include "PopupShortcuts.h"
+#include "ResultExport.h"
 #include "ResultModel.h"
 #include "SummaryModel.h"
 #include "WindowText.h"
@@ -127,4 +130,23 @@ void TForm1::UpdateSummary()
 void TForm1::CopySummary()
 {
     QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
+}
+
+// The save command on the "集計" page writes the summary rather than the rows; the tool button's hint and
+// the menu item's caption say which of the two a click saves.
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    S1->setText(WindowText(summaryShown ? texts::kSaveSummary : texts::kSaveResults));
+    const QString hint = WindowText(summaryShown ? texts::kSaveSummaryHint : texts::kSaveResultsHint);
+    ToolButton2->setToolTip(hint);
+    ToolButton2->setAccessibleName(hint);
+}
+
+void TForm1::SaveSummary()
+{
+    SaveDialog1->selectFile(ProposedSummaryFileName(QDate::currentDate()));
+    const QStringList files = RunFileDialog(*SaveDialog1);
+    if (!files.isEmpty()) {
+        SaveResultFile(files.first(), [this] { return std::optional<std::string>(FSession->SummaryExportBytes()); });
+    }
 }

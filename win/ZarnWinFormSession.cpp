@@ -244,4 +244,38 @@ void TForm1::CopySummary()
     CopyToClipboard(FHandle, Cp932ToWide(zarn::FormatSummaryTsv(FSummary, "\r\n")));
 }
 
+// The save command on the "集計" page writes the summary rather than the rows; the Tools menu's item and
+// the tool button's hint say which of the two a click saves.
+
+bool TForm1::SummaryShown() const
+{
+    return SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
+}
+
+void TForm1::SaveSummary(const std::wstring& path)
+{
+    // Code page 932 as the rows are saved; its texts are all code page 932 already, so nothing is asked.
+    CheckSaveTarget(path);
+    const std::string bytes = FSession.SummaryExportBytes();
+    const zarn::BusyScope busy(FLoaderHost);
+    WriteFileReplacing(path, bytes);
+}
+
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    // The item keeps its text for the access keys and is drawn from its look: both change.
+    std::wstring text = WideText(summaryShown ? texts::kSaveSummary : texts::kSaveResults);
+    text += L"\tCtrl+S";
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info))
+        return;
+    if (info.dwItemData != 0)
+        reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = text.data();
+    SetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info);
+}
+
 }  // namespace zarn::win
