@@ -98,7 +98,7 @@ public:
 // running out of memory becomes a PluginLoadError that says so.
 class PluginReading {
 public:
-    // path is plug-in index of the session's list.
+    // path is the plug-in at index of the session's list.
     PluginReading(TZarnTreeArrayString& dict, LoaderHost& host, TZarnReaderSession& session, std::size_t index,
                   const std::filesystem::path& path)
         : FDict(dict),

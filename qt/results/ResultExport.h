@@ -56,7 +56,8 @@ QString ProposedSummaryFileName(const QDate& date);
 // row's typed line where code page 932 cannot hold it.
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
 
-// The object name of the question SaveResultsTsv asks when code page 932 would lose characters.
+// The object name of the question a save of the rows asks (UserChoosesUtf8) when code page 932 would lose
+// characters.
 inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 
 // The question a save asks when code page 932 would lose characters: a modal box on parent (object

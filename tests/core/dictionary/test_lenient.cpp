@@ -176,7 +176,7 @@ TEST(Lenient, ReadsTheSameBothWaysOnlyWhereBothReadingsAgree)
         {"0901234567890123", false},  // longer than the exact reading reads
         {"090.1234.5678", false},     // a separator the exact reading does not drop
         {"tel:0901234", false},
-        {"\x82\x4f901234", false},  // a full-width digit
+        {"\x82\x4f" "901234", false},  // a full-width digit
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zarn::ReadsTheSameBothWays(c.line), c.same) << c.line;
