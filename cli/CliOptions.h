@@ -25,8 +25,8 @@ struct CliOptions {
     std::vector<std::string> files;  // "-" is standard input; none at all means standard input
 };
 
-// The exit statuses are the programs' own (ZarnProgram.h): kExitFailure is a plug-in that broke while
-// being read, or output that could not be written.
+// The exit statuses are the programs' own (ZarnProgram.h): kExitFailure is a plug-in that could not be
+// read (the others were used), or output that could not be written.
 using zarn::kExitFailure;
 using zarn::kExitNoPlugins;
 using zarn::kExitOk;

@@ -1,18 +1,18 @@
 #include "NotTextQuestion.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 
 #include "QuotedMessage.h"
 #include "WindowText.h"
 #include "ZarnNotText.h"
 
-bool MayLoadAsText(const QString& path, const YesNoQuestion& ask)
+bool MayLoadAsText(const QString& path, std::string_view bytes, const YesNoQuestion& ask)
 {
-    // The file's name in the form QFile opens it by.
-    return !zarn::FileIsMostlyNotText(QFile::encodeName(path).toStdString()) ||
-           ask(QuotedMessage(path, QStringLiteral("\n") + WindowText(zarn::window_texts::kNotTextQuestion)));
+    if (!zarn::IsMostlyNotText(bytes.substr(0, zarn::kNotTextSample))) {
+        return true;
+    }
+    return ask(QuotedMessage(path, QStringLiteral("\n") + WindowText(zarn::window_texts::kNotTextQuestion)));
 }
 
 bool AskInABox(QWidget* parent, const QString& question)

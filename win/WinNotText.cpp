@@ -7,10 +7,12 @@
 
 namespace zarn::win {
 
-bool MayLoadAsText(const std::wstring& path, const std::function<bool(const std::wstring&)>& ask)
+bool MayLoadAsText(const std::wstring& path, std::string_view bytes,
+                   const std::function<bool(const std::wstring&)>& ask)
 {
-    return !zarn::FileIsMostlyNotText(path) ||
-           ask(Quoted(path) + L"\n" + WideText(zarn::window_texts::kNotTextQuestion));
+    if (!zarn::IsMostlyNotText(bytes.substr(0, zarn::kNotTextSample)))
+        return true;
+    return ask(Quoted(path) + L"\n" + WideText(zarn::window_texts::kNotTextQuestion));
 }
 
 }  // namespace zarn::win

@@ -1,8 +1,6 @@
 #include "ZarnNotText.h"
 
 #include <algorithm>
-#include <fstream>
-#include <string>
 
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
@@ -75,21 +73,6 @@ bool IsMostlyNotText(std::string_view start)
     const std::size_t foreign = std::min(ForeignUtf8(start), ForeignCp932(start));
     // A byte or two gone astray in a short list is no reason to ask.
     return foreign * 16 > start.size() && foreign >= kFewForeign;
-}
-
-bool FileIsMostlyNotText(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::string start(kNotTextSample, '\0');
-    file.read(start.data(), static_cast<std::streamsize>(start.size()));
-    if (file.bad()) {
-        return false;
-    }
-    start.resize(static_cast<std::size_t>(file.gcount()));
-    return IsMostlyNotText(start);
 }
 
 }  // namespace zarn

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
 #include <string_view>
 
 namespace zarn {
@@ -20,9 +19,5 @@ inline constexpr std::size_t kNotTextSample = 4096;
 // reason to ask); random bytes have about one in six in code page 932, an executable far more. An
 // empty file is text.
 bool IsMostlyNotText(std::string_view start);
-
-// Whether the file at path is to be asked about before it is loaded as a list: IsMostlyNotText of its
-// start. A file that cannot be opened or read is not asked about: its load says what is wrong.
-bool FileIsMostlyNotText(const std::filesystem::path& path);
 
 }  // namespace zarn

@@ -36,7 +36,8 @@ constexpr bool IsCp932Lead(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// A byte that can follow a lead byte as the second byte of a double-byte character in code page 932.
+// A byte that can end a double-byte character in code page 932; a lead byte followed by any other byte
+// forms no character and stands alone.
 constexpr bool IsCp932Trail(unsigned char b)
 {
     return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);

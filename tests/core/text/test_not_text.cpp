@@ -2,7 +2,6 @@
 // random bytes and executables are not.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -134,33 +133,6 @@ TEST(NotText, ThisProgramIsNotText)
     self.read(start.data(), static_cast<std::streamsize>(start.size()));
     start.resize(static_cast<std::size_t>(self.gcount()));
     EXPECT_TRUE(zarn::IsMostlyNotText(start));
-}
-
-// The question before loading a file is decided on the file's start; a file that cannot be read is not
-// asked about.
-TEST(NotText, FilesAreJudgedByTheirStart)
-{
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zarn_not_text";
-    std::filesystem::create_directories(dir);
-    const auto write = [&dir](const char* name, const std::string& bytes) {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-        return dir / name;
-    };
-    std::string noise(zarn::kNotTextSample * 2, '\0');
-    std::mt19937 rng(4096);
-    for (char& c : noise) {
-        c = static_cast<char>(rng());
-    }
-    EXPECT_TRUE(zarn::FileIsMostlyNotText(write("noise.bin", noise)));
-    // Only the start counts: a list followed by anything is text.
-    std::string list;
-    while (list.size() < zarn::kNotTextSample) {
-        list += kList;
-    }
-    EXPECT_FALSE(zarn::FileIsMostlyNotText(write("list.txt", list.substr(0, zarn::kNotTextSample) + noise)));
-    EXPECT_FALSE(zarn::FileIsMostlyNotText(write("empty.txt", "")));
-    EXPECT_FALSE(zarn::FileIsMostlyNotText(dir / "missing.txt"));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
