@@ -231,8 +231,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     // opened and read once: the question below and the text come from the same bytes.
     std::string bytes;
     {
-        FLoaderHost.BeginBusy();
-        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        const zarn::BusyScope busy(FLoaderHost);
         bytes = ReadWholeFile(path);
     }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
