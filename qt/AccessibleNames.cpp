@@ -1,11 +1,8 @@
 #include "AccessibleNames.h"
 
-#include <QAbstractItemView>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
-
-#include "AccessibleWidgets.h"
 
 #include "WindowText.h"
 
@@ -57,8 +54,5 @@ void NameControlsForScreenReaders(QWidget& window)
         if (control.description != nullptr) {
             widget->setAccessibleDescription(WindowText(control.description));
         }
-    }
-    for (auto* list : window.findChildren<QAbstractItemView*>()) {
-        KeepCurrentCellWhileFocused(list);
     }
 }

@@ -256,56 +256,6 @@ public:
     }
 };
 
-// Keeps a view's current cell aside while the focus is elsewhere.
-class TCurrentCellKeeper : public QObject {
-public:
-    explicit TCurrentCellKeeper(QAbstractItemView* view) : QObject(view), FView(view)
-    {
-        view->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        QItemSelectionModel* selection = FView->selectionModel();
-        if (selection == nullptr) {
-            return false;
-        }
-        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-            // A popup menu of the list's own leaves it current: the focus comes straight back.
-            FKept = selection->currentIndex();
-            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        } else if (event->type() == QEvent::FocusIn) {
-            // Before the view's own focus handling, which would make the first row current.
-            if (FKept.isValid() && !selection->currentIndex().isValid()) {
-                selection->setCurrentIndex(FKept, QItemSelectionModel::NoUpdate);
-            }
-            FKept = QPersistentModelIndex();
-            // Qt announces the list as focused after its current cell: the cell is announced again
-            // after that, so a screen reader reads where in the list the keys go.
-            QMetaObject::invokeMethod(
-                this, [this] { AnnounceCurrentCell(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void AnnounceCurrentCell() const
-    {
-        const QModelIndex current = FView->currentIndex();
-        if (!QAccessible::isActive() || !FView->hasFocus() || !current.isValid()) {
-            return;
-        }
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(FView);
-        QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
-        if (QAccessibleInterface* cell = table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr) {
-            QAccessibleEvent focus(cell, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
-    }
-
-    QAbstractItemView* FView;
-    QPersistentModelIndex FKept;
-};
-
 }  // namespace
 
 QAccessibleInterface* ZarnAccessibleFactory(const QString& className, QObject* object)
@@ -343,7 +293,40 @@ void InstallZarnAccessibility()
     (void)installed;
 }
 
-void KeepCurrentCellWhileFocused(QAbstractItemView* view)
+void TCurrentCellKeeper::FocusIn(QAbstractItemView* view)
 {
-    new TCurrentCellKeeper(view);
+    QItemSelectionModel* selection = view->selectionModel();
+    if (selection != nullptr && FKept.isValid() && !selection->currentIndex().isValid()) {
+        selection->setCurrentIndex(FKept, QItemSelectionModel::NoUpdate);
+    }
+    FKept = QPersistentModelIndex();
+    // Qt announces the list as focused after its current cell: the cell is announced again after that,
+    // so a screen reader reads where in the list the keys go.
+    QMetaObject::invokeMethod(
+        view,
+        [view] {
+            const QModelIndex current = view->currentIndex();
+            if (!QAccessible::isActive() || !view->hasFocus() || !current.isValid()) {
+                return;
+            }
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+            if (QAccessibleInterface* cell =
+                    table != nullptr ? table->cellAt(current.row(), current.column()) : nullptr) {
+                QAccessibleEvent focus(cell, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void TCurrentCellKeeper::FocusOut(QAbstractItemView* view, Qt::FocusReason reason)
+{
+    QItemSelectionModel* selection = view->selectionModel();
+    // A popup menu of the list's own leaves it current: the focus comes straight back.
+    if (selection == nullptr || reason == Qt::PopupFocusReason) {
+        return;
+    }
+    FKept = selection->currentIndex();
+    selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }

@@ -12,6 +12,8 @@
 // current cell.
 #pragma once
 
+#include <QPersistentModelIndex>
+
 class QAbstractItemView;
 class QAccessibleInterface;
 class QObject;
@@ -25,5 +27,14 @@ QAccessibleInterface* ZarnAccessibleFactory(const QString& className, QObject* o
 // focused after the focus had moved on. Called once, by the application object.
 void InstallZarnAccessibility();
 
-// The list's current cell is kept aside while the focus is elsewhere (see above).
-void KeepCurrentCellWhileFocused(QAbstractItemView* view);
+// A list's current cell, kept aside while the focus is elsewhere (see above). The list's own focus
+// handlers call it: an event filter would also see the focus leave a list half destroyed.
+class TCurrentCellKeeper {
+public:
+    // Before the view's own focus-in handling, which would make the first row current.
+    void FocusIn(QAbstractItemView* view);
+    void FocusOut(QAbstractItemView* view, Qt::FocusReason reason);
+
+private:
+    QPersistentModelIndex FKept;
+};

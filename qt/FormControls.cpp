@@ -80,9 +80,10 @@ void OpenFocusedPopup()
 // an empty band in a maximised one.
 class TColumnShare : public QObject {
 public:
-    TColumnShare(QTableView* list, double firstShare) : QObject(list), FList(list), FShare(firstShare)
+    TColumnShare(QTableView* list, double firstShare)
+        : QObject(list), FList(list), FViewport(list->viewport()), FShare(firstShare)
     {
-        list->viewport()->installEventFilter(this);
+        FViewport->installEventFilter(this);
         connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
             if (FApplying || section != 0) {
                 return;
@@ -97,7 +98,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FList->viewport() && event->type() == QEvent::Resize) {
+        // The viewport's own pointer: the list may be half destroyed when its viewport's last events come.
+        if (watched == FViewport && event->type() == QEvent::Resize) {
             Apply();
         }
         return false;
@@ -118,6 +120,7 @@ private:
     }
 
     QTableView* FList;
+    QWidget* FViewport;
     double FShare;
     bool FApplying = false;
 };
