@@ -114,6 +114,19 @@ void TElidedLabel::paintEvent(QPaintEvent*)
     }
 }
 
+void TElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (FMaxLines > 1) {
+        // Its lines at this width are the least room it takes: the window grows rather than let the
+        // widget above cover them. Only the width decides the lines, so this settles at once.
+        const int wanted = std::min(heightForWidth(width()), maximumHeight());
+        if (minimumHeight() != wanted) {
+            setMinimumHeight(wanted);
+        }
+    }
+}
+
 bool TElidedLabel::Elided() const
 {
     bool elided = false;

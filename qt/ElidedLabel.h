@@ -2,7 +2,9 @@
 // it has, the last cut with "…" where the rest does not fit.
 // Its text stays whole (text(), what a screen reader reads); only the drawing is cut. With one line it
 // asks for its text's width but can shrink to "…"; with more it asks for the height its text needs
-// at its width, up to maxLines lines. The window sets the tool-tip to the whole text.
+// at its width, up to maxLines lines, and takes that height as its minimum (a layout would squeeze a
+// label that only asks for it under the widget above, whose own minimum then overlaps it). The window
+// sets the tool-tip to the whole text.
 // A one-line label may also have shorter forms of its text (SetShorterForms): where the text does not
 // fit, the first form that fits is drawn, and only the shortest is cut; it can shrink to the shortest.
 #pragma once
@@ -28,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The lines of the text at width, at most FMaxLines, the last one elided; elided tells whether it was.

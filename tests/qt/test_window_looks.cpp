@@ -352,6 +352,13 @@ private slots:
         }
         QCOMPARE(numbers, (QStringList{"10", "4", "1", "5"}));
         QCOMPARE(f.Caution1->toolTip(), f.Caution1->text());
+        // The caution under the list takes room of its own, however many lines it needs, never the
+        // list's last row.
+        QTRY_VERIFY2(f.Caution1->geometry().top() > f.ListView1->geometry().bottom(),
+                     qPrintable(QStringLiteral("list ends at %1, caution starts at %2")
+                                    .arg(f.ListView1->geometry().bottom())
+                                    .arg(f.Caution1->geometry().top())));
+        QVERIFY(f.Caution1->geometry().bottom() < f.TabSheet1->height());
         QHeaderView* header = f.ListView1->horizontalHeader();
         QVERIFY2(std::abs(header->sectionSize(0) + header->sectionSize(1) - f.ListView1->viewport()->width()) <= 1,
                  qPrintable(QStringLiteral("%1 + %2 in %3")
