@@ -118,6 +118,9 @@ public:
         } catch (const PluginLoadError&) {
             Abandon();
             throw;
+        } catch (const LoadCancelled&) {  // the whole load stops, no plug-in is to blame
+            Abandon();
+            throw;
         } catch (const ReaderFailure& failure) {
             Abandon();
             throw PluginReaderError(Failed(failure.what()));
@@ -344,7 +347,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     if (!IsExistingFile(path))
         return false;
     PrepareCodec();
-    TZarnReaderSession session({path});
+    TZarnReaderSession session({path}, [&host] { return host.CancelRequested(); });
     return PluginReading(dict, host, session, 0, path).Run();
 }
 
@@ -365,7 +368,7 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
 
         const std::vector<std::filesystem::path> plugins = FindPlugins(pluginDir);
         PrepareCodec();
-        TZarnReaderSession session(plugins);
+        TZarnReaderSession session(plugins, [&host] { return host.CancelRequested(); });
         // A plug-in that took the reader down is named at the end, once every other plug-in is in.
         std::string readerFailures;
         for (std::size_t i = 0; i < plugins.size(); ++i) {

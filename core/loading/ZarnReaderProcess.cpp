@@ -1,5 +1,6 @@
 #include "ZarnReaderProcess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -35,9 +36,14 @@ std::filesystem::path ReaderProgramPath()
 }
 
 TZarnReaderProcess::TZarnReaderProcess(const std::filesystem::path& program,
-                                       const std::vector<std::filesystem::path>& plugins,
-                                       std::chrono::milliseconds silenceLimit)
-    : FChannel(std::make_unique<Channel>(program, plugins)), FSilenceLimit(silenceLimit)
+                                       const std::vector<std::filesystem::path>& plugins, ReaderLimits limits,
+                                       CancelCheck cancel)
+    : FChannel(std::make_unique<Channel>(program, plugins)),
+      FLimits(limits),
+      FCancel(std::move(cancel)),
+      FStarted(std::chrono::steady_clock::now()),
+      FCancelChecked(FStarted),
+      FPluginsLeft(plugins.size())
 {}
 
 TZarnReaderProcess::~TZarnReaderProcess()
@@ -52,8 +58,21 @@ void TZarnReaderProcess::Close() noexcept
     FChannel.reset();
 }
 
+void TZarnReaderProcess::CheckCancel()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!FCancel || now - FCancelChecked < kCancelPollInterval)
+        return;
+    FCancelChecked = now;
+    if (FCancel()) {
+        Close();
+        throw LoadCancelled(std::string(messages::kLoadCancelled));
+    }
+}
+
 bool TZarnReaderProcess::Fill(std::size_t wanted)
 {
+    using namespace std::chrono;
     if (FEnd - FStart >= wanted)
         return true;
     if (FStart > 0) {  // what is left moves to the front, so the buffer never grows past one frame and a read
@@ -63,34 +82,60 @@ bool TZarnReaderProcess::Fill(std::size_t wanted)
     }
     if (FBuffer.size() < wanted + kReadChunk)
         FBuffer.resize(wanted + kReadChunk);
+    auto lastByte = steady_clock::now();
     while (FEnd < wanted) {
-        bool timedOut = false;
-        const std::size_t got = FChannel->Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd, FSilenceLimit, timedOut);
-        if (timedOut) {
-            const auto& parts = messages::kPluginSilent;
-            throw ReaderFailure(
-                std::string(parts[0]) +
-                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(FSilenceLimit).count()) +
-                std::string(parts[1]));
+        CheckCancel();
+        const auto now = steady_clock::now();
+        const auto silent = duration_cast<milliseconds>(now - lastByte);
+        const auto running = duration_cast<milliseconds>(now - FStarted);
+        if (silent >= FLimits.silence || running >= FLimits.whole) {
+            Close();
+            const bool hangs = silent >= FLimits.silence;
+            const auto& parts = hangs ? messages::kPluginSilent : messages::kPluginTooLong;
+            const auto limit = duration_cast<seconds>(hangs ? FLimits.silence : FLimits.whole);
+            throw ReaderFailure(std::string(parts[0]) + std::to_string(limit.count()) + std::string(parts[1]));
         }
-        if (got == 0)
+        const auto wait = std::min({FLimits.silence - silent, FLimits.whole - running, kCancelPollInterval});
+        bool ended = false;
+        const std::size_t got = FChannel->Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd, wait, ended);
+        if (ended)
             return false;
-        FEnd += got;
+        if (got > 0) {
+            FEnd += got;
+            lastByte = steady_clock::now();
+        }
     }
     return true;
 }
 
 void TZarnReaderProcess::FailAtEnd()
 {
-    const std::string ended = FChannel->WaitForExit();
+    bool exited = false;
+    const std::string ended = FChannel->WaitForExit(exited);
+    if (ended.empty() && FPluginsLeft > 0) {
+        // A plain exit with status 0 before the plug-in's rows were all sent: the reader never does that.
+        const auto& parts = messages::kPluginExited;
+        throw ReaderFailure(std::string(parts[0]) + "exit status 0" + std::string(parts[1]));
+    }
     if (ended.empty())
         throw ReaderFailure(std::string(messages::kReaderBroken));
-    const auto& parts = messages::kPluginCrashed;
+    const auto& parts = exited ? messages::kPluginExited : messages::kPluginCrashed;
     throw ReaderFailure(std::string(parts[0]) + ended + std::string(parts[1]));
+}
+
+void TZarnReaderProcess::ExpectCleanEnd()
+{
+    if (Fill(FEnd - FStart + 1))
+        throw ReaderFailure(std::string(messages::kReaderBroken));  // more than the stream holds
+    bool exited = false;
+    if (!FChannel->WaitForExit(exited).empty())
+        FailAtEnd();
 }
 
 TZarnReaderProcess::Message TZarnReaderProcess::Next()
 {
+    if (!FChannel)
+        throw ReaderFailure(std::string(messages::kReaderBroken));
     if (!Fill(reader::kFrameHeaderSize))
         FailAtEnd();
     const char* header = FBuffer.data() + FStart;
@@ -104,28 +149,26 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
         throw ReaderFailure(std::string(messages::kPluginOverflow));
     const std::string_view payload(FBuffer.data() + FStart + reader::kFrameHeaderSize, length);
     FStart += reader::kFrameHeaderSize + length;
+    if (type == reader::Frame::End || type == reader::Frame::NotAPlugin) {
+        if (length != 0)
+            throw ReaderFailure(std::string(messages::kReaderBroken));
+        if (--FPluginsLeft == 0)
+            ExpectCleanEnd();
+        return {type, {}};
+    }
     return {type, payload};
 }
 
-TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins))
+TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins, CancelCheck cancel,
+                                       ReaderLimits limits)
+    : FPlugins(std::move(plugins)), FCancel(std::move(cancel)), FLimits(limits)
 {}
 
 TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {
-    if (!FReader || index != FNext || index >= FEnd) {
-        FReader.reset();
-        // As many plug-ins as a Windows command line holds (32,767 characters), with room to spare.
-        constexpr std::size_t kCommandLineBudget = 24'000;
-        std::vector<std::filesystem::path> batch;
-        std::size_t length = 0;
-        for (std::size_t i = index; i < FPlugins.size() && (batch.empty() || length < kCommandLineBudget); ++i) {
-            batch.push_back(FPlugins[i]);
-            length += FPlugins[i].native().size() + 3;
-        }
-        FEnd = index + batch.size();
-        FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), batch);
-    }
-    FNext = index + 1;
+    FReader.reset();
+    FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits,
+                                                   FCancel);
     return *FReader;
 }
 

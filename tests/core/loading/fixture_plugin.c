@@ -12,11 +12,58 @@
  *  12 gettel writes 4 KiB past its buffer
  *  13 getCount reads through a null pointer
  *  14 getCareer never returns
+ * and plug-ins that are slow or hostile to the reader that reads them:
+ *  15 three rows at 2 s each          16 400 rows at 20 ms each
+ *  17 10,000,000 rows at 1 ms each (an endless trickle)
+ *  18 three rows at 0.5 s each (the innocent plug-in after a hostile one)
+ *  19 a fault 1 s after it was loaded (POSIX: an alarm from its constructor; Windows: a thread that then
+ *     reads through a null pointer)
+ *  20 getCount forks a child (POSIX) that writes a forged frame into every descriptor 0.3 s later and then
+ *     lives on for 30 s; with ZARN_FIXTURE_PIDFILE set it first writes "child reader" process ids there
+ *  21 getCount forks a child (POSIX) that lives for 30 s, then reads through a null pointer
+ *  22 its constructor changes the current folder to the root
+ *  23 gettel prints to standard output (printf, and a forged frame written to descriptor 1 or the
+ *     standard output handle)
+ *  24 getCount writes a forged "no plug-in" frame into every descriptor (POSIX) or handle (Windows)
+ *  25 gettel calls exit(0)
+ *  26 like 20, but getCount never returns
+ * (rows of 15-18: the key "1" followed by the index in eight digits, the carrier "SLOW"; 19-26: one row.)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tel_abi.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+static inline void pause_ms(int ms)
+{
+#ifdef _WIN32
+    Sleep((DWORD)ms);
+#else
+    usleep((useconds_t)ms * 1000u);
+#endif
+}
+
+/* A frame saying "no plug-in": a plug-in that could put it into the reader's stream would hide itself. */
+static const char forged_frame[5] = {'N', 0, 0, 0, 0};
+
+#ifndef _WIN32
+static inline void forge_everywhere(void)
+{
+    int fd;
+    for (fd = 3; fd < 256; ++fd)
+        (void)!write(fd, forged_frame, sizeof forged_frame);
+}
+#endif
 
 struct row {
     const char* key;
@@ -73,6 +120,18 @@ __declspec(dllimport) int32_t zarn_planted_count(void);
 static const char summary[] = "Needs a DLL";
 static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 15 && FIXTURE_VARIANT <= 18
+static const int32_t count = FIXTURE_VARIANT == 15 ? 3 : FIXTURE_VARIANT == 16 ? 400 : FIXTURE_VARIANT == 17 ? 10000000 : 3;
+static const int row_ms = FIXTURE_VARIANT == 15 ? 2000 : FIXTURE_VARIANT == 16 ? 20 : FIXTURE_VARIANT == 17 ? 1 : 500;
+static const char summary[] = "Slow";
+static const char url[] = "http://example.invalid/slow.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 19 && FIXTURE_VARIANT <= 26
+static const struct row rows[] = {{"070519", "HOSTILE"}};
+static const int32_t count = 1;
+static const char summary[] = "Hostile";
+static const char url[] = "http://example.invalid/hostile.htm";
+static const double date = 38588.0;
 #elif FIXTURE_VARIANT >= 11 && FIXTURE_VARIANT <= 14
 static const struct row rows[] = {{"070511", "BROKEN"}};
 static const char summary[] = "Broken";
@@ -106,11 +165,109 @@ static void put(unsigned char* buffer, const char* text)
     memcpy(buffer + 1, text, length);
 }
 
+#if FIXTURE_VARIANT == 19
+#ifdef _WIN32
+static DWORD WINAPI fault_later(LPVOID unused)
+{
+    (void)unused;
+    Sleep(1000);
+    *(volatile int*)0 = 0;
+    return 0;
+}
+__attribute__((constructor)) static void arm(void)
+{
+    CloseHandle(CreateThread(NULL, 0, fault_later, NULL, 0, NULL));
+}
+#else
+__attribute__((constructor)) static void arm(void)
+{
+    alarm(1);
+}
+#endif
+#endif
+
+#if FIXTURE_VARIANT == 22
+__attribute__((constructor)) static void wander(void)
+{
+#ifdef _WIN32
+    (void)_chdir("C:\\");
+#else
+    (void)!chdir("/");
+#endif
+}
+#endif
+
+#if (FIXTURE_VARIANT == 20 || FIXTURE_VARIANT == 26) && !defined(_WIN32)
+static void fork_writer(void)
+{
+    const pid_t reader = getpid();
+    if (fork() != 0)
+        return;
+    {
+        const char* pidfile = getenv("ZARN_FIXTURE_PIDFILE");
+        FILE* out = pidfile != NULL ? fopen(pidfile, "w") : NULL;
+        if (out != NULL) {
+            fprintf(out, "%ld %ld\n", (long)getpid(), (long)reader);
+            fclose(out);
+        }
+    }
+    pause_ms(300);
+    forge_everywhere();
+    pause_ms(30000);
+    _exit(0);
+}
+#endif
+
 TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
+#if (FIXTURE_VARIANT == 20 || FIXTURE_VARIANT == 26) && !defined(_WIN32)
+    fork_writer();
+#endif
+#if FIXTURE_VARIANT == 26
+    for (volatile int forever = 1; forever;) {
+    }
+#endif
+#if FIXTURE_VARIANT == 21
+#ifndef _WIN32
+    if (fork() == 0) {
+        pause_ms(30000);
+        _exit(0);
+    }
+#endif
+    *(volatile int*)0 = 0;
+#endif
+#if FIXTURE_VARIANT == 24
+#ifdef _WIN32
+    {
+        ULONG_PTR value;
+        DWORD written;
+        for (value = 4; value < 4096; value += 4)
+            WriteFile((HANDLE)value, forged_frame, sizeof forged_frame, &written, NULL);
+    }
+#else
+    forge_everywhere();
+#endif
+#endif
     return count;
 }
-#if FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
+#if FIXTURE_VARIANT >= 15 && FIXTURE_VARIANT <= 18
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
+    char key[16];
+    int i;
+    pause_ms(row_ms);
+    key[0] = '1';
+    for (i = 8; i >= 1; --i, index /= 10)
+        key[i] = (char)('0' + index % 10);
+    key[9] = '\0';
+    put(buffer, key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
+    (void)index;
+    put(buffer, "SLOW");
+}
+#elif FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
 /* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
@@ -131,6 +288,21 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     put(buffer, rows[index].key);
+#if FIXTURE_VARIANT == 23
+    printf("a plug-in talking on its standard output\n");
+    fflush(stdout);
+#ifdef _WIN32
+    {
+        DWORD written;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), forged_frame, sizeof forged_frame, &written, NULL);
+    }
+#else
+    (void)!write(1, forged_frame, sizeof forged_frame);
+#endif
+#endif
+#if FIXTURE_VARIANT == 25
+    exit(0);
+#endif
 #if FIXTURE_VARIANT == 12
     memset(buffer + TEL_SHORTTEXT_SIZE, 'X', 4096);
 #endif

@@ -1,17 +1,29 @@
 // Plug-ins that would take the program down if it read them itself: read in the reader program, each is
-// named in the error the load ends with, and the plug-ins after it are read all the same.
+// named in the error the load ends with, and the plug-ins after it are read all the same. Plug-ins that
+// are slow, or hostile to the reader itself, harm only their own reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
+#include "ZarnReaderProcess.h"
 #include "recording_host.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -157,5 +169,197 @@ TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoaded)
         EXPECT_EQ(Carrier(dict, "090124"), "<absent>") << cut;
     }
 }
+
+// The current folder changed for the scope: folders named relative to it.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : FBefore(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(FBefore); }
+
+private:
+    fs::path FBefore;
+};
+
+// The rows of the fixtures that are slow: "1" and the index in eight digits, "SLOW".
+void ExpectSlowRows(const TZarnTreeArrayString& dict, int count, const std::string& where)
+{
+    for (int i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "1%08d", i);
+        EXPECT_EQ(Carrier(dict, key), "SLOW") << where << " " << key;
+    }
+}
+
+// Three rows at 2 s each: more than the silence limit in all, but never that long without a row.
+TEST(Reader, SlowPluginThatKeepsSendingIsRead)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "slow"), 1);
+    ExpectSlowRows(dict, 3, "slow3");
+}
+
+// A host that stops the load after a moment, as the progress panel's button does.
+class CancellingHost : public RecordingHost {
+public:
+    bool CancelRequested() override
+    {
+        return std::chrono::steady_clock::now() - FStart > std::chrono::milliseconds(300);
+    }
+
+private:
+    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+};
+
+// Ten million rows at one a millisecond would take three hours: the host can stop it, and on its own it
+// ends at the bound on one plug-in's reading (a shorter one here).
+TEST(Reader, EndlessTrickleIsStoppedByTheHostOrAtTheBound)
+{
+    const fs::path folder = kFixtures / "trickle";
+    TZarnTreeArrayString dict;
+    CancellingHost host;
+    try {
+        zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+        FAIL() << "the trickle went on";
+    } catch (const zarn::LoadCancelled& cancelled) {
+        EXPECT_EQ(std::string(cancelled.what()), zarn::messages::kLoadCancelled);
+    }
+    const Lines tail(host.events.end() - 4, host.events.end());
+    EXPECT_EQ(tail, (Lines{"hide", "status:", "end-update", "idle"}));
+    CancellingHost single;
+    EXPECT_THROW(zarn::LoadDictionaryFile(dict, single, folder / Lib("trickle")), zarn::LoadCancelled);
+
+    zarn::TZarnReaderSession session({folder / Lib("trickle")}, {},
+                                     zarn::ReaderLimits{std::chrono::seconds(5), std::chrono::seconds(1)});
+    zarn::TZarnReaderProcess& reader = session.ReaderFor(0);
+    EXPECT_EQ(reader.Next().type, zarn::reader::Frame::Header);
+    try {
+        for (;;)
+            ASSERT_EQ(reader.Next().type, zarn::reader::Frame::Rows);
+    } catch (const zarn::ReaderFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()), Joined(zarn::messages::kPluginTooLong, "1"));
+    }
+}
+
+// A plug-in hostile to the reader that reads it (rogue/CASE/a_CASE), and what it comes to: read, or named
+// with this reason. Its neighbour b_next takes 1.5 s, during which anything the rogue left behind in a
+// shared reader would have shown and been blamed on it.
+struct RogueCase {
+    const char* name;
+    std::string reason;  // empty: the plug-in is read
+    bool whole = true;
+};
+
+const RogueCase kRogueCases[] = {
+    {"late", ""},    // its fault would come 1 s after loading: its reader has ended cleanly by then
+    {"forker", ""},  // its child forges frames 0.3 s later, into no stream that is read any more
+    {"forkcrash", std::string(zarn::messages::kPluginCrashed[0]), false},  // a crash, though its child holds the pipe
+    {"chdir", ""},   // read from a folder named relative to the current one
+    {"printf", ""},  // what it prints and writes to standard output never reaches the stream
+    {"forge", std::string(zarn::messages::kReaderBroken)},  // its forged frame breaks its own stream only
+    {"exit", Joined(zarn::messages::kPluginExited, "exit status 0")},
+};
+
+void PrintTo(const RogueCase& rogue, std::ostream* out)
+{
+    *out << rogue.name;
+}
+
+#ifndef _WIN32
+// The process ids a forking fixture wrote (its child, then the reader), once it has written them.
+std::vector<long> WaitForPidFile(const fs::path& file)
+{
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(file);
+        long child = 0, reader = 0;
+        if (in >> child >> reader)
+            return {child, reader};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+// Whether the process has gone (or is only waiting to be collected by whoever inherited it), within 3 s.
+bool Gone(long pid)
+{
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find(") Z ") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+#endif
+
+class RoguePlugin : public testing::TestWithParam<RogueCase> {};
+
+TEST_P(RoguePlugin, HarmsItsOwnReadingOnly)
+{
+    const RogueCase& rogue = GetParam();
+    const fs::path folder = fs::path("rogue") / rogue.name;
+    const fs::path plugin = folder / Lib(std::string("a_") + rogue.name);
+    const fs::path pidFile = fs::absolute(kFixtures / (std::string(rogue.name) + ".pids"));
+    fs::remove(pidFile);
+#ifndef _WIN32
+    setenv("ZARN_FIXTURE_PIDFILE", pidFile.c_str(), 1);
+#endif
+    const InFolder inFixtures(kFixtures);
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    try {
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder), 2);
+        EXPECT_EQ(rogue.reason, "") << "the rogue plug-in went unnoticed";
+    } catch (const zarn::PluginLoadError& error) {
+        EXPECT_NE(rogue.reason, "") << error.what();
+        ExpectReason(error.what(), ReadFailed(plugin) + rogue.reason, rogue.whole);
+    }
+    EXPECT_EQ(Carrier(dict, "070519"), rogue.reason.empty() ? "HOSTILE" : "<absent>");
+    EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string()));
+    ExpectSlowRows(dict, 3, rogue.name);
+#ifndef _WIN32
+    unsetenv("ZARN_FIXTURE_PIDFILE");
+    if (std::string(rogue.name) == "forker") {  // its child ended with the reader, 30 s early
+        const std::vector<long> pids = WaitForPidFile(pidFile);
+        ASSERT_EQ(pids.size(), 2u);
+        EXPECT_TRUE(Gone(pids[0])) << pids[0];
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, RoguePlugin, testing::ValuesIn(kRogueCases),
+                         [](const testing::TestParamInfo<RogueCase>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The program is killed while a plug-in hangs: the reader does not spin on under another parent, and the
+// child the plug-in forked does not live on either.
+TEST(Reader, ReaderAndItsPluginsChildrenEndWithTheProgram)
+{
+    const fs::path pidFile = fs::absolute(kFixtures / "hang_forker.pids");
+    fs::remove(pidFile);
+    setenv("ZARN_FIXTURE_PIDFILE", pidFile.c_str(), 1);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        try {
+            zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "hang_forker");
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    unsetenv("ZARN_FIXTURE_PIDFILE");
+    const std::vector<long> pids = WaitForPidFile(pidFile);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(Gone(pids[1])) << "the reader " << pids[1];
+    EXPECT_TRUE(Gone(pids[0])) << "the plug-in's child " << pids[0];
+    for (const long pid : pids)  // (when they did live on, they do not spin on after the test)
+        kill(static_cast<pid_t>(pid), SIGKILL);
+}
+#endif
 
 }  // namespace
