@@ -125,7 +125,7 @@ void TZarnReaderProcess::FailAtEnd()
 
 void TZarnReaderProcess::ExpectCleanEnd()
 {
-    if (Fill(FEnd - FStart + 1))
+    if (FEnd > FStart || Fill(1))
         throw ReaderFailure(std::string(messages::kReaderBroken));  // more than the stream holds
     bool exited = false;
     if (!FChannel->WaitForExit(exited).empty())

@@ -19,7 +19,7 @@
  *  19 a fault 1 s after it was loaded (POSIX: an alarm from its constructor; Windows: a thread that then
  *     reads through a null pointer)
  *  20 getCount forks a child (POSIX) that writes a forged frame into every descriptor 0.3 s later and then
- *     lives on for 30 s; with ZARN_FIXTURE_PIDFILE set it first writes "child reader" process ids there
+ *     lives on for 30 s; with ZARN_FIXTURE_PIDFILE set, getCount writes "child reader" process ids there
  *  21 getCount forks a child (POSIX) that lives for 30 s, then reads through a null pointer
  *  22 its constructor changes the current folder to the root
  *  23 gettel prints to standard output (printf, and a forged frame written to descriptor 1 or the
@@ -200,16 +200,15 @@ __attribute__((constructor)) static void wander(void)
 #if (FIXTURE_VARIANT == 20 || FIXTURE_VARIANT == 26) && !defined(_WIN32)
 static void fork_writer(void)
 {
-    const pid_t reader = getpid();
-    if (fork() != 0)
-        return;
-    {
+    const pid_t child = fork();
+    if (child != 0) {
         const char* pidfile = getenv("ZARN_FIXTURE_PIDFILE");
-        FILE* out = pidfile != NULL ? fopen(pidfile, "w") : NULL;
+        FILE* out = pidfile != NULL && child > 0 ? fopen(pidfile, "w") : NULL;
         if (out != NULL) {
-            fprintf(out, "%ld %ld\n", (long)getpid(), (long)reader);
+            fprintf(out, "%ld %ld\n", (long)child, (long)getpid());
             fclose(out);
         }
+        return;
     }
     pause_ms(300);
     forge_everywhere();
