@@ -55,8 +55,10 @@ void GuardProcessGroup(OutputHandle stream)
 
 #else
 
-void DieWithHost(long) {}
-void GuardProcessGroup(OutputHandle) {}
+void DieWithHost(long)
+{}
+void GuardProcessGroup(OutputHandle)
+{}
 
 #endif
 

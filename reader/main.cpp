@@ -5,9 +5,9 @@
 // writes past its buffers, changes the current folder, forges frames or leaves a fault behind for later
 // harms its own reading only, never a user's window or another plug-in. --host names the program's
 // process id: the reader ends with it (HostTie.h).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +53,8 @@ struct PluginExports {
 };
 
 struct ReaderArguments {
-    long host = 0;                     // --host=PID
-    unsigned long long frames = 0;     // --frames=HANDLE
+    long host = 0;                  // --host=PID
+    unsigned long long frames = 0;  // --frames=HANDLE
     std::vector<std::filesystem::path> plugins;
 };
 

@@ -167,8 +167,8 @@ TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugin
 TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {
     FReader.reset();
-    FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits,
-                                                   FCancel);
+    FReader =
+        std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits, FCancel);
     return *FReader;
 }
 

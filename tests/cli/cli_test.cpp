@@ -205,7 +205,8 @@ TEST_F(CliTest, LargeNonAsciiFilesEndCleanlyRunAfterRun)
         const Result summary = Run({"--summary", file});
         EXPECT_EQ(summary.status, 0) << "run " << run << "\n" << summary.err;
         EXPECT_EQ(summary.err, "") << "run " << run;
-        EXPECT_EQ(summary.out, carrier + "\t400000\t100.0%\n特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n") << "run " << run;
+        EXPECT_EQ(summary.out, carrier + "\t400000\t100.0%\n特定できません\t0\t0.0%\n結果なし\t0\t0.0%\n")
+            << "run " << run;
     }
 }
 
@@ -477,7 +478,8 @@ TEST_F(CliTest, BadUsageExits64HelpAndVersionExit0)
     for (const char* flag : {"--version", "-V"}) {
         const Result version = Run(Words(flag), FromFile("/dev/zero"));
         EXPECT_EQ(version.status, 0) << flag << "\n" << version.err;
-        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) " ZARN_TEST_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
+        EXPECT_EQ(version.out.rfind("zarn_tel_cli (ZarnNorvane) " ZARN_TEST_VERSION "\nCopyright (C) ", 0), 0u)
+            << version.out;
         EXPECT_NE(version.out.find("License MIT"), std::string::npos) << version.out;
     }
 }
