@@ -17,6 +17,7 @@
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnReaderProcess.h"
+#include "ZarnWindowLoaderHost.h"
 #include "recording_host.h"
 
 #ifndef _WIN32
@@ -211,6 +212,23 @@ private:
     std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
 };
 
+// A window whose progress panel's button is pressed after a moment.
+class ClickingWindowHost : public zarn::WindowLoaderHost {
+public:
+    int pumped = 0;
+
+protected:
+    void PumpDuringLoad() override
+    {
+        if (++pumped == 3)
+            RequestCancel();
+    }
+    void DrawInfoPage(const std::vector<std::string>&) override {}
+    void DrawShowProgress(int) override {}
+    void DrawHideProgress() override {}
+    void ShowBusy(bool) override {}
+};
+
 // Ten million rows at one a millisecond would take three hours: the host can stop it, and on its own it
 // ends at the bound on one plug-in's reading (a shorter one here).
 TEST(Reader, EndlessTrickleIsStoppedByTheHostOrAtTheBound)
@@ -228,6 +246,14 @@ TEST(Reader, EndlessTrickleIsStoppedByTheHostOrAtTheBound)
     EXPECT_EQ(tail, (Lines{"hide", "status:", "end-update", "idle"}));
     CancellingHost single;
     EXPECT_THROW(zarn::LoadDictionaryFile(dict, single, folder / Lib("trickle")), zarn::LoadCancelled);
+    // A window's button, twice: the second load is not stopped by the first click before it is pressed.
+    ClickingWindowHost window;
+    for (int load = 1; load <= 2; ++load) {
+        EXPECT_THROW(zarn::LoadDictionaries(dict, window, "ZarnNorvane", folder), zarn::LoadCancelled);
+        EXPECT_EQ(window.pumped, 3);
+        window.EndLoad();
+        window.pumped = 0;
+    }
 
     zarn::TZarnReaderSession session({folder / Lib("trickle")}, {},
                                      zarn::ReaderLimits{std::chrono::seconds(5), std::chrono::seconds(1)});
