@@ -16,6 +16,7 @@
 //   R (key carrier)...     rows in index order, gettel() and getCareer() of each; as many frames as needed
 //   E                      every row has been sent; the next plug-in follows
 //   O                      the plug-in wrote past a 256-byte text buffer; nothing more follows
+//   X                      the plug-in called exit: the reader ends with the status it gave
 // A plug-in counts as read only when its reader then ends cleanly (exit status 0, nothing more sent): a
 // fault it left behind, a thread that crashes a moment later, is still its own.
 #pragma once
@@ -33,6 +34,7 @@ enum class Frame : unsigned char {
     Rows = 'R',
     End = 'E',
     Overflow = 'O',
+    Exited = 'X',
 };
 
 constexpr std::size_t kFrameHeaderSize = 5;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
@@ -115,17 +116,35 @@ TZarnReaderProcess::Channel::Channel(const std::filesystem::path& program,
         !SetInformationJobObject(FImpl->job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
         FailToStart(program, GetLastError());
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = nul.handle;
-    startup.hStdOutput = nul.handle;
-    startup.hStdError = nul.handle;
+    // The reader inherits these two handles only, none of this program's files.
+    HANDLE inherited[2] = {writeEnd.handle, nul.handle};
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+    std::vector<unsigned char> listBytes(listSize);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
+    if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize))
+        FailToStart(program, GetLastError());
+    const struct ListEnd {
+        LPPROC_THREAD_ATTRIBUTE_LIST list;
+        ~ListEnd() { DeleteProcThreadAttributeList(list); }
+    } listEnd{list};
+    if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                   nullptr))
+        FailToStart(program, GetLastError());
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = nul.handle;
+    startup.StartupInfo.hStdOutput = nul.handle;
+    startup.StartupInfo.hStdError = nul.handle;
+    startup.lpAttributeList = list;
     PROCESS_INFORMATION info{};
     std::wstring commandLine = CommandLine(program, writeEnd.handle, plugins);
     // Suspended until it is in the job, so nothing it starts can be outside.
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &info))
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                        &startup.StartupInfo, &info))
         FailToStart(program, GetLastError());
     FImpl->process = info.hProcess;
     if (!AssignProcessToJobObject(FImpl->job, info.hProcess)) {

@@ -22,7 +22,8 @@ bool IsKnownFrame(char type)
         case Frame::Header:
         case Frame::Rows:
         case Frame::End:
-        case Frame::Overflow: return true;
+        case Frame::Overflow:
+        case Frame::Exited: return true;
     }
     return false;
 }
@@ -113,13 +114,27 @@ void TZarnReaderProcess::FailAtEnd()
     bool exited = false;
     const std::string ended = FChannel->WaitForExit(exited);
     if (ended.empty() && FPluginsLeft > 0) {
-        // A plain exit with status 0 before the plug-in's rows were all sent: the reader never does that.
+        // A plain exit with status 0 before the plug-in's rows were all sent (_exit, which skips the
+        // reader's exit frame): the reader itself never does that.
         const auto& parts = messages::kPluginExited;
         throw ReaderFailure(std::string(parts[0]) + "exit status 0" + std::string(parts[1]));
     }
     if (ended.empty())
         throw ReaderFailure(std::string(messages::kReaderBroken));
-    const auto& parts = exited ? messages::kPluginExited : messages::kPluginCrashed;
+    const auto& parts = messages::kPluginCrashed;
+    throw ReaderFailure(std::string(parts[0]) + ended + std::string(parts[1]));
+}
+
+void TZarnReaderProcess::FailAfterExit()
+{
+    FStart = FEnd;  // whatever the exit handlers still wrote
+    while (Fill(1))
+        FStart = FEnd;
+    bool exited = false;
+    std::string ended = FChannel->WaitForExit(exited);
+    if (ended.empty())
+        ended = "exit status 0";
+    const auto& parts = messages::kPluginExited;
     throw ReaderFailure(std::string(parts[0]) + ended + std::string(parts[1]));
 }
 
@@ -147,6 +162,8 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
     const auto type = static_cast<reader::Frame>(FBuffer[FStart]);
     if (type == reader::Frame::Overflow)
         throw ReaderFailure(std::string(messages::kPluginOverflow));
+    if (type == reader::Frame::Exited)
+        FailAfterExit();
     const std::string_view payload(FBuffer.data() + FStart + reader::kFrameHeaderSize, length);
     FStart += reader::kFrameHeaderSize + length;
     if (type == reader::Frame::End || type == reader::Frame::NotAPlugin) {

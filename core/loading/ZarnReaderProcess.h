@@ -89,6 +89,8 @@ private:
     // Waits for the reader to end after its last frame.
     void ExpectCleanEnd();
     [[noreturn]] void FailAtEnd();
+    // The reader said the plug-in called exit: it is waited for, and named with its exit status.
+    [[noreturn]] void FailAfterExit();
     void CheckCancel();
 
     std::unique_ptr<Channel> FChannel;
