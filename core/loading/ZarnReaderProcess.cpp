@@ -59,6 +59,11 @@ void TZarnReaderProcess::Close() noexcept
     FChannel.reset();
 }
 
+void TZarnReaderProcess::StartClock()
+{
+    FStarted = FCancelChecked = std::chrono::steady_clock::now();
+}
+
 void TZarnReaderProcess::CheckCancel()
 {
     const auto now = std::chrono::steady_clock::now();
@@ -181,11 +186,35 @@ TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugin
     : FPlugins(std::move(plugins)), FCancel(std::move(cancel)), FLimits(limits)
 {}
 
+std::unique_ptr<TZarnReaderProcess> TZarnReaderSession::Start(std::size_t index)
+{
+    return std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits, FCancel);
+}
+
 TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {
     FReader.reset();
-    FReader =
-        std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits, FCancel);
+    while (!FAhead.empty() && FAheadFirst < index) {
+        FAhead.pop_front();
+        ++FAheadFirst;
+    }
+    if (!FAhead.empty() && FAheadFirst == index && FAhead.front()) {
+        FReader = std::move(FAhead.front());
+        FReader->StartClock();
+    } else {
+        FAhead.clear();
+        FReader = Start(index);  // (throws the reason it cannot be started)
+    }
+    if (!FAhead.empty())
+        FAhead.pop_front();
+    FAheadFirst = index + 1;
+    while (FAheadFirst + FAhead.size() < std::min(FPlugins.size(), index + 1 + kReadersAhead)) {
+        try {
+            FAhead.push_back(Start(FAheadFirst + FAhead.size()));
+        } catch (const ReaderFailure&) {
+            FAhead.push_back(nullptr);
+        }
+    }
     return *FReader;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -81,6 +82,9 @@ public:
     // Ends the reader, running or not, and collects it. Nothing it could still send is wanted.
     void Close() noexcept;
 
+    // The whole limit counts from now: a reader started ahead of its turn is not charged for the wait.
+    void StartClock();
+
     class Channel;  // the process and its pipe, one implementation per system
 
 private:
@@ -104,11 +108,14 @@ private:
     std::size_t FEnd = 0;    // behind the last byte read
 };
 
-// The plug-ins of one load, each read by a reader of its own, one after the other: whatever a plug-in
-// does in its process (a late crash, an alarm, a forked child writing into the pipe, chdir) is charged to
-// it alone, and the next plug-in's reader starts only once the last one has ended cleanly.
+// The plug-ins of one load, each read by a reader of its own: whatever a plug-in does in its process (a
+// late crash, an alarm, a forked child writing into the pipe, chdir) is charged to it alone, since its
+// frames count only once its reader has ended cleanly. The readers of the next kReadersAhead plug-ins
+// are started while one is read, so their start-up (tens of milliseconds each under Wine) overlaps it.
 class TZarnReaderSession {
 public:
+    static constexpr std::size_t kReadersAhead = 2;
+
     explicit TZarnReaderSession(std::vector<std::filesystem::path> plugins, CancelCheck cancel = {},
                                 ReaderLimits limits = {});
 
@@ -118,10 +125,14 @@ public:
     void Abandon() noexcept;
 
 private:
+    std::unique_ptr<TZarnReaderProcess> Start(std::size_t index);
+
     std::vector<std::filesystem::path> FPlugins;
     CancelCheck FCancel;
     ReaderLimits FLimits;
     std::unique_ptr<TZarnReaderProcess> FReader;
+    std::deque<std::unique_ptr<TZarnReaderProcess>> FAhead;  // for the plug-ins from FAheadFirst on; null:
+    std::size_t FAheadFirst = 0;                             // it could not be started, which is said in turn
 };
 
 }  // namespace zarn
