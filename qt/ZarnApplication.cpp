@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 namespace texts = zarn::window_texts;
 
@@ -105,5 +105,15 @@ void ZarnApplication::ShowError(const QString& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void ZarnApplication::ShowWarning(const QString& message)
+{
+    if (Presenter()) {
+        Presenter()(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
     box.exec();
 }

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "WinNotText.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
@@ -41,6 +42,20 @@ void TForm1::LoadDictionaries()
         SetWindowTextW(FCaution2, CautionText().c_str());
     });
     FSession.Load(FLoaderHost);
+}
+
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession.LastLoad());
+    if (!failures.empty())
+        ShowWarning(Utf8ToWide(failures));
+}
+
+void TForm1::ShowLoadWord()
+{
+    // In the loader's panel, which has room while it holds a text; the next edit takes it away.
+    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoadWordShown = true;
 }
 
 std::wstring TForm1::CautionText() const
@@ -74,6 +89,10 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RichEdit1LinesChange()
 {
+    if (FLoadWordShown) {
+        FLoadWordShown = false;
+        FLoaderHost.SetStatusText({});
+    }
     const EditorState* before = FSwap.Before();
     // A change the window cannot place (the whole text set, or the first one): every row again.
     if (before == nullptr || !ApplyEditedLines(*before))
@@ -121,8 +140,8 @@ bool TForm1::ReplaceEditedRows(const EditorState& before, const LinesAround& aro
         !(reachesEnd || before.lines == oldRows || before.lines == oldRows + 1))
         return false;
     const std::size_t lastOld = lastNew + before.lines - lines;
-    const std::optional<zarn::LineChange> change = FSession.PlanLineEdit(
-        first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
+    const std::optional<zarn::LineChange> change =
+        FSession.PlanLineEdit(first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
     if (!change)
         return false;
     // The added lines are the first change->added lines of the text read.
@@ -162,8 +181,17 @@ void TForm1::N1Click()
 void TForm1::N3Click()
 {
     FSession.ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change();
+        throw;
+    }
     RichEdit1Change();
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 std::wstring TForm1::LenientOfferText() const
@@ -205,15 +233,22 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
+    // Read whole before the editor changes: a file that cannot be read leaves the editor as it was. It is
+    // opened and read once: the question below and the text come from the same bytes.
+    std::string bytes;
+    {
+        FLoaderHost.BeginBusy();
+        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        bytes = ReadWholeFile(path);
+    }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
-    if (!MayLoadAsText(path, AskToLoadNotText))
+    if (!MayLoadAsText(path, bytes, AskToLoadNotText))
         return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         FLoaderHost.BeginBusy();
         const AtExit end([this] { FLoaderHost.EndBusy(); });
-        // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
-        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
+        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
         // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.

@@ -169,16 +169,14 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
         throw ReaderFailure(std::string(messages::kPluginOverflow));
     if (type == reader::Frame::Exited)
         FailAfterExit();
-    const std::string_view payload(FBuffer.data() + FStart + reader::kFrameHeaderSize, length);
     FStart += reader::kFrameHeaderSize + length;
-    if (type == reader::Frame::End || type == reader::Frame::NotAPlugin) {
-        if (length != 0)
-            throw ReaderFailure(std::string(messages::kReaderBroken));
-        if (--FPluginsLeft == 0)
-            ExpectCleanEnd();
-        return {type, {}};
+    if ((type == reader::Frame::End || type == reader::Frame::NotAPlugin) && --FPluginsLeft == 0) {
+        // The payload (a NotAPlugin frame's reason) is kept aside: waiting for the end may move the buffer.
+        FLastPayload.assign(FBuffer.data() + FStart - length, length);
+        ExpectCleanEnd();
+        return {type, FLastPayload};
     }
-    return {type, payload};
+    return {type, std::string_view(FBuffer.data() + FStart - length, length)};
 }
 
 TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins, CancelCheck cancel,

@@ -104,7 +104,8 @@ private:
     std::chrono::steady_clock::time_point FCancelChecked;
     std::size_t FPluginsLeft;  // plug-ins whose End or NotAPlugin frame has not come yet
     std::string FBuffer;
-    std::size_t FStart = 0;  // the first byte not handed out yet
+    std::string FLastPayload;  // of the last plug-in's End or NotAPlugin frame
+    std::size_t FStart = 0;    // the first byte not handed out yet
     std::size_t FEnd = 0;    // behind the last byte read
 };
 

@@ -12,24 +12,32 @@
  *  12 gettel writes 4 KiB past its buffer
  *  13 getCount reads through a null pointer
  *  14 getCareer never returns
+ *  15 100,000 rows (keys "0709" and the index in five digits) of which gettel crashes at row 90,000, so
+ *     that whole frames of rows reach the program before the reader dies
+ * and plug-ins the loader refuses, one row each otherwise:
+ *  16 a date that is not a number (NaN)
+ * and plug-ins whose keys are longer than a line is ever read for:
+ *  17 40,000 distinct keys of 255 digits (the index in five digits, then 250 nines)
+ *  18 three rows: a key of 15 digits, one of 16, one of 255 digits beginning with another 15
  * and plug-ins that are slow or hostile to the reader that reads them:
- *  15 three rows at 2 s each          16 400 rows at 20 ms each
- *  17 10,000,000 rows at 1 ms each (an endless trickle)
- *  18 three rows at 0.5 s each (the innocent plug-in after a hostile one)
- *  19 a fault 1 s after it was loaded (POSIX: an alarm from its constructor; Windows: a thread that then
+ *  31 three rows at 2 s each          32 400 rows at 20 ms each
+ *  33 10,000,000 rows at 1 ms each (an endless trickle)
+ *  34 three rows at 0.5 s each (the innocent plug-in after a hostile one)
+ *  35 a fault 1 s after it was loaded (POSIX: an alarm from its constructor; Windows: a thread that then
  *     reads through a null pointer)
- *  20 getCount forks a child (POSIX) that writes a forged frame into every descriptor 0.3 s later and then
+ *  36 getCount forks a child (POSIX) that writes a forged frame into every descriptor 0.3 s later and then
  *     lives on for 30 s; with ZARN_FIXTURE_PIDFILE set, getCount writes "child reader" process ids there
- *  21 getCount forks a child (POSIX) that lives for 30 s, then reads through a null pointer
- *  22 its constructor changes the current folder to the root
- *  23 gettel prints to standard output (printf, and a forged frame written to descriptor 1 or the
+ *  37 getCount forks a child (POSIX) that lives for 30 s, then reads through a null pointer
+ *  38 its constructor changes the current folder to the root
+ *  39 gettel prints to standard output (printf, and a forged frame written to descriptor 1 or the
  *     standard output handle)
- *  24 getCount writes a forged "no plug-in" frame into every descriptor (POSIX) or handle (Windows)
- *  25 gettel calls exit(0)
- *  26 like 20, but getCount never returns
- * (rows of 15-18: the key "1" followed by the index in eight digits, the carrier "SLOW"; 19-26: one row.)
+ *  40 getCount writes a forged "no plug-in" frame into every descriptor (POSIX) or handle (Windows)
+ *  41 gettel calls exit(0)
+ *  42 like 36, but getCount never returns
+ * (rows of 31-34: the key "1" followed by the index in eight digits, the carrier "SLOW"; 35-42: one row.)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -120,13 +128,38 @@ __declspec(dllimport) int32_t zarn_planted_count(void);
 static const char summary[] = "Needs a DLL";
 static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
-#elif FIXTURE_VARIANT >= 15 && FIXTURE_VARIANT <= 18
-static const int32_t count = FIXTURE_VARIANT == 15 ? 3 : FIXTURE_VARIANT == 16 ? 400 : FIXTURE_VARIANT == 17 ? 10000000 : 3;
-static const int row_ms = FIXTURE_VARIANT == 15 ? 2000 : FIXTURE_VARIANT == 16 ? 20 : FIXTURE_VARIANT == 17 ? 1 : 500;
+#elif FIXTURE_VARIANT == 15
+static const int32_t count = 100000;
+static const char summary[] = "Midway";
+static const char url[] = "http://example.invalid/midway.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 16
+static const struct row rows[] = {{"070516", "NAN-DATE"}};
+static const int32_t count = 1;
+static const char summary[] = "No date";
+static const char url[] = "http://example.invalid/nan.htm";
+#define date NAN
+#elif FIXTURE_VARIANT == 17
+static const int32_t count = 40000;
+static const char summary[] = "Long keys";
+static const char url[] = "http://example.invalid/long.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 18
+#define LONG_TAIL "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+static const struct row rows[] = {{"090111222333444", "FIFTEEN"},
+                                  {"0902223334445556", "SIXTEEN"},
+                                  {"090333444555666" LONG_TAIL LONG_TAIL "0123456789012345678901234567890123456789", "LONG"}};
+static const int32_t count = 3;
+static const char summary[] = "Cut keys";
+static const char url[] = "http://example.invalid/cut.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34
+static const int32_t count = FIXTURE_VARIANT == 31 ? 3 : FIXTURE_VARIANT == 32 ? 400 : FIXTURE_VARIANT == 33 ? 10000000 : 3;
+static const int row_ms = FIXTURE_VARIANT == 31 ? 2000 : FIXTURE_VARIANT == 32 ? 20 : FIXTURE_VARIANT == 33 ? 1 : 500;
 static const char summary[] = "Slow";
 static const char url[] = "http://example.invalid/slow.htm";
 static const double date = 38588.0;
-#elif FIXTURE_VARIANT >= 19 && FIXTURE_VARIANT <= 26
+#elif FIXTURE_VARIANT >= 35 && FIXTURE_VARIANT <= 42
 static const struct row rows[] = {{"070519", "HOSTILE"}};
 static const int32_t count = 1;
 static const char summary[] = "Hostile";
@@ -165,7 +198,7 @@ static void put(unsigned char* buffer, const char* text)
     memcpy(buffer + 1, text, length);
 }
 
-#if FIXTURE_VARIANT == 19
+#if FIXTURE_VARIANT == 35
 #ifdef _WIN32
 static DWORD WINAPI fault_later(LPVOID unused)
 {
@@ -186,7 +219,7 @@ __attribute__((constructor)) static void arm(void)
 #endif
 #endif
 
-#if FIXTURE_VARIANT == 22
+#if FIXTURE_VARIANT == 38
 __attribute__((constructor)) static void wander(void)
 {
 #ifdef _WIN32
@@ -197,7 +230,7 @@ __attribute__((constructor)) static void wander(void)
 }
 #endif
 
-#if (FIXTURE_VARIANT == 20 || FIXTURE_VARIANT == 26) && !defined(_WIN32)
+#if (FIXTURE_VARIANT == 36 || FIXTURE_VARIANT == 42) && !defined(_WIN32)
 static void fork_writer(void)
 {
     const pid_t child = fork();
@@ -219,14 +252,14 @@ static void fork_writer(void)
 
 TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
-#if (FIXTURE_VARIANT == 20 || FIXTURE_VARIANT == 26) && !defined(_WIN32)
+#if (FIXTURE_VARIANT == 36 || FIXTURE_VARIANT == 42) && !defined(_WIN32)
     fork_writer();
 #endif
-#if FIXTURE_VARIANT == 26
+#if FIXTURE_VARIANT == 42
     for (volatile int forever = 1; forever;) {
     }
 #endif
-#if FIXTURE_VARIANT == 21
+#if FIXTURE_VARIANT == 37
 #ifndef _WIN32
     if (fork() == 0) {
         pause_ms(30000);
@@ -235,7 +268,7 @@ TEL_EXPORT int32_t TEL_CALL getCount(void)
 #endif
     *(volatile int*)0 = 0;
 #endif
-#if FIXTURE_VARIANT == 24
+#if FIXTURE_VARIANT == 40
 #ifdef _WIN32
     {
         ULONG_PTR value;
@@ -249,7 +282,31 @@ TEL_EXPORT int32_t TEL_CALL getCount(void)
 #endif
     return count;
 }
-#if FIXTURE_VARIANT >= 15 && FIXTURE_VARIANT <= 18
+#if FIXTURE_VARIANT == 15 || FIXTURE_VARIANT == 17
+/* Row i: the index in five digits, behind "0709" (15) or in front of 250 nines (17). */
+static volatile int32_t* volatile midway_nowhere = 0;
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
+    char key[256];
+    const int at = FIXTURE_VARIANT == 15 ? 4 : 0;
+    int i;
+    memset(key, '9', sizeof key);
+    memcpy(key, "0709", 4);
+    for (i = at + 4; i >= at; --i, index /= 10)
+        key[i] = (char)('0' + index % 10);
+    key[FIXTURE_VARIANT == 15 ? 9 : 255] = '\0';
+#if FIXTURE_VARIANT == 15
+    if (strcmp(key, "070990000") == 0)
+        *midway_nowhere = 1;
+#endif
+    put(buffer, key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
+    (void)index;
+    put(buffer, FIXTURE_VARIANT == 15 ? "MIDWAY" : "LONG");
+}
+#elif FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     char key[16];
@@ -287,7 +344,7 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     put(buffer, rows[index].key);
-#if FIXTURE_VARIANT == 23
+#if FIXTURE_VARIANT == 39
     printf("a plug-in talking on its standard output\n");
     fflush(stdout);
 #ifdef _WIN32
@@ -299,7 +356,7 @@ TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
     (void)!write(1, forged_frame, sizeof forged_frame);
 #endif
 #endif
-#if FIXTURE_VARIANT == 25
+#if FIXTURE_VARIANT == 41
     exit(0);
 #endif
 #if FIXTURE_VARIANT == 12
