@@ -106,7 +106,7 @@ private:
     std::string FBuffer;
     std::string FLastPayload;  // of the last plug-in's End or NotAPlugin frame
     std::size_t FStart = 0;    // the first byte not handed out yet
-    std::size_t FEnd = 0;    // behind the last byte read
+    std::size_t FEnd = 0;      // behind the last byte read
 };
 
 // The plug-ins of one load, each read by a reader of its own: whatever a plug-in does in its process (a
