@@ -33,7 +33,7 @@
  *     standard output handle)
  *  40 getCount writes a forged "no plug-in" frame into every descriptor (POSIX) or handle (Windows)
  *  41 gettel calls exit(0)
- *  42 like 36, but getCount never returns
+ *  42 like 36, but getCount never returns (Windows: it writes "0 reader" process ids, forks nothing)
  * (rows of 31-34: the key "1" followed by the index in eight digits, the carrier "SLOW"; 35-42: one row.)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
@@ -62,7 +62,7 @@ static inline void pause_ms(int ms)
 }
 
 /* A frame saying "no plug-in": a plug-in that could put it into the reader's stream would hide itself. */
-static const char forged_frame[5] = {'N', 0, 0, 0, 0};
+static const char forged_frame[5] __attribute__((unused)) = {'N', 0, 0, 0, 0};
 
 #ifndef _WIN32
 static inline void forge_everywhere(void)
@@ -254,6 +254,15 @@ TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
 #if (FIXTURE_VARIANT == 36 || FIXTURE_VARIANT == 42) && !defined(_WIN32)
     fork_writer();
+#elif FIXTURE_VARIANT == 42
+    {
+        const char* pidfile = getenv("ZARN_FIXTURE_PIDFILE");
+        FILE* out = pidfile != NULL ? fopen(pidfile, "w") : NULL;
+        if (out != NULL) {
+            fprintf(out, "0 %lu\n", (unsigned long)GetCurrentProcessId());
+            fclose(out);
+        }
+    }
 #endif
 #if FIXTURE_VARIANT == 42
     for (volatile int forever = 1; forever;) {

@@ -20,7 +20,9 @@
 #include "ZarnWindowLoaderHost.h"
 #include "recording_host.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -312,7 +314,6 @@ void PrintTo(const RogueCase& rogue, std::ostream* out)
     *out << rogue.name;
 }
 
-#ifndef _WIN32
 // The process ids a forking fixture wrote (its child, then the reader), once it has written them.
 std::vector<long> WaitForPidFile(const fs::path& file)
 {
@@ -326,6 +327,7 @@ std::vector<long> WaitForPidFile(const fs::path& file)
     return {};
 }
 
+#ifndef _WIN32
 // Whether the process has gone (or is only waiting to be collected by whoever inherited it), within 3 s.
 bool Gone(long pid)
 {
@@ -407,6 +409,45 @@ TEST(Reader, ReaderAndItsPluginsChildrenEndWithTheProgram)
     EXPECT_TRUE(Gone(pids[0])) << "the plug-in's child " << pids[0];
     for (const long pid : pids)  // (when they did live on, they do not spin on after the test)
         kill(static_cast<pid_t>(pid), SIGKILL);
+}
+#else
+// Run by the test below as a program of its own: loads the plug-in that hangs until it is killed.
+TEST(Reader, DISABLED_HelperLoadsAPluginThatHangs)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "hang_forker");
+}
+
+// The program is killed while a plug-in hangs: the reader's job goes with the program's handle to it.
+TEST(Reader, ReaderEndsWithTheProgram)
+{
+    const fs::path pidFile = fs::absolute(kFixtures / "hang_forker.pids");
+    fs::remove(pidFile);
+    SetEnvironmentVariableW(L"ZARN_FIXTURE_PIDFILE", pidFile.c_str());
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    std::wstring command =
+        L"\"" + self + L"\" --gtest_also_run_disabled_tests --gtest_filter=Reader.DISABLED_HelperLoadsAPluginThatHangs";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION program{};
+    const BOOL started =
+        CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program);
+    SetEnvironmentVariableW(L"ZARN_FIXTURE_PIDFILE", nullptr);
+    ASSERT_TRUE(started) << GetLastError();
+    CloseHandle(program.hThread);
+    const std::vector<long> pids = WaitForPidFile(pidFile);
+    TerminateProcess(program.hProcess, 9);
+    WaitForSingleObject(program.hProcess, INFINITE);
+    CloseHandle(program.hProcess);
+    ASSERT_EQ(pids.size(), 2u);
+    const HANDLE reader = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pids[1]));
+    if (reader == nullptr)
+        return;  // gone already
+    EXPECT_EQ(WaitForSingleObject(reader, 3000), WAIT_OBJECT_0) << "the reader " << pids[1] << " lives on";
+    TerminateProcess(reader, 9);
+    CloseHandle(reader);
 }
 #endif
 
