@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,29 @@ TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
     EXPECT_EQ(what.substr(0, first.size()), first) << what;
     EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+}
+
+// A folder of many plug-ins with long paths (together longer than a Windows command line holds) is read
+// whole, each plug-in once, by a reader of its own.
+TEST(Reader, AFolderLongerThanOneCommandLineIsReadWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / "zarn_reader_batches";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string longName(180, 'p');
+    constexpr int kPlugins = 150;  // about 190 characters each: 28,000 and more, past 32,767 / 1.2
+    for (int i = 0; i < kPlugins; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        fs::copy_file(kFixtures / "mixed" / Lib("a_first"), folder / Lib(number + longName));
+    }
+
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder).loaded, kPlugins);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    EXPECT_EQ(Carrier(dict, "090124"), "ONLY-FIRST");
+    fs::remove_all(folder);
 }
 
 // A plug-in that crashes part-way, after whole frames of its rows have reached the program: none of them
