@@ -100,13 +100,18 @@ for i in "${!pairs[@]}"; do
   awk -v name="$name" -v kb="$kb" 'BEGIN { printf "%-22s %5.1f MB\n", name, kb / 1024 }'
 done
 # The most rows per byte of input the shipped answers make: a one-byte line gets at most "特定できません"
-# (a lone "0" begins stored keys), written in UTF-8 with CR LF. The blocks are sized for worse (the longest
-# answer on every two bytes), so this stays below what the sizing allows.
+# (a lone "0" begins stored keys), with CR LF. The blocks are sized for worse (the longest answer on every
+# two bytes), so this stays below what the sizing allows; in code page 932 that answer is nearly as long
+# as the longest, and the blocks are larger.
 worst_lines=$((2 * largest))
 awk -v n="$worst_lines" 'BEGIN { for (i = 0; i < n; i++) print "0" }' > "$work/one-byte.txt"
-kb=$(/usr/bin/time -v "$cli" --crlf < "$work/one-byte.txt" 2>&1 >/dev/null |
-     awk -F': ' '/Maximum resident set size/ {print $2}')
-awk -v n="$worst_lines" -v kb="$kb" 'BEGIN { printf "%-22s %5.1f MB (%d one-byte lines, utf-8 with CR LF)\n", "worst case", kb / 1024, n }'
+for opts in "--crlf" "--output-encoding cp932 --crlf"; do
+  # shellcheck disable=SC2086
+  kb=$(/usr/bin/time -v "$cli" $opts < "$work/one-byte.txt" 2>&1 >/dev/null |
+       awk -F': ' '/Maximum resident set size/ {print $2}')
+  awk -v n="$worst_lines" -v kb="$kb" -v opts="$opts" \
+    'BEGIN { printf "%-22s %5.1f MB (%d one-byte lines, %s)\n", "worst case", kb / 1024, n, opts }'
+done
 rm -f "$work/one-byte.txt"
 
 echo
