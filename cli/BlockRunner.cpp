@@ -74,9 +74,8 @@ unsigned LineProcessor::BlockWorkers(Source& in, Mode& mode)
     const std::int64_t size = RegularFileSize(in.fd);
     if (size - in.base - static_cast<std::int64_t>(in.pos) < FBlocks.fromFileBytes)
         return 0;
-    const unsigned workers = FBlocks.workers == Blocks::kOnePerProcessor
-                                 ? std::clamp(UsableProcessors(), 1u, 4u)
-                                 : FBlocks.workers;
+    const unsigned workers =
+        FBlocks.workers == Blocks::kOnePerProcessor ? std::clamp(UsableProcessors(), 1u, 4u) : FBlocks.workers;
     if (workers < 2)
         return 0;
     if (mode == Mode::Undecided) {
