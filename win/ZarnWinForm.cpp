@@ -42,7 +42,9 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
         return MessageBoxW(FHandle, Utf8ToWide(zarn::ShiftJisQuestionText(lines)).c_str(),
                            WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
-    FSession.questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) { return AskSaveAsUtf8(lines); };
+    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
+        return AskSaveAsUtf8(lines) ? zarn::SaveEncodingChoice::Utf8 : zarn::SaveEncodingChoice::Cancel;
+    };
     AskToLoadNotText = [this](const std::wstring& question) {
         return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

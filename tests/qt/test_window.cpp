@@ -21,11 +21,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -159,8 +159,7 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("shipped version") << ZARN_TEST_VERSION
-                                         << "ZarnNorvane Version " ZARN_TEST_VERSION;
+        QTest::addRow("shipped version") << ZARN_TEST_VERSION << "ZarnNorvane Version " ZARN_TEST_VERSION;
         QTest::addRow("no version information") << ""
                                                 << "ZarnNorvane Version ";
     }
@@ -379,7 +378,8 @@ private slots:
         QTest::keyClick(f.ListView1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
 
-        // Information page: Ctrl+C is its own copy; Ctrl+S reaches the main menu, disabled on this page.
+        // Information page: Ctrl+C is its own copy; Ctrl+S is ﾌｧｲﾙ's save, which saves the results as the
+        // tool button does there (ﾂｰﾙ's save item shows the key but is disabled on this page).
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.RichEdit1->setFocus();
         f.RichEdit1->selectAll();
@@ -387,7 +387,11 @@ private slots:
         QVERIFY(clipboard->text().startsWith(QStringLiteral("[アプリケーション情報]")));
         const std::size_t dialogsBefore = w->dialogs.size();
         QTest::keyClick(f.RichEdit1, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(w->dialogs.size(), dialogsBefore);
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
+        QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
+        QVERIFY(!f.S1->isEnabled());
+        f.ToolButton2->click();
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 2);
 
         // No popup in the way: the main menu's items, enabled by the page shown.
         f.PageControl1->setCurrentWidget(f.TabSheet1);
@@ -396,7 +400,7 @@ private slots:
         QTest::keyClick(f.PageControl1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n"));
         QTest::keyClick(f.PageControl1, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 3);
         QTest::keyClick(f.PageControl1, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("OpenDialog1"));
     }
@@ -564,8 +568,48 @@ private slots:
         auto w = MakeWindow();
         w->form->Editor()->setPlainText(QStringLiteral("typed"));
         w->form->RichEditDD1Drop({path, WriteFile(dir, QStringLiteral("other.txt"), "other")});
-        QCOMPARE(w->messages, QStringList{QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。")});
+        // A folder is no file; a name that is not there is not found, in the open dialog's words.
+        const QString expected = what == QLatin1String("folder") ? QStringLiteral("」はﾌｧｲﾙではありません。")
+                                                                 : QStringLiteral("」\nファイルが見つかりません。");
+        QCOMPARE(w->messages, QStringList{QStringLiteral("「") + path + expected});
         QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("typed"));
+    }
+
+    // A drop of several files loads the first and says how many it left out, in the status bar.
+    void dropOfSeveralFilesSaysWhatItLeftOut()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.RichEditDD1Drop({WriteFile(dir, QStringLiteral("a.txt"), "090-1204-5678\n"),
+                           WriteFile(dir, QStringLiteral("b.txt"), "b\n"),
+                           WriteFile(dir, QStringLiteral("c.txt"), "c\n")});
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("最初のファイルだけを読み込みました (ほかの 2 個のファイルは読み込んでいません)"));
+        QVERIFY(w->messages.isEmpty());
+        // One file: no word.
+        f.StatusBar1->clearMessage();
+        f.RichEditDD1Drop({dir.filePath(QStringLiteral("b.txt"))});
+        QCOMPARE(f.StatusBar1->currentMessage(), QString());
+    }
+
+    // The open and save dialogs start in the folder of the list last opened or dropped.
+    void dialogsStartWhereTheListCameFrom()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        QDir(dir.path()).mkdir(QStringLiteral("lists"));
+        const QString folder = dir.filePath(QStringLiteral("lists"));
+        w->dialogAnswer = {WriteFile(dir, QStringLiteral("lists/numbers.txt"), "090-1204-5678\n")};
+        f.ToolButton1->click();
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        w->dialogAnswer = {};
+        f.ToolButton1->click();
+        QCOMPARE(QDir(f.OpenDialog1->directory()).canonicalPath(), QDir(folder).canonicalPath());
+        f.ToolButton2->click();
+        QCOMPARE(QDir(f.SaveDialog1->directory()).canonicalPath(), QDir(folder).canonicalPath());
     }
 
     void folderDroppedOnTheEditorIsReported()

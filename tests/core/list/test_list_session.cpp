@@ -358,32 +358,35 @@ TEST(ListSession, LineEditsEqualAFullRebuild)
 }
 
 // The save: code page 932 when it holds every line; otherwise the question, naming the first line of
-// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark)
-// or nothing.
-TEST(ListSession, ExportBytesAndTheUtf8Question)
+// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark),
+// code page 932 with '?' for what it lacks, or nothing.
+TEST(ListSession, ExportBytesAndTheEncodingQuestion)
 {
+    using Choice = zarn::SaveEncodingChoice;
     const std::string emoji = "090\xF0\x9F\x98\x80";
     const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
         std::string text;
-        std::optional<bool> answer;                  // nullopt: no question set
+        std::optional<Choice> answer;                // nullopt: no question set
         std::optional<zarn::UnmappableLines> asked;  // what the question was told, when asked
         std::optional<std::string> bytes;
     };
     const std::vector<Case> cases = {
-        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
+        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", Choice::Utf8, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
         {"a character that only reads back as another",
          "090\xE2\x88\x92"
          "1\n",
-         true, std::nullopt,
+         Choice::Utf8, std::nullopt,
          "\t090\x81\x7C"
          "1\r\n"},
-        {"the empty list", "", false, std::nullopt, ""},
-        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, zarn::UnmappableLines{1, 2, emoji},
+        {"the empty list", "", Choice::Cancel, std::nullopt, ""},
+        {"UTF-8 chosen", "abc\n" + emoji + "\n", Choice::Utf8, zarn::UnmappableLines{1, 2, emoji},
          bom + "\tabc\r\n\t" + emoji + "\r\n"},
-        {"UTF-8 declined", "abc\n" + emoji + "\n", false, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
-        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", false,
+        {"Shift-JIS with ? chosen", "abc\n" + emoji + "\n" + emoji + "\xEF\xBC\xA1\n", Choice::ShiftJisLossy,
+         zarn::UnmappableLines{2, 2, emoji}, std::string("\tabc\r\n\t090?\r\n\t090?\x82\x60\r\n")},
+        {"cancelled", "abc\n" + emoji + "\n", Choice::Cancel, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
+        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", Choice::Cancel,
          zarn::UnmappableLines{3, 2, emoji + "1"}, std::nullopt},
         {"nobody to ask", emoji + "\n", std::nullopt, std::nullopt, std::nullopt},
     };
@@ -392,7 +395,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         ListSession session(table, "unused");
         std::optional<zarn::UnmappableLines> asked;
         if (c.answer) {
-            session.questions.saveAsUtf8 = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
+            session.questions.saveEncoding = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
                 asked = lines;
                 return answer;
             };
@@ -402,6 +405,20 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
                                                  &zarn::UnmappableLines::firstLine, &zarn::UnmappableLines::firstText));
     }
+}
+
+// A copy in the list takes the selected rows, in the order shown; nothing selected, every row.
+TEST(ListSession, CopyTextTakesTheSelectedRowsInTheirShownOrder)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({}), "\tc\r\n\ta\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({2, 0, 2}), "\tc\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({1, 7}), "\ta\r\n");
+    session.ClickColumn(1);  // ascending by line: a, b, c
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({0, 2}), "\ta\r\n\tc\r\n");
 }
 
 // The line is the one of the file, so in the order the list shows: sorted, another line comes first.
@@ -466,7 +483,10 @@ TEST(ListSession, SummaryExportBytes)
         zarn::RowTable table;
         ListSession session(table, "unused");
         bool asked = false;
-        session.questions.saveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return asked = true; };
+        session.questions.saveEncoding = [&asked](const zarn::UnmappableLines&) {
+            asked = true;
+            return zarn::SaveEncodingChoice::Utf8;
+        };
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.SummaryExportBytes(), c.bytes) << c.what;
         EXPECT_FALSE(asked) << c.what;
