@@ -209,6 +209,7 @@ void TForm1::WMLoadDictionaries()
     // for once the window is on screen: the X server ignores it before).
     activateWindow();
     LoadDictionaries();
+    ReportLoadProblems();
 }
 
 void TForm1::KeepFrameOnScreen()
@@ -243,11 +244,27 @@ void TForm1::LoadDictionaries()
     emit DictionariesLoaded();
 }
 
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession->LastLoad());
+    if (!failures.empty()) {
+        ZarnApplication::ShowWarning(QString::fromStdString(failures));
+    }
+}
+
+void TForm1::ShowLoadWord()
+{
+    // Until the counts change or a while has passed; the counts stand again then.
+    constexpr int kShownFor = 10000;
+    StatusBar1->showMessage(QStringLiteral("  ") + FromCp932(zarn::LoadWord(FSession->LastLoad())), kShownFor);
+}
+
 // The status bar's panel 1 holds the list's counts whenever no load is running (a load writes its own
 // texts there).
 void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
+    StatusBar1->clearMessage();  // a load's word gives way to the counts of an edit
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
     StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
@@ -365,8 +382,17 @@ void TForm1::N2Click()
 void TForm1::N3Click()
 {
     FSession->ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change(nullptr);
+        throw;
+    }
     RichEdit1Change(nullptr);
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 void TForm1::N14Click()

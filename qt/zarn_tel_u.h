@@ -72,8 +72,12 @@ public:
     explicit TForm1(QWidget* parent = nullptr, TForm1Options options = {});
     ~TForm1() override;
 
-    // Commands and handlers; each is also called directly.
+    // Commands and handlers; each is also called directly. LoadDictionaries goes on past a plug-in that
+    // fails; ReportLoadProblems then names such plug-ins in a message box, and ShowLoadWord says in the
+    // status bar what the last load read.
     void LoadDictionaries();
+    void ReportLoadProblems();
+    void ShowLoadWord();
     std::string_view ResolveCarrier(std::string_view cp932line);
     void RichEdit1Change(QObject* sender = nullptr);
     // The editor's lines [firstLine, firstLine + linesRemoved) became linesAdded lines: only their rows

@@ -82,8 +82,9 @@ ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
     : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
 {}
 
-void ListSession::Load(WindowLoaderHost& host)
+const LoadReport& ListSession::Load(WindowLoaderHost& host)
 {
+    FLastLoad = {};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
     host.ForgetDataSets();
@@ -95,7 +96,8 @@ void ListSession::Load(WindowLoaderHost& host)
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
     });
-    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FLastLoad = LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    return FLastLoad;
 }
 
 std::string ListSession::Caution() const

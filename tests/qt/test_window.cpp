@@ -24,6 +24,7 @@
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "ZarnCommandLine.h"
 #include "ZarnTextCodec.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"
@@ -764,8 +765,11 @@ private slots:
     }
 
     // A plug-in that would crash the program if it were loaded here: only the reader dies, the plug-in is
-    // named, the next one is read, and the user's list survives the reload.
-    void crashingPluginLeavesTheWindowAndItsList()
+    // named in a warning, the next one is read, a file given on the command line is opened all the same,
+    // and the user's list survives the reload. Once the good plug-in is gone, a reload where the crashing
+    // one fails again still builds the list against what was read (no 090 carrier stays to be copied),
+    // says so in the status bar, and the information page lists the plug-in that failed.
+    void crashingPluginCostsItselfAloneAlsoOnAReload()
     {
 #ifndef ZARN_CRASHING_PLUGIN
         QSKIP("the loader's fixture plug-ins are not part of this build");
@@ -774,22 +778,43 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ZARN_CRASHING_PLUGIN), dir.filePath(QStringLiteral("a_null.so"))));
         QVERIFY(
             QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("b_090.so"))));
+        const QString numbers = WriteFile(dir, QStringLiteral("numbers.txt"), "090-1204-5678\n");
         QStringList shown;
         ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
         auto w = MakeWindow(dir.path().toStdString());
         TForm1& f = *w->form;
+        OpenWhenLoaded(f, numbers);
         f.show();
         QTRY_COMPARE(shown.size(), 1);
-        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
 
         QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
         QTRY_COMPARE(shown.size(), 2);
-        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-        QVERIFY2(shown.last().contains(QStringLiteral("a_null.so")), qPrintable(shown.last()));
+        QVERIFY2(shown.last().contains(QStringLiteral("a_null.so」の読み込みに失敗しました: ")),
+                 qPrintable(shown.last()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(f.ProgressBar1->isHidden());
-        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 1 個を読み込み、1 個は読み込めませんでした"));
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("b_090.so"))));
+        QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(shown.size(), 3);
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QString()});
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
+        const QStringList page = f.RichEdit1->toPlainText().split(u'\n');
+        const qsizetype heading = page.indexOf(QStringLiteral("[読み込めなかった電話番号辞書]"));
+        QVERIFY2(heading > 0, qPrintable(page.join(u'\n')));
+        QCOMPARE(page.value(heading + 1), dir.filePath(QStringLiteral("a_null.so")));
+        QVERIFY(page.value(heading + 2).startsWith(QStringLiteral("  読み込み中にプラグインが異常終了しました (")));
+        // The next edit brings the counts back.
+        f.Editor()->setPlainText(QStringLiteral("080"));
+        QCOMPARE(f.StatusBar1->currentMessage(), QString());
 #endif
     }
 
