@@ -124,8 +124,8 @@ inline bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
     if ((plain & line) != line)
         return false;
     digits &= line;
-    if (std::popcount(digits) < 2)
-        return true;
+    if ((digits & (digits - 1)) == 0)
+        return true;  // fewer than two digits: no prefix to read (and no library call for a count)
     const int first = std::countr_zero(digits);
     const int second = std::countr_zero(digits & (digits - 1));
     return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
