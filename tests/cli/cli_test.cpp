@@ -494,7 +494,18 @@ TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
 
     const Result info = Run({"--info", "--dll-dir", plugins.string()});
     EXPECT_EQ(info.status, 1) << info.err;
-    EXPECT_EQ(info.err, result.err);
+    // The tool's own lines; a sanitizer build's reader adds its report of the crash in front, with
+    // addresses that differ from run to run.
+    const auto toolLines = [](const std::string& err) {
+        std::string lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("zarn_tel_cli: ", 0) == 0)
+                lines += line + '\n';
+        }
+        return lines;
+    };
+    EXPECT_EQ(toolLines(info.err), toolLines(result.err));
     const std::size_t heading = info.out.find("\n\n[読み込めなかった電話番号辞書]\n");
     ASSERT_NE(heading, std::string::npos) << info.out;
     const std::string page = info.out.substr(heading);
