@@ -15,7 +15,8 @@ namespace {
 // Whether the lenient reading of an ASCII line gives the number the exact reading resolves, so that the
 // reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
 // reading drops and the lenient one reads across), whose digits cannot begin with an international
-// prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the read buffer.
+// prefix ("0081", "01081": none begins "00" or "01") nor be a number a spreadsheet damaged (those begin
+// 7, 8 or 9). p has sixteen readable bytes, as in the read buffer.
 bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
 {
     if (n > kLineCut)
@@ -46,6 +47,8 @@ bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
     if (std::popcount(digits) < 2)
         return true;
     const int first = std::countr_zero(digits);
+    if (p[first] >= '7')
+        return false;
     const int second = std::countr_zero(digits & (digits - 1));
     return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
 }

@@ -14,6 +14,9 @@
 //      "01081" (separators anywhere in between, so also "+８１", "010-81") is replaced by "0", and one
 //      "0" right after it is dropped ("+81 (0)90-..." and "+81 090-..." are both 090-...).
 //      A plus sign followed by any other country code gives no number: it is not a Japanese one.
+//      Numbers a spreadsheet damaged by taking them for numbers come back too: a run of exactly ten
+//      digits that begins 70, 80 or 90 gets its leading "0" again ("9012345678" is 09012345678), and
+//      "81" followed by ten such digits is read as "+81" ("819012345678" is 09012345678).
 //   4. The number is the first run that can be a Japanese one: its national form (after 3) begins
 //      with "0" (a run that begins with "0", with "+81", or with a bracket before "0") and has at least
 //      10 digits. A line whose first run is shorter, as a spreadsheet row with an ID in front
