@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BlockList.h"
 #include "CliOptions.h"
+#include "CsvProcessor.h"
 #include "InputFile.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
@@ -41,11 +43,19 @@ public:
     std::vector<std::string> lines;
     std::vector<std::string> dates;  // of the data sets read completely
     int plugins = 0;
+    // With --list-blocks: the dictionary being filled, and which plug-in stored each key.
+    const TZarnTreeArrayString* dict = nullptr;
+    BlockList blocks;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
     void ShowProgress(int) override { ++plugins; }
-    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
+    void DataSetRead(const zarn::DataSetInfo& info) override
+    {
+        dates.push_back(info.date);
+        if (dict != nullptr)
+            blocks.DataSetRead(*dict, info.date);
+    }
 };
 
 void Complain(const std::string& message)
@@ -143,6 +153,81 @@ void OfferLenient(std::uint64_t lines)
     Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
 }
 
+// --list-blocks: key, carrier and date, one row each, in key order.
+int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, CliHost& host, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    try {
+        for (const BlockList::Row& row : host.blocks.Rows(dict)) {
+            sink.Append(row.key.data(), row.key.size());
+            sink.Put('\t');
+            AppendCoreText(sink, row.carrier, options.output);
+            sink.Put('\t');
+            sink.Append(row.date.data(), row.date.size());
+            sink.Append(newline.data(), newline.size());
+        }
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The column mode (--csv, --tsv): records with their results (or the summary) for every input, in
+// order; the exit status.
+int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+{
+    std::vector<std::string> inputs = options.files;
+    if (inputs.empty())
+        inputs.emplace_back("-");
+    CsvProcessor::Settings settings;
+    settings.columns = options.columns;
+    settings.input = options.input;
+    if (options.outputNamed)
+        settings.output = options.output;
+    settings.reading = options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    settings.offerLenient = !options.lenient && IsTerminal(kStandardError);
+    CsvProcessor processor(dict, settings, sink, [&](const std::string& message) {
+        sink.Flush();  // what was written so far comes before the message
+        Complain(message);
+    });
+    zarn::CarrierTally tally;
+    if (options.summary)
+        processor.CountInto(&tally);
+    int status = kExitOk;
+    try {
+        for (const std::string& input : inputs) {
+            const bool standardInput = input == "-";
+            const std::string name = standardInput ? "standard input" : input;
+            const int fd = standardInput ? 0 : OpenInputFile(input);
+            if (fd < 0) {
+                const int error = errno;
+                Complain("cannot open " + name + ": " + std::strerror(error));
+                status = kExitUnreadable;
+                continue;
+            }
+            if (SameRegularFile(fd, kStandardOutput)) {
+                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+                status = kExitUnreadable;
+            } else if (!processor.Process(fd, name)) {
+                status = kExitUnreadable;
+            }
+            if (!standardInput)
+                CloseInputFile(fd);
+        }
+        if (options.summary)
+            AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    WarnOfReplacements(processor.Replaced());
+    OfferLenient(processor.LenientWouldAdd());
+    return status;
+}
+
 // Rows (or the summary) for every input, in order; the exit status.
 int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
 {
@@ -183,6 +268,8 @@ int Run(const CliOptions& options)
     const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
     CliHost host;
+    if (options.listBlocks)
+        host.dict = &dict;
     if (!LoadPlugins(dllDir, dict, host))
         return kExitFailure;
     // Without a single plug-in every result would be empty: a script must not take that for success.
@@ -196,8 +283,14 @@ int Run(const CliOptions& options)
         const int status = WriteInfoPage(options, host, dllDir, sink);
         return status == kExitOk && noPlugins ? kExitNoPlugins : status;
     }
+    if (options.listBlocks) {
+        const int status = WriteBlockList(options, dict, host, sink);
+        return status == kExitOk && noPlugins ? kExitNoPlugins : status;
+    }
     if (noPlugins)
         return kExitNoPlugins;
+    if (options.columns.delimiter != 0)
+        return ProcessSpreadsheets(options, dict, sink);
     return ProcessInputs(options, dict, sink);
 }
 
