@@ -9,9 +9,10 @@
 
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
+#include "ZarnTally.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn::win {

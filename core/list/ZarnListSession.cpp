@@ -7,6 +7,7 @@
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnText.h"
 #include "ZarnWindowTexts.h"
 
@@ -160,8 +161,8 @@ std::size_t ListSession::RebuildRows(std::size_t expectedRows, const std::functi
     return built;
 }
 
-std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved,
-                                                    std::size_t linesAdded, std::size_t newRows) const
+std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded,
+                                                    std::size_t newRows) const
 {
     if (!FRowsCurrent) {
         return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "ZarnCaution.h"
 #include "ZarnListSession.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace fs = std::filesystem;
@@ -122,8 +123,11 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
     };
     const std::vector<Case> cases = {
         {"one plug-in", {{"mixed/a_first", "a_first"}}, false, "FIRST", true},
-        {"a plug-in that fails after a good one", {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}}, true,
-         "FIRST", true},
+        {"a plug-in that fails after a good one",
+         {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}},
+         true,
+         "FIRST",
+         true},
         {"only a failing plug-in", {{"negative/neg", "neg"}}, true, "", false},
         {"an empty folder", {}, false, "", false},
     };
@@ -177,9 +181,9 @@ TEST(ListSession, HeaderClicksAndDoNotSort)
     };
     constexpr int kDoNotSort = 99;
     const std::vector<Step> steps = {
-        {0, true, 0, true, false},          {0, true, 0, false, false},        {1, true, 1, false, true},
-        {2, false, 1, false, true},         {-1, false, 1, false, true},       {kDoNotSort, false, -1, false, true},
-        {1, true, 1, false, false},         {0, true, 0, true, false},
+        {0, true, 0, true, false},  {0, true, 0, false, false},  {1, true, 1, false, true},
+        {2, false, 1, false, true}, {-1, false, 1, false, true}, {kDoNotSort, false, -1, false, true},
+        {1, true, 1, false, false}, {0, true, 0, true, false},
     };
     zarn::RowTable table;
     ListSession session(table, "unused");
@@ -208,7 +212,9 @@ TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
     LoadedSession loaded("reading");
     ListSession& session = loaded.session;
     zarn::RowTable& table = loaded.table;
-    const std::string text = "090\xEF\xBC\x8D" "1234\xEF\xBC\x8D" "5678\n090-1244-0000\nabc";  // full-width hyphens
+    const std::string text = "090\xEF\xBC\x8D"
+                             "1234\xEF\xBC\x8D"
+                             "5678\n090-1244-0000\nabc";  // full-width hyphens
     const std::string wide = zarn::ToCp932("090－1234－5678");
 
     EXPECT_EQ(RebuildFrom(session, text), 3u);
@@ -361,7 +367,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
     struct Case {
         const char* what;
         std::string text;
-        std::optional<bool> answer;  // nullopt: no question set
+        std::optional<bool> answer;                  // nullopt: no question set
         std::optional<zarn::UnmappableLines> asked;  // what the question was told, when asked
         std::optional<std::string> bytes;
     };
@@ -394,8 +400,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
         ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
-                                                 &zarn::UnmappableLines::firstLine,
-                                                 &zarn::UnmappableLines::firstText));
+                                                 &zarn::UnmappableLines::firstLine, &zarn::UnmappableLines::firstText));
     }
 }
 
@@ -480,8 +485,8 @@ TEST(ListSession, ProposedFileNameIsTheDate)
         unsigned month, day;
         const char* name;
     };
-    for (const Case& c : {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"},
-                          Case{999, 1, 1, "09990101.tsv"}}) {
+    for (const Case& c :
+         {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"}, Case{999, 1, 1, "09990101.tsv"}}) {
         EXPECT_EQ(zarn::ProposedTsvFileName(c.year, c.month, c.day), c.name);
     }
 }
