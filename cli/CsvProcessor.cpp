@@ -259,7 +259,15 @@ bool CsvProcessor::ReadInput(Input& in)
     if (FSettings.input != Encoding::Auto) {
         in.mode = FSettings.input == Encoding::Utf8 ? TextMode::Utf8 : TextMode::Cp932;
     } else if (in.seekable) {
-        const std::optional<TextMode> decided = DecideFile(in.fd, in.base + static_cast<std::int64_t>(in.pos));
+        const std::int64_t from = in.base + static_cast<std::int64_t>(in.pos);
+        std::optional<TextMode> decided;
+#ifdef ZARN_CLI_THREADS
+        // A large file is judged in parts by as many threads as will read its records.
+        if (const unsigned parts = Workers(in); parts > 0)
+            decided = DecideFileInParts(in.fd, from, RegularFileSize(in.fd), parts);
+        else
+#endif
+            decided = DecideFile(in.fd, from);
         in.mode = decided.value_or(TextMode::Cp932);
     } else {
         // A pipe: its first window of bytes decides (a terminal: what was typed so far).
