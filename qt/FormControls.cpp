@@ -435,4 +435,3 @@ void TForm1::AttachPopup(QWidget* control, QMenu* popup, std::function<void()> b
     });
     TPopupShortcuts::Install(control, popup, std::move(beforeShow));
 }
-

@@ -44,15 +44,15 @@ void TForm1::V1Click()
     dialog.setNameFilters({WindowText(texts::kSheetFilter) + QStringLiteral(" (") + pattern + QStringLiteral(")"),
                            WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.selectFile(QString::fromStdString(
-        zarn::sheet::ProposedSheetFileName(FSheet->fileName, texts::kSheetFileSuffix)));
+    dialog.selectFile(
+        QString::fromStdString(zarn::sheet::ProposedSheetFileName(FSheet->fileName, texts::kSheetFileSuffix)));
     const QStringList files = RunFileDialog(dialog);
     if (files.isEmpty())
         return;
     const bool saved = SaveResultFile(files.first(), [&] {
         return std::optional<std::string>(zarn::sheet::WithResults(
-            *FSheet, layout, *column,
-            [this](std::string_view cp932) { return FSession->Resolve(cp932); }, texts::kSheetColumnName));
+            *FSheet, layout, *column, [this](std::string_view cp932) { return FSession->Resolve(cp932); },
+            texts::kSheetColumnName));
     });
     if (saved)
         ShowMessage(QString::fromStdString(zarn::sheet::ColumnUsedText(layout, *column)));
