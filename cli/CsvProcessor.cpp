@@ -20,8 +20,9 @@ namespace zarn::cli {
 namespace {
 
 constexpr std::size_t kReadSize = std::size_t{128} << 10;
-// At most about this much of rows made ahead of their turn (see RunInBlocks).
-constexpr std::size_t kRowsInMemory = std::size_t{12} << 20;
+// At most about this much of rows made ahead of their turn (see RunInBlocks): blocks of 100-250 KiB
+// for the usual results, large enough that handing them between the threads costs little.
+constexpr std::size_t kRowsInMemory = std::size_t{24} << 20;
 
 bool IsAscii(std::string_view text)
 {
@@ -428,15 +429,17 @@ bool CsvProcessor::RunInBlocks(Input& in, Rows& rows)
         made->SetField(rows.field);
         workers.push_back(std::move(made));
     }
-    // The rows of every block in the ring wait in memory until their turn: even rows of one-byte
-    // records with the longest result (in quotes, from input that grows threefold in UTF-8) stay
-    // within kRowsInMemory together.
+    // The rows of every block in the ring wait in memory until their turn: even the rows of records of
+    // one byte and a line end, each with the longest result (its delimiter and quotes included), from
+    // input that grows threefold in UTF-8, stay within kRowsInMemory together. Records that get no
+    // result grow at most twofold (a delimiter each).
     std::size_t longest = 0;
     for (const std::string& answer : *rows.answers)
         longest = std::max(longest, answer.size());
     const std::size_t blocks = 2 * std::size_t{workerCount};
+    const std::size_t growth = std::max<std::size_t>(2, (3 + longest + 1 + 1) / 2);
     const std::size_t capacity =
-        std::max<std::size_t>(1, std::min(FBlocks.blockBytes * 8, kRowsInMemory / blocks / (longest + 2 + 3)));
+        std::max<std::size_t>(1, std::min(FBlocks.blockBytes * 8, kRowsInMemory / blocks / growth));
 
     const auto work = [&](unsigned worker, InputBlock& block) {
         Rows& made = *workers[worker];
