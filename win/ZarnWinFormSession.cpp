@@ -44,6 +44,20 @@ void TForm1::LoadDictionaries()
     FSession.Load(FLoaderHost);
 }
 
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession.LastLoad());
+    if (!failures.empty())
+        ShowWarning(Utf8ToWide(failures));
+}
+
+void TForm1::ShowLoadWord()
+{
+    // In the loader's panel, which has room while it holds a text; the next edit takes it away.
+    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoadWordShown = true;
+}
+
 std::wstring TForm1::CautionText() const
 {
     return Cp932ToWide(FSession.Caution());
@@ -75,6 +89,10 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RichEdit1LinesChange()
 {
+    if (FLoadWordShown) {
+        FLoadWordShown = false;
+        FLoaderHost.SetStatusText({});
+    }
     const EditorState* before = FSwap.Before();
     // A change the window cannot place (the whole text set, or the first one): every row again.
     if (before == nullptr || !ApplyEditedLines(*before))
@@ -163,8 +181,17 @@ void TForm1::N1Click()
 void TForm1::N3Click()
 {
     FSession.ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change();
+        throw;
+    }
     RichEdit1Change();
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 std::wstring TForm1::LenientOfferText() const

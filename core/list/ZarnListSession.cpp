@@ -1,5 +1,6 @@
 #include "ZarnListSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -56,18 +57,20 @@ std::string ProposedSummaryFileName(int year, unsigned month, unsigned day)
     return name;
 }
 
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8)
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const SaveEncodingQuestion& saveEncoding)
 {
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
-    // offered as UTF-8 instead, so nothing the user typed is lost.
+    // offered as UTF-8 instead, so nothing the user typed is lost unless the user chooses so.
     const UnmappableLines unmappable = FindUnmappable(rows);
     if (unmappable.count == 0) {
         return FormatRowsTsv(rows);
     }
-    if (!saveAsUtf8 || !saveAsUtf8(unmappable)) {
-        return std::nullopt;
+    switch (saveEncoding ? saveEncoding(unmappable) : SaveEncodingChoice::Cancel) {
+        case SaveEncodingChoice::Utf8: return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+        case SaveEncodingChoice::ShiftJisLossy: return FormatRowsTsv(rows);
+        case SaveEncodingChoice::Cancel: break;
     }
-    return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+    return std::nullopt;
 }
 
 std::string SummaryTsvBytes(const Summary& summary)
@@ -79,8 +82,9 @@ ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
     : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
 {}
 
-void ListSession::Load(WindowLoaderHost& host)
+const LoadReport& ListSession::Load(WindowLoaderHost& host)
 {
+    FLastLoad = {};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
     host.ForgetDataSets();
@@ -92,7 +96,8 @@ void ListSession::Load(WindowLoaderHost& host)
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
     });
-    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FLastLoad = LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    return FLastLoad;
 }
 
 std::string ListSession::Caution() const
@@ -217,7 +222,25 @@ bool ListSession::ClickColumn(int column)
 
 std::optional<std::string> ListSession::ExportBytes()
 {
-    return TsvExportBytes(FTable.Rows(), questions.saveAsUtf8);
+    return TsvExportBytes(FTable.Rows(), questions.saveEncoding);
+}
+
+std::string ListSession::CopyText(std::vector<std::size_t> places)
+{
+    const std::vector<ResultRow>& shown = FTable.Rows();
+    if (places.empty()) {
+        return FormatRowsTsvUtf8(shown);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<ResultRow> chosen;
+    chosen.reserve(places.size());
+    for (const std::size_t place : places) {
+        if (place < shown.size()) {
+            chosen.push_back(shown[place]);
+        }
+    }
+    return FormatRowsTsvUtf8(chosen);
 }
 
 std::string ListSession::SummaryExportBytes() const

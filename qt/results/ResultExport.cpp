@@ -110,8 +110,8 @@ void TSaveDialog::accept()
 
 QString ProposedTsvFileName(const QDate& date)
 {
-    return QString::fromStdString(zarn::ProposedTsvFileName(date.year(), static_cast<unsigned>(date.month()),
-                                                            static_cast<unsigned>(date.day())));
+    return QString::fromStdString(
+        zarn::ProposedTsvFileName(date.year(), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day())));
 }
 
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
@@ -125,17 +125,22 @@ QString ProposedSummaryFileName(const QDate& date)
                                                                 static_cast<unsigned>(date.day())));
 }
 
-bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines)
+zarn::SaveEncodingChoice UserChoosesSaveEncoding(QWidget* parent, const zarn::UnmappableLines& lines)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)), QMessageBox::Yes | QMessageBox::Cancel,
-                    parent);
+                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
     box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
+    box.button(QMessageBox::No)->setText(WindowText(texts::kSaveAsShiftJisLossy));
     box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Yes;
+    switch (box.exec()) {
+        case QMessageBox::Yes: return zarn::SaveEncodingChoice::Utf8;
+        case QMessageBox::No: return zarn::SaveEncodingChoice::ShiftJisLossy;
+        default: return zarn::SaveEncodingChoice::Cancel;
+    }
 }
 
 bool SaveResultFile(const QString& path, const std::function<std::optional<std::string>()>& bytes)
@@ -173,6 +178,6 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
 {
     return SaveResultFile(path, [&rows, parent] {
         return zarn::TsvExportBytes(
-            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesUtf8(parent, lines); });
+            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesSaveEncoding(parent, lines); });
     });
 }
