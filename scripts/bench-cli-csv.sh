@@ -45,7 +45,7 @@ median() {
 }
 lines=$(median lines 2)
 lenient=$(median lenient-lines 2)
-printf "%-52s %9s %9s %9s\n" "command" "wall ms" "cpu ms" "x lines"
+printf "%9s %9s %9s  %s\n" "wall ms" "cpu ms" "x lines" "command"
 for key in wc lines lenient-lines csv lenient-csv csv-utf8 csv-summary; do
   case $key in
     wc) label="wc -l" ;; lines) label="zarn_tel_cli (line mode)" ;; lenient-lines) label="zarn_tel_cli --lenient" ;;
@@ -55,7 +55,7 @@ for key in wc lines lenient-lines csv lenient-csv csv-utf8 csv-summary; do
   base=$lines
   [ "$key" = lenient-csv ] && base=$lenient
   awk -v l="$label" -v w="$(median "$key" 2)" -v c="$(median "$key" 3)" -v b="$base" \
-    'BEGIN { printf "%-52s %9.1f %9.1f %8.2fx\n", l, w / 1e3, c / 1e3, w / b }'
+    'BEGIN { printf "%9.1f %9.1f %8.2fx  %s\n", w / 1e3, c / 1e3, w / b, l }'
 done
 kb=$(/usr/bin/time -v "$cli" --csv --field 電話番号 < "$file" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {print $2}')
 awk -v kb="$kb" 'BEGIN { printf "peak memory of --csv: %.1f MB\n", kb / 1024 }'
