@@ -301,8 +301,7 @@ int Main(int argc, char** argv)
     std::string error;
     const auto options = ParseCommandLine(argc, argv, error);
     if (!options) {
-        Complain(error);
-        WriteText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
+        WriteText(stderr, zarn::UsageErrorText(kProgram, error));
         return kExitUsage;
     }
     if (!DescriptorIsOpen(kStandardOutput)) {

@@ -38,11 +38,6 @@ bool LostItsZero(std::string_view raw)
     return raw.size() == 10 && (raw[0] == '7' || raw[0] == '8' || raw[0] == '9') && raw[1] == '0';
 }
 
-constexpr bool IsTrail(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // The kind of the double-byte character lead, trail; a full-width digit also gives its ASCII digit.
 Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 {
@@ -129,7 +124,7 @@ bool LenientReader::Feed(std::string_view cp932)
         const unsigned char lead = FLead;
         FLead = 0;
         char digit = 0;
-        if (IsTrail(*p)) {
+        if (IsCp932Trail(*p)) {
             const Kind kind = PairKind(lead, *p, digit);
             ++p;
             take(kind, digit);
@@ -157,7 +152,7 @@ bool LenientReader::Feed(std::string_view cp932)
                 FLead = b;
                 break;
             }
-            if (IsTrail(p[1])) {
+            if (IsCp932Trail(p[1])) {
                 kind = PairKind(b, p[1], digit);
                 ++p;
             } else {
