@@ -30,6 +30,10 @@ struct InputBlock {
     std::uint64_t lines = 0;
     std::uint64_t replaced = 0;
     std::uint64_t firstReplacedLine = 0;
+    // The column mode's records (a record can take several lines), and its malformed records: record and
+    // line of each, in pairs, counted in this block.
+    std::uint64_t records = 0;
+    std::vector<std::uint64_t> malformed;
 
     std::exception_ptr failure;  // a worker's exception, thrown again where the block is taken
 };

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "BlockList.h"
 #include "CliOptions.h"
+#include "CsvProcessor.h"
 #include "InputFile.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
@@ -41,10 +43,18 @@ class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
     std::vector<std::string> dates;  // of the data sets read completely
+    // With --list-blocks: the dictionary being filled, and which plug-in stored each key.
+    const TZarnTreeArrayString* dict = nullptr;
+    BlockList blocks;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
-    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
+    void DataSetRead(const zarn::DataSetInfo& info) override
+    {
+        dates.push_back(info.date);
+        if (dict != nullptr)
+            blocks.DataSetRead(*dict, info.date);
+    }
 };
 
 void Complain(const std::string& message)
@@ -140,6 +150,81 @@ void OfferLenient(std::uint64_t lines)
     Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
 }
 
+// --list-blocks: key, carrier and date, one row each, in key order.
+int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, CliHost& host, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    try {
+        for (const BlockList::Row& row : host.blocks.Rows(dict)) {
+            sink.Append(row.key.data(), row.key.size());
+            sink.Put('\t');
+            AppendCoreText(sink, row.carrier, options.output);
+            sink.Put('\t');
+            sink.Append(row.date.data(), row.date.size());
+            sink.Append(newline.data(), newline.size());
+        }
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The column mode (--csv, --tsv): records with their results (or the summary) for every input, in
+// order; the exit status.
+int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+{
+    std::vector<std::string> inputs = options.files;
+    if (inputs.empty())
+        inputs.emplace_back("-");
+    CsvProcessor::Settings settings;
+    settings.columns = options.columns;
+    settings.input = options.input;
+    if (options.outputNamed)
+        settings.output = options.output;
+    settings.reading = options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    settings.offerLenient = !options.lenient && IsTerminal(kStandardError);
+    CsvProcessor processor(dict, settings, sink, [&](const std::string& message) {
+        sink.Flush();  // what was written so far comes before the message
+        Complain(message);
+    });
+    zarn::CarrierTally tally;
+    if (options.summary)
+        processor.CountInto(&tally);
+    int status = kExitOk;
+    try {
+        for (const std::string& input : inputs) {
+            const bool standardInput = input == "-";
+            const std::string name = standardInput ? "standard input" : input;
+            const int fd = standardInput ? 0 : OpenInputFile(input);
+            if (fd < 0) {
+                const int error = errno;
+                Complain("cannot open " + name + ": " + std::strerror(error));
+                status = kExitUnreadable;
+                continue;
+            }
+            if (SameRegularFile(fd, kStandardOutput)) {
+                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+                status = kExitUnreadable;
+            } else if (!processor.Process(fd, name)) {
+                status = kExitUnreadable;
+            }
+            if (!standardInput)
+                CloseInputFile(fd);
+        }
+        if (options.summary)
+            AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    WarnOfReplacements(processor.Replaced());
+    OfferLenient(processor.LenientWouldAdd());
+    return status;
+}
+
 // Rows (or the summary) for every input, in order; the exit status.
 int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
 {
@@ -180,6 +265,8 @@ int Run(const CliOptions& options)
     const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
     CliHost host;
+    if (options.listBlocks)
+        host.dict = &dict;
     const zarn::LoadReport plugins = LoadPlugins(dllDir, dict, host);
     // Without a single plug-in every result would be empty: a script must not take that for success.
     const bool noPlugins = plugins.loaded == 0;
@@ -193,8 +280,14 @@ int Run(const CliOptions& options)
         status = WriteInfoPage(options, host, dllDir, sink);
         if (status == kExitOk && noPlugins)
             return kExitNoPlugins;
+    } else if (options.listBlocks) {
+        status = WriteBlockList(options, dict, host, sink);
+        if (status == kExitOk && noPlugins)
+            return kExitNoPlugins;
     } else if (noPlugins) {
         return kExitNoPlugins;
+    } else if (options.columns.delimiter != 0) {
+        status = ProcessSpreadsheets(options, dict, sink);
     } else {
         status = ProcessInputs(options, dict, sink);
     }

@@ -160,6 +160,8 @@ void TForm1::CreateActions()
     N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
     S1->setShortcutContext(Qt::WidgetShortcut);
+    V1 = NewItem("V1", texts::kSaveSheet, none, -1);
+    V1->setEnabled(false);
 
     N1 = NewItem("N1", texts::kUnsorted, none, -1);
     N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
@@ -184,6 +186,7 @@ void TForm1::CreateActions()
     ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
     ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
     ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(V1, &QAction::triggered, this, &TForm1::V1Click);
     ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
     ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyListSelection);
     ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
@@ -208,7 +211,7 @@ void TForm1::CreateMenus()
     N6->addActions({N7, N20, N24, N21});
     N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
     N2->setObjectName(QStringLiteral("N2"));
-    N2->addActions({N3, N13, N5, S1});
+    N2->addActions({N3, N13, N5, S1, V1});
     ConnectGuarded(N2, &QMenu::aboutToShow, this, &TForm1::N2Click);
 
     // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "WinColumnQuestion.h"
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnError.h"
@@ -48,6 +49,7 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
         return AskSaveAsUtf8(lines) ? zarn::SaveEncodingChoice::Utf8 : zarn::SaveEncodingChoice::Cancel;
     };
+    AskPhoneColumn = [this](const std::vector<std::wstring>& names) { return AskColumnInDialog(FHandle, names); };
     AskToLoadNotText = [this](const std::wstring& question) {
         return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;

@@ -10,6 +10,8 @@
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
 //                              copying results or the summary
+//   ZarnWinFormSheetSave.cpp   the save of an opened spreadsheet file with its results, and the question
+//                              of its phone column
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,7 @@
 #include "ZarnListSession.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
+#include "ZarnSheetSave.h"
 #include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 
@@ -72,6 +76,7 @@ enum CommandId : UINT {
     // Sorting from the keyboard: result popup items that sort as a header click does.
     ID_N18,  // result popup: 結果で並び替え
     ID_N19,  // result popup: 電話番号で並び替え
+    ID_V1,  // ﾂｰﾙ > 読み込んだﾌｧｲﾙに結果の列を加えて保存(&V)... (while the list came from a .csv/.tsv file)
 };
 
 struct TForm1Options {
@@ -146,6 +151,9 @@ public:
     void SaveResults(const std::wstring& path);
     // On the summary page the save command writes the summary (code page 932) to path.
     void SaveSummary(const std::wstring& path);
+    // The opened or dropped .csv/.tsv file written back with the results as a last column, the column
+    // used said (ZarnWinFormSheetSave.cpp).
+    void V1Click();
     // The summary page is the one shown: the save command writes the summary, and says so.
     bool SummaryShown() const;
 
@@ -162,6 +170,9 @@ public:
     // Asks before a file that is mostly not text is loaded (the question names it; Yes and No); true for
     // yes. Tests replace it.
     std::function<bool(const std::wstring&)> AskToLoadNotText;
+    // Asks which column holds the telephone numbers, from the columns' names: its index, or none when
+    // cancelled. Tests replace it.
+    std::function<std::optional<std::size_t>(const std::vector<std::wstring>&)> AskPhoneColumn;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
@@ -314,6 +325,8 @@ private:
     zarn::RowTable FTable;  // the rows the list view shows
     // The dictionary, the rows (FTable), the sort state and the reading.
     zarn::ListSession FSession{FTable, FOptions.pluginDir};
+    // The .csv/.tsv file the editor's text was last opened or dropped from, as its bytes were then.
+    std::optional<zarn::sheet::OpenedSheet> FSheet;
     // The information page, progress bar, status texts and wait cursor of a load.
     WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
                               [this] { SizeStatusParts(); }};

@@ -48,6 +48,7 @@ void TForm1::Command(UINT id)
         case ID_N17: CopySummary(); break;
         case ID_N18: ListView1ColumnClick(0); break;
         case ID_N19: ListView1ColumnClick(1); break;
+        case ID_V1: V1Click(); break;
         default: break;
     }
 }
@@ -117,6 +118,7 @@ void TForm1::N2Click()
     const bool saves = resultsShown || SummaryShown();
     EnableMenuItem(FToolsMenu, ID_S1, MF_BYCOMMAND | (saves ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(FToolsMenu, ID_N5, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(FToolsMenu, ID_V1, MF_BYCOMMAND | (FSheet ? MF_ENABLED : MF_GRAYED));
 }
 
 void TForm1::PopupMenu2Popup()

@@ -163,6 +163,7 @@ void TForm1::CreateMenus()
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
     item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    item(FToolsMenu, ID_V1, texts::kSaveSheet, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N15, texts::kLenientReading, nullptr, kNoImage);
     submenu(MainMenu1, FToolsMenu, texts::kToolsMenu);

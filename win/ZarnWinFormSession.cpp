@@ -237,6 +237,12 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
     if (!MayLoadAsText(path, bytes, AskToLoadNotText))
         return;
+    // A spreadsheet file is kept as it came, for the save that writes it back with the results.
+    const std::string name = WideToUtf8(std::filesystem::path(path).filename().wstring());
+    if (const char delimiter = zarn::sheet::DelimiterOfFileName(name); delimiter != 0)
+        FSheet = zarn::sheet::OpenedSheet{bytes, delimiter, name};
+    else
+        FSheet.reset();
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         const zarn::BusyScope busy(FLoaderHost);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -553,6 +554,56 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     const Result exported = Run({"--info", "--output-encoding", "cp932", "--crlf"});
     EXPECT_EQ(exported.out.substr(0, 24),
               "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+// The column mode end to end: a Shift-JIS Excel file by its header's name (given in UTF-8 on the command
+// line), a UTF-8 file with its byte-order mark, a malformed record named with the others done, a missing
+// column refused.
+TEST_F(CliTest, SpreadsheetRecordsGetTheirResultAsALastField)
+{
+    const std::string sjis =
+        zarn::ToCp932("氏名,電話番号\r\n\"山田, 太郎\",090-1001-2345\r\n\"メモ\r\n二行\",0901\r\n");
+    const std::string sjisFile = Write("excel.csv", sjis);
+    Result result = Run({"--csv", "--field", "電話番号", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, zarn::ToCp932("氏名,電話番号,事業者\r\n\"山田, 太郎\",090-1001-2345,ﾄﾞｺﾓ四国\r\n"
+                                        "\"メモ\r\n二行\",0901,特定できません\r\n"));
+
+    result = Run({"--tsv", "--field", "2", "--output-encoding", "utf-8"}, Piped("\xEF\xBB\xBF"
+                                                                                "a\t07050012345\nb\n"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF"
+                          "a\t07050012345\t鷹山(PHS)\nb\t\n");
+
+    result = Run({"--csv", "--field", "2"}, Piped("1,0901\n2,\"0901\n3,0901"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "1,0901,特定できません\n2,\"0901\n3,0901,特定できません");
+    EXPECT_NE(result.err.find("record 2 (line 2)"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "tel", sjisFile});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("no column named 'tel'"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "電話番号", "--summary", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "ﾄﾞｺﾓ四国\t1\t50.0%");
+}
+
+TEST_F(CliTest, ListBlocksWritesEveryKeyWithItsCarrierAndDate)
+{
+    const Result result = Run({"--list-blocks"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream in(result.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "070500\t鷹山(PHS)\t2005/08/24"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "090100\tﾄﾞｺﾓ四国\t2005/09/03"), rows.end());
+    const Result cp932 = Run({"--list-blocks", "--output-encoding", "cp932", "--crlf"});
+    EXPECT_NE(cp932.out.find(zarn::ToCp932("070500\t鷹山(PHS)\t2005/08/24\r\n")), std::string::npos);
 }
 
 TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo)

@@ -603,6 +603,65 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(fs::exists(folder.wstring() + L".zarn-tmp"));
 }
 
+// An opened spreadsheet file is written back with its results: the phone column found (an ID column
+// before it), the column used said, the command there only while the list came from a .csv/.tsv file;
+// without a column of numbers the window asks.
+TEST_F(WinForm, AnOpenedSheetIsSavedBackWithItsResults)
+{
+    StartAndLoad();
+    const fs::path sheet = fs::path(ZARN_SCRATCH_DIR) / L"顧客.csv";
+    {
+        std::ofstream out(sheet, std::ios::binary);
+        out << zarn::ToCp932("ID,氏名,電話番号\r\n0000012345,\"山田, 太郎\",090-1234-5678\r\n0000012346,佐藤,abc\r\n");
+    }
+    OpenPopup(form->ToolsMenu());
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+    form->RichEditDD1Drop({sheet.wstring()});
+    Pump();
+    OpenPopup(form->ToolsMenu());
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+
+    const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"顧客-結果.csv";
+    std::wstring proposed;
+    form->RunFileDialog = [&](OPENFILENAMEW& dialog, bool save) {
+        EXPECT_TRUE(save);
+        proposed = dialog.lpstrFile;
+        lstrcpynW(dialog.lpstrFile, target.wstring().c_str(), static_cast<int>(dialog.nMaxFile));
+        return true;
+    };
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_V1, 0);
+    EXPECT_EQ(proposed, L"顧客_事業者.csv");
+    EXPECT_EQ(FileBytes(target), zarn::ToCp932("ID,氏名,電話番号,事業者\r\n0000012345,\"山田, 太郎\",090-1234-5678,"
+                                               "ﾂｰｶｰｾﾙﾗｰ東京\r\n0000012346,佐藤,abc,\r\n"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"「電話番号」(3 列目) を電話番号の列として、結果の列を加えました。");
+
+    const fs::path tsv = fs::path(ZARN_SCRATCH_DIR) / L"t.tsv";
+    {
+        std::ofstream out(tsv, std::ios::binary);
+        out << "a\tb\nx\ty\n";
+    }
+    form->RichEditDD1Drop({tsv.wstring()});
+    std::vector<std::wstring> asked;
+    form->AskPhoneColumn = [&](const std::vector<std::wstring>& names) {
+        asked = names;
+        return std::optional<std::size_t>();
+    };
+    proposed.clear();
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_V1, 0);
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_TRUE(proposed.empty()) << "cancelled: no dialog";
+
+    const fs::path list = fs::path(ZARN_SCRATCH_DIR) / L"list.txt";
+    {
+        std::ofstream out(list, std::ios::binary);
+        out << "09012345678\n";
+    }
+    form->RichEditDD1Drop({list.wstring()});
+    OpenPopup(form->ToolsMenu());
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+}
+
 // A line that Shift-JIS cannot hold: the save asks, writes UTF-8 when the answer is yes, and nothing
 // (an old file stays as it was) when it is no.
 TEST_F(WinForm, SaveOffersUtf8WhenShiftJisCannotHoldALine)
