@@ -17,7 +17,8 @@ namespace {
 // line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
 // in pieces at its end takes about 60 us per line, and a fifth of a second is kept as a margin for
 // making it and for the rich edit's own undo, which a small edit keeps.
-bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind, std::size_t insertedLines)
+bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind,
+                         std::size_t insertedLines)
 {
     const double itself = static_cast<double>(selectedLines) * static_cast<double>(lines) * 0.19 +
                           static_cast<double>(insertedLines) * (static_cast<double>(linesBehind) * 0.05 + 100.0);
@@ -194,6 +195,16 @@ void EditorSwap::EditorChanged()
             FEditBeforeKnown = false;
     });
     FHost.EditorTextChanged();
+}
+
+bool EditorSwap::CanUndo() const
+{
+    return FReplacedEditor != nullptr || SendMessageW(FHost.CurrentEditor(), EM_CANUNDO, 0, 0) != 0;
+}
+
+bool EditorSwap::CanRedo() const
+{
+    return FRedoEditor != nullptr || SendMessageW(FHost.CurrentEditor(), EM_CANREDO, 0, 0) != 0;
 }
 
 void EditorSwap::NoteEditorState()

@@ -60,6 +60,10 @@ public:
 
     // The editor before the edit being made; null when it is not known (no editing message runs).
     const EditorState* Before() const { return FEditBeforeKnown ? &FEditBefore : nullptr; }
+    // Whether an undo (a redo) of the current editor would change its text: its own history, or the
+    // editor a large replacement took over from (gave way to) kept hidden.
+    bool CanUndo() const;
+    bool CanRedo() const;
     // Whether editor is kept, hidden, for an undo or a redo.
     bool Keeps(HWND editor) const { return editor == FReplacedEditor || editor == FRedoEditor; }
 

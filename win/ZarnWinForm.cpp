@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "WinQuestions.h"
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnCaution.h"
@@ -37,13 +39,8 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
-    AskSaveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
-        return MessageBoxW(FHandle, Utf8ToWide(zarn::ShiftJisQuestionText(lines)).c_str(),
-                           WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
-    };
-    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
-        return AskSaveAsUtf8(lines) ? zarn::SaveEncodingChoice::Utf8 : zarn::SaveEncodingChoice::Cancel;
-    };
+    AskSaveEncoding = [this](const zarn::UnmappableLines& lines) { return ShiftJisSaveQuestion(FHandle, lines); };
+    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) { return AskSaveEncoding(lines); };
     AskToLoadNotText = [this](const std::wstring& question) {
         return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -96,7 +93,8 @@ void TForm1::Show(int showCommand)
 {
     // FormShow: open under the mouse (wholly on its monitor), then post the deferred first load.
     PlaceUnderMouse();
-    ShowWindow(FHandle, showCommand);
+    const bool normal = showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW;
+    ShowWindow(FHandle, FOpenMaximized && normal ? SW_SHOWMAXIMIZED : showCommand);
     UpdateWindow(FHandle);
     // The user types at once: the caret in the editor, the untouched placeholder selected.
     SetFocus(FEditor);
@@ -174,9 +172,13 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_MOUSEMOVE:
         case WM_LBUTTONUP: SplitterMouse(msg, lParam); return 0;
         case WM_SETFOCUS: SetFocus(FEditor); return 0;
-        case WM_CLOSE: DestroyWindow(FHandle); return 0;
+        case WM_CLOSE:
+            // FormClose: the next start opens at this size.
+            RememberWindowSize();
+            DestroyWindow(FHandle);
+            return 0;
         case WM_DESTROY:
-            // FormClose: the program ends with its window.
+            // The program ends with its window.
             FHandle = nullptr;
             PostQuitMessage(0);
             return 0;
@@ -358,6 +360,9 @@ void TForm1::FormResize()
     SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
     SendMessageW(StatusBar1, WM_SIZE, 0, 0);
     SizeStatusParts();
+    // The status bar paints only what it thinks changed: the size grip of the old width would stay
+    // painted in the middle of the bar.
+    InvalidateRect(StatusBar1, nullptr, TRUE);
     RECT bar{}, status{};
     GetWindowRect(ToolBar1, &bar);
     GetWindowRect(StatusBar1, &status);
@@ -385,8 +390,38 @@ void TForm1::FormResize()
                  cautionHeight - 2, SWP_NOCOPYBITS);
     InvalidateRect(FCaution, nullptr, TRUE);
     InvalidateRect(FCaution2, nullptr, TRUE);
+    ShareColumnWidths(ListView1);
+    ShareColumnWidths(ListView2);
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
+}
+
+void TForm1::ShareColumnWidths(HWND list)
+{
+    // The columns fill the list's width in the shares they have now: the first ones' shares at start,
+    // and whatever the user made of them by dragging a header's divider.
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = client.right - client.left;
+    HWND header = ListView_GetHeader(list);
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    if (width <= 0 || columns <= 0)
+        return;
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int column = 0; column < columns; ++column)
+        total += widths[static_cast<std::size_t>(column)] = std::max(1, ListView_GetColumnWidth(list, column));
+    if (total == width)
+        return;
+    int given = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int share =
+            column + 1 == columns
+                ? width - given
+                : static_cast<int>(static_cast<long long>(widths[static_cast<std::size_t>(column)]) * width / total);
+        ListView_SetColumnWidth(list, column, std::max(0, share));
+        given += share;
+    }
 }
 
 void TForm1::ShowPage(int index)

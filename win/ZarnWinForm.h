@@ -37,6 +37,7 @@
 #include "ZarnListSession.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
+#include "ZarnSaveQuestion.h"
 #include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 
@@ -70,6 +71,11 @@ enum CommandId : UINT {
     // Sorting from the keyboard: result popup items that sort as a header click does.
     ID_N18,  // result popup: 結果で並び替え
     ID_N19,  // result popup: 電話番号で並び替え
+    // The usual places and keys beyond the classic menus.
+    ID_N20,  // ﾌｧｲﾙ > 結果をﾌｧｲﾙに保存する(&S)... (Ctrl+S), the same command as ﾂｰﾙ's
+    ID_N21,  // ﾌｧｲﾙ > 終了(&X) (Alt+F4, Ctrl+Q)
+    ID_N22,  // editor popup: 元に戻す(&U)
+    ID_N23,  // editor popup: やり直し(&R)
 };
 
 struct TForm1Options {
@@ -102,6 +108,7 @@ public:
     HWND Caution() const { return FCaution; }
     HWND SummaryCaution() const { return FCaution2; }
     HMENU MainMenu() const { return MainMenu1; }
+    HMENU FileMenu() const { return FFileMenu; }
     HMENU ToolsMenu() const { return FToolsMenu; }
     HMENU ResultPopup() const { return PopupMenu1; }
     HMENU EditorPopup() const { return PopupMenu2; }
@@ -135,6 +142,8 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void CopyResults();
+    // The result list's popup copy and Ctrl+C in the list: the selected rows, or every row without a selection.
+    void CopyListSelection();
     // The summary page's rows as the clipboard's Unicode text: result TAB count TAB share CR LF per row.
     void CopySummary();
     void SaveResults(const std::wstring& path);
@@ -147,10 +156,10 @@ public:
     std::function<void(const std::wstring&)> ShowMessage;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
-    // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (zarn::
-    // ShiftJisQuestionText naming the first such line and their number, Yes and No); true for yes.
-    // Tests replace it.
-    std::function<bool(const zarn::UnmappableLines&)> AskSaveAsUtf8;
+    // Asks how the results, which Shift-JIS cannot hold, are saved (zarn::ShiftJisQuestionText naming the
+    // first such line and their number): UTF-8, Shift-JIS with '?' for what it lacks, or not at all (the
+    // three buttons of ShiftJisSaveQuestion). Tests replace it.
+    std::function<zarn::SaveEncodingChoice(const zarn::UnmappableLines&)> AskSaveEncoding;
     // Asks before a file that is mostly not text is loaded (the question names it; Yes and No); true for
     // yes. Tests replace it.
     std::function<bool(const std::wstring&)> AskToLoadNotText;
@@ -196,6 +205,10 @@ private:
     // The editor's share of the width, from the last run (187 pixels of the first size at first).
     void RestoreEditorShare();
     void RememberEditorShare();
+    // The window's size (of its normal, not maximised, frame) and whether it was maximised: written when
+    // it closes, the next start opens so (within the work area and the smallest size).
+    void RememberWindowSize();
+    bool FOpenMaximized = false;
     // The editor's width in a client area clientWidth wide, by its share.
     int EditorWidth(int clientWidth) const;
     // The splitter dragged to x: the editor's share follows.
@@ -206,6 +219,8 @@ private:
     void SummaryCell(NMLVDISPINFOW& info);
     void ReportError(const std::wstring& text);
     void FormResize();
+    // The list's columns share its width in the proportions they have.
+    static void ShareColumnWidths(HWND list);
     void ShowPage(int index);
     void RefreshList();
     void UpdateSortArrows();
@@ -284,6 +299,7 @@ private:
     HWND StatusBar1 = nullptr;
     HWND ProgressBar1 = nullptr;
     HMENU MainMenu1 = nullptr;
+    HMENU FFileMenu = nullptr;
     HMENU FToolsMenu = nullptr;
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
@@ -308,9 +324,10 @@ private:
     // The information page, progress bar, status texts and wait cursor of a load.
     WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
                               [this] { SizeStatusParts(); }};
-    EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
-    zarn::Summary FSummary;  // the summary page's rows, made again with the list
-    std::wstring FCellText;  // the text of the cell the list asked for last
+    EditorSwap FSwap{*this};   // the large-replacement editor swap and the state before each edit
+    zarn::Summary FSummary;    // the summary page's rows, made again with the list
+    std::wstring FCellText;    // the text of the cell the list asked for last
+    std::wstring FListFolder;  // the folder of the list opened last: where the file dialogs start
 };
 
 }  // namespace zarn::win

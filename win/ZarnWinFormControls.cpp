@@ -112,6 +112,8 @@ void TForm1::FormCreate()
     RestoreEditorShare();
     ShowPage(0);
     FormResize();
+    // The counts stand in the status bar from the start, not only after the first edit.
+    RefreshList();
 }
 
 void TForm1::CreateWindowFont()
@@ -155,16 +157,20 @@ void TForm1::CreateMenus()
 
     // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
     MainMenu1 = CreateMenu();
-    HMENU fileMenu = CreatePopupMenu();
-    item(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
-    submenu(MainMenu1, fileMenu, texts::kFileMenu);
+    // ﾌｧｲﾙ also holds the save and the end of the program, where people look for them.
+    FFileMenu = CreatePopupMenu();
+    item(FFileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
+    item(FFileMenu, ID_N20, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    AddSeparator(FFileMenu);
+    item(FFileMenu, ID_N21, texts::kExit, L"Ctrl+Q", kNoImage);
+    submenu(MainMenu1, FFileMenu, texts::kFileMenu);
     FToolsMenu = CreatePopupMenu();
     item(FToolsMenu, ID_N3, texts::kReloadDictionaries, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
     item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
     AddSeparator(FToolsMenu);
-    item(FToolsMenu, ID_N15, texts::kLenientReading, nullptr, kNoImage);
+    item(FToolsMenu, ID_N15, texts::kLenientReadingItem, nullptr, kNoImage);
     submenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
@@ -177,6 +183,9 @@ void TForm1::CreateMenus()
 
     // PopupMenu2 of the editor.
     PopupMenu2 = CreatePopupMenu();
+    item(PopupMenu2, ID_N22, texts::kUndo, L"Ctrl+Z", kNoImage);
+    item(PopupMenu2, ID_N23, texts::kRedo, L"Ctrl+Y", kNoImage);
+    AddSeparator(PopupMenu2);
     item(PopupMenu2, ID_N8, texts::kCut, L"Ctrl+X", kImageCut);
     item(PopupMenu2, ID_N9, texts::kCopy, L"Ctrl+C", kImageCopy);
     item(PopupMenu2, ID_P1, texts::kPaste, L"Ctrl+V", kImagePaste);

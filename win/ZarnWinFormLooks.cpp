@@ -53,8 +53,7 @@ void TForm1::SizeStatusParts()
     // Panel 0 holds the whole counts where the window is wide enough, else what the reading and the offer
     // leave, but never less than its old width, where the progress bar also stands.
     const int room = static_cast<int>(client.right) - reading - offerWidth;
-    const int counts =
-        std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
+    const int counts = std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
     const int loader = shows(1) ? std::max(0, room - counts) : 0;
     int parts[4] = {counts, counts + loader, counts + loader + reading, -1};
     SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));

@@ -12,6 +12,7 @@
 #include "WinText.h"
 #include "ZarnCaution.h"
 #include "ZarnLenient.h"
+#include "ZarnOpenProblem.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
@@ -39,6 +40,8 @@ void TForm1::LoadDictionaries()
     const AtExit showCaution([this] {
         SetWindowTextW(FCaution, CautionText().c_str());
         SetWindowTextW(FCaution2, CautionText().c_str());
+        FormResize();
+        RefreshList();
     });
     FSession.Load(FLoaderHost);
 }
@@ -121,8 +124,8 @@ bool TForm1::ReplaceEditedRows(const EditorState& before, const LinesAround& aro
         !(reachesEnd || before.lines == oldRows || before.lines == oldRows + 1))
         return false;
     const std::size_t lastOld = lastNew + before.lines - lines;
-    const std::optional<zarn::LineChange> change = FSession.PlanLineEdit(
-        first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
+    const std::optional<zarn::LineChange> change =
+        FSession.PlanLineEdit(first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
     if (!change)
         return false;
     // The added lines are the first change->added lines of the text read.
@@ -202,7 +205,9 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     const std::wstring& path = filelist.front();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
+        const zarn::OpenPathProblem problem =
+            attributes == INVALID_FILE_ATTRIBUTES ? zarn::OpenPathProblem::Missing : zarn::OpenPathProblem::NotAFile;
+        ShowMessage(Utf8ToWide(zarn::OpenProblemText(WideToUtf8(path), problem)));
         return;
     }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
@@ -222,9 +227,18 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         SendMessageW(FEditor, EM_SETSEL, 0, 0);
         SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
     }
+    // The open and save dialogs start where this list came from.
+    FListFolder = std::filesystem::path(path).parent_path().wstring();
+    std::wstring said;
     if (nuls > 0)
-        ShowMessage(Quoted(path) + WideText(texts::kNulsReplacedHead) + std::to_wstring(nuls) +
-                    WideText(texts::kNulsReplacedTail));
+        said = Quoted(path) + WideText(texts::kNulsReplacedHead) + std::to_wstring(nuls) +
+               WideText(texts::kNulsReplacedTail);
+    // A drop of several files loads the first: the others are named by their number, never left unsaid.
+    const std::string ignored = zarn::DropIgnoredText(filelist.size() - 1);
+    if (!ignored.empty())
+        said += (said.empty() ? L"" : L"\n") + Utf8ToWide(ignored);
+    if (!said.empty())
+        ShowMessage(said);
 }
 
 void TForm1::SaveResults(const std::wstring& path)
@@ -245,6 +259,23 @@ void TForm1::CopyResults()
     const AtExit end([this] { FLoaderHost.EndBusy(); });
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows())));
+}
+
+void TForm1::CopyListSelection()
+{
+    // The rows selected in the list, in the order shown; every row where none is selected.
+    std::vector<zarn::ResultRow> selected;
+    const std::vector<zarn::ResultRow>& rows = FTable.Rows();
+    for (int at = ListView_GetNextItem(ListView1, -1, LVNI_SELECTED); at >= 0;
+         at = ListView_GetNextItem(ListView1, at, LVNI_SELECTED)) {
+        if (static_cast<std::size_t>(at) < rows.size())
+            selected.push_back(rows[static_cast<std::size_t>(at)]);
+    }
+    if (selected.empty()) {
+        CopyResults();
+        return;
+    }
+    CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(selected)));
 }
 
 void TForm1::CopySummary()

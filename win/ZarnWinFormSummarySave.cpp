@@ -2,6 +2,8 @@
 // item and the tool button's hint say which of the two a click saves.
 #include "ZarnWinForm.h"
 
+#include <utility>
+
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnScopeExit.h"
@@ -30,16 +32,18 @@ void TForm1::ShowSaveCommand(bool summaryShown)
     // The item keeps its text for the access keys and is drawn from its look: both change.
     std::wstring text = WideText(summaryShown ? texts::kSaveSummary : texts::kSaveResults);
     text += L"\tCtrl+S";
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_DATA;
-    if (!GetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info))
-        return;
-    if (info.dwItemData != 0)
-        reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = text.data();
-    SetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info);
+    for (const auto& [menu, id] : {std::pair{FToolsMenu, UINT{ID_S1}}, std::pair{FFileMenu, UINT{ID_N20}}}) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (!GetMenuItemInfoW(menu, id, FALSE, &info))
+            continue;
+        if (info.dwItemData != 0)
+            reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = text.data();
+        SetMenuItemInfoW(menu, id, FALSE, &info);
+    }
 }
 
 }  // namespace zarn::win

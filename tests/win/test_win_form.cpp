@@ -493,7 +493,9 @@ TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
     EXPECT_EQ(summaryCell(0, 2), L"100.0%");
 }
 
-TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
+// The Tools menu's copy only while the results page is shown; its save on every page, as the tool
+// button and Ctrl+S save there.
+TEST_F(WinForm, ToolsMenuCopiesOnlyWhileTheResultsPageIsShownAndSavesOnEveryPage)
 {
     StartAndLoad();
     TabCtrl_SetCurSel(form->Tabs(), 0);
@@ -505,7 +507,7 @@ TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
     TabCtrl_SetCurSel(form->Tabs(), 1);
     OpenPopup(form->ToolsMenu());
     EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_N5));
-    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
     EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_N3));
     // The result list's popup is never disabled.
     for (UINT id : {zarn::win::ID_N1, zarn::win::ID_N4, zarn::win::ID_S2}) {
@@ -537,7 +539,7 @@ TEST_F(WinForm, EditorAndInformationPopupsCopyOnlyASelection)
     EXPECT_TRUE(Enabled(form->InfoPopup(), zarn::win::ID_N14));
 }
 
-TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
+TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameSaysWhatItLeftAndRefusesAFolder)
 {
     StartAndLoad();
     const fs::path folder = fs::path(ZARN_SCRATCH_DIR) / L"番号リスト";
@@ -545,14 +547,21 @@ TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
     const fs::path list = folder / L"携帯.txt";
     std::ofstream(list, std::ios::binary)
         << "09012345678\r\n\x82\x4f\x82\x58\x82\x4f\r\n";  // "０９０" in code page 932
-    form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt"});
+    form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt", L"C:\\ignored2.txt"});
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
     EXPECT_EQ(Cell(1, 1), L"０９０");
-    EXPECT_TRUE(messages.empty());
-
-    form->RichEditDD1Drop({folder.wstring()});
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"最初のファイルだけを読み込みました (ほかの 2 個のファイルは読み込んでいません)");
+    messages.clear();
+    form->RichEditDD1Drop({list.wstring()});
+    EXPECT_TRUE(messages.empty()) << "one file: nothing to say";
+
+    // A folder and a path where nothing is: the same words as the open dialog's for a name not found.
+    form->RichEditDD1Drop({folder.wstring()});
+    form->RichEditDD1Drop({(folder / L"ない.txt").wstring()});
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], L"「" + folder.wstring() + L"」はﾌｧｲﾙではありません。");
+    EXPECT_EQ(messages[1], L"「" + (folder / L"ない.txt").wstring() + L"」\nファイルが見つかりません。");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2) << "the editor kept its content";
 
     // A long list goes into the editor in pieces: a CR LF at a piece's edge is still one line end.
@@ -569,7 +578,7 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 {
     StartAndLoad();
     int asked = 0;
-    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
+    form->AskSaveEncoding = [&asked](const zarn::UnmappableLines&) { return ++asked, zarn::SaveEncodingChoice::Utf8; };
     Type(L"abc\r090-1234-5678");
     form->ListView1ColumnClick(1);  // ascending by number
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"結果.tsv";
@@ -593,33 +602,38 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 
 // A line that Shift-JIS cannot hold: the save asks, writes UTF-8 when the answer is yes, and nothing
 // (an old file stays as it was) when it is no.
-TEST_F(WinForm, SaveOffersUtf8WhenShiftJisCannotHoldALine)
+TEST_F(WinForm, SaveOffersUtf8OrLossyShiftJisWhenShiftJisCannotHoldALine)
 {
     StartAndLoad();
     Type(L"090-1234-5678\rcaf\u00e9\rabc\rna\u00efve");
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"utf8.tsv";
     struct Case {
-        bool answer;
+        zarn::SaveEncodingChoice answer;
         std::string bytes;
     };
     const std::string old = "the file as it was\r\n";
-    // The UTF-8 file starts with a byte-order mark, which a spreadsheet needs to read it as UTF-8.
-    for (const Case& c : {Case{false, old}, Case{true, "\xEF\xBB\xBFﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"
-                                                       "\tabc\r\n\tna\xC3\xAFve\r\n"}}) {
+    // The UTF-8 file starts with a byte-order mark, which a spreadsheet needs to read it as UTF-8; the
+    // Shift-JIS one has '?' where a character was.
+    for (const Case& c :
+         {Case{zarn::SaveEncodingChoice::Cancel, old},
+          Case{zarn::SaveEncodingChoice::Utf8, "\xEF\xBB\xBFﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"
+                                               "\tabc\r\n\tna\xC3\xAFve\r\n"},
+          Case{zarn::SaveEncodingChoice::ShiftJisLossy,
+               zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京") + "\t090-1234-5678\r\n\tcaf?\r\n\tabc\r\n\tna?ve\r\n"}}) {
         std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
         int asked = 0;
         zarn::UnmappableLines told;
-        form->AskSaveAsUtf8 = [&asked, &told, answer = c.answer](const zarn::UnmappableLines& lines) {
+        form->AskSaveEncoding = [&asked, &told, answer = c.answer](const zarn::UnmappableLines& lines) {
             told = lines;
             return ++asked, answer;
         };
         form->SaveResults(target.wstring());
-        EXPECT_EQ(asked, 1) << "answer " << c.answer;
+        EXPECT_EQ(asked, 1) << "answer " << static_cast<int>(c.answer);
         // The question names the first line Shift-JIS cannot hold and how many there are.
         EXPECT_EQ(told.firstLine, 2u);
         EXPECT_EQ(told.firstText, "caf\xC3\xA9");
         EXPECT_EQ(told.count, 2u);
-        EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << c.answer;
+        EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << static_cast<int>(c.answer);
     }
 }
 
@@ -680,7 +694,7 @@ TEST_F(WinForm, SummaryPageCarriesTheCautionAndSavesTheSummary)
 
     // Code page 932 as the rows, no question: a line Shift-JIS cannot hold is only counted here.
     int asked = 0;
-    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
+    form->AskSaveEncoding = [&asked](const zarn::UnmappableLines&) { return ++asked, zarn::SaveEncodingChoice::Utf8; };
     answer = fs::path(ZARN_SCRATCH_DIR) / L"集計.tsv";
     SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_TOOLBUTTON2, 0), 0);
     EXPECT_EQ(proposed, std::wstring(today) + L"_集計.tsv");
@@ -1331,3 +1345,105 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
 }
 
 }  // namespace
+
+// The menus and keys people look for: save and the end of the program in ﾌｧｲﾙ, access letters on the
+// window's own items, undo and redo in the editor's popup, Ctrl+S alike on every page, a copy of the
+// selected rows, and dialogs that start where the list came from.
+TEST_F(WinFormKeys, FileMenuSavesAndEndsAndTheEditorPopupUndoes)
+{
+    StartAndLoad();
+    const auto caption = [](HMENU menu, UINT id) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N7), L"電話番号ﾘｽﾄを読み込む(&O)...\tCtrl+O");
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N20), L"結果をﾌｧｲﾙに保存する(&S)...\tCtrl+S");
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N21), L"終了(&X)\tCtrl+Q");
+    EXPECT_EQ(caption(form->ToolsMenu(), zarn::win::ID_N15), L"表記ゆれを許容する(&L)");
+    EXPECT_EQ(caption(form->ResultPopup(), zarn::win::ID_N18), L"結果で並び替え(&R)");
+    // The classic captions stay as they are.
+    EXPECT_EQ(caption(form->ToolsMenu(), zarn::win::ID_N3), L"電話番号辞書を再読込");
+
+    // Undo and redo in the popup follow the editor's history, also across a large replacement.
+    OpenPopup(form->EditorPopup());
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N22));
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N23));
+    Type(L"0801");
+    OpenPopup(form->EditorPopup());
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N22));
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N22, 0);
+    Pump();
+    EXPECT_NE(EditorText(), "0801");
+    OpenPopup(form->EditorPopup());
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N23));
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N23, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "0801");
+    EXPECT_EQ(Cell(0, 1), L"0801");
+    form->RichEditDD1Drop({ListFile().wstring()});
+    Pump();
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N22, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "0801") << "the popup's undo takes back an opened list as Ctrl+Z does";
+
+    // Ctrl+S on every page does what the tool button does there: the save dialog (the summary's on 集計).
+    std::vector<std::wstring> proposed;
+    form->RunFileDialog = [&proposed](OPENFILENAMEW& dialog, bool save) {
+        if (save)
+            proposed.emplace_back(dialog.lpstrFile);
+        return false;
+    };
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            Press(VK_NEXT, true);
+        ASSERT_EQ(TabCtrl_GetCurSel(form->Tabs()), page);
+        SetFocus(page == 1 ? form->Info() : form->Tabs());
+        Press('S', true);
+        SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_TOOLBUTTON2, 0);
+    }
+    ASSERT_EQ(proposed.size(), 6u);
+    for (std::size_t i = 0; i < proposed.size(); i += 2)
+        EXPECT_EQ(proposed[i], proposed[i + 1]) << "page " << i / 2;
+
+    // Ctrl+Q ends the window.
+    SetFocus(form->Editor());
+    Press('Q', true);
+    EXPECT_FALSE(IsWindow(form->Handle()));
+}
+
+TEST_F(WinFormKeys, CopyInTheListTakesTheSelectedRowsAndDialogsStartWhereTheListCameFrom)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc\r07050012345");
+    SetFocus(form->ListView());
+    Press('C', true);
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n")
+        << "no selection: every row";
+    ListView_SetItemState(form->ListView(), 2, LVIS_SELECTED, LVIS_SELECTED);
+    Press('C', true);
+    EXPECT_EQ(Clipboard(), L"鷹山(PHS)\t07050012345\r\n");
+    ListView_SetItemState(form->ListView(), 0, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N4, 0);  // the popup's copy: the same rows
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n鷹山(PHS)\t07050012345\r\n");
+    form->CopyResults();  // the Tools menu's: every row
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n");
+
+    std::wstring openFolder = L"(none)", saveName;
+    form->RunFileDialog = [&](OPENFILENAMEW& dialog, bool save) {
+        if (save)
+            saveName = dialog.lpstrFile;
+        else
+            openFolder = dialog.lpstrInitialDir != nullptr ? dialog.lpstrInitialDir : L"";
+        return false;
+    };
+    form->ToolButton1Click();
+    EXPECT_EQ(openFolder, L"") << "before any list: the system's choice";
+    const fs::path list = ListFile();
+    form->RichEditDD1Drop({list.wstring()});
+    form->ToolButton1Click();
+    form->ToolButton2Click();
+    EXPECT_EQ(openFolder, list.parent_path().wstring());
+    EXPECT_EQ(fs::path(saveName).parent_path(), list.parent_path());
+    EXPECT_EQ(fs::path(saveName).extension(), L".tsv");
+}

@@ -1,0 +1,17 @@
+// The questions the window asks in boxes of the system's own: each a free function over the owner window,
+// so the window's tests can put their own answer in its place.
+#pragma once
+
+#include <windows.h>
+
+#include "ZarnSaveQuestion.h"
+
+namespace zarn::win {
+
+// The save question for rows Shift-JIS cannot hold (zarn::ShiftJisQuestionText), with the three answers
+// as buttons of their own ("UTF-8 で保存", "Shift-JIS で保存 (表せない文字は ?)", "ｷｬﾝｾﾙ") in a task dialog;
+// where the system has none (common controls before version 6), a message box whose Yes, No and Cancel
+// the question's last line names. Closing the box is Cancel.
+zarn::SaveEncodingChoice ShiftJisSaveQuestion(HWND owner, const zarn::UnmappableLines& lines);
+
+}  // namespace zarn::win
