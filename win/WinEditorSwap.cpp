@@ -62,12 +62,19 @@ struct EditorSwap::EditMessage {
         redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y') || redoShiftZ;
     }
 
-    // The text the message puts in the selection's place, as far as it is known before the message runs.
-    std::wstring InsertedText(HWND clipboardOwner) const
+    // A paste of text, which the clipboard's text replaces the selection by.
+    bool PastesText() const
+    {
+        return paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0);
+    }
+
+    // The text the message puts in the selection's place, as far as it is known before the message runs
+    // (a paste's from the clipboard, read before).
+    std::wstring InsertedText(const std::wstring& pasted) const
     {
         std::wstring text;
-        if (paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0))
-            text = ClipboardText(clipboardOwner);
+        if (PastesText())
+            text = pasted;
         else if (msg == EM_REPLACESEL && lParam != 0)
             text = reinterpret_cast<const wchar_t*>(lParam);
         else if (typed)
@@ -102,7 +109,14 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
         // in plain-text mode reads a paste in over the whole text instead of the selection (and takes no
         // Shift+Insert). Replacing text with line ends or NULs the rich edit would misread: the same edit
         // with the text made fit for it.
-        std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+        std::wstring pasted;
+        if (edit.PastesText() && !ReadOnly(editor)) {
+            std::optional<std::wstring> clipboard = FHost.PastedText();
+            if (!clipboard)
+                return 0;
+            pasted = std::move(*clipboard);
+        }
+        std::wstring text = edit.InsertedText(pasted);
         const bool pastedText = edit.paste && !text.empty() && !ReadOnly(editor);
         if (pastedText || NeedsPreparing(text)) {
             PrepareForRichEdit(text);
@@ -135,7 +149,9 @@ bool EditorSwap::ReplaceInNewEditor(HWND editor, const EditMessage& edit)
     // A large replacement of the selection is made without the rich edit's per-line cost.
     const std::size_t lines = LineCount(editor), last = LineOf(editor, selection.to);
     const std::size_t selectedLines = last - std::min(last, LineOf(editor, selection.from));
-    const std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+    // A paste reaches this point only when the clipboard held no text (one with text went in above as
+    // EM_REPLACESEL): there is nothing to insert.
+    const std::wstring text = edit.InsertedText(std::wstring());
     if ((edit.paste && text.empty()) ||
         !ReplacementIsSooner(lines, selectedLines, lines - std::min(lines, last + 1), LineEnds(text)))
         return false;

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "ZarnRowTable.h"
@@ -25,8 +26,9 @@ public:
     // What the swap asks of the window that holds the editors.
     class Host {
     public:
-        // The window that owns the clipboard while the swap reads it.
-        virtual HWND OwnerWindow() const = 0;
+        // The clipboard's text for a paste (empty when it holds none); nullopt, said to the user, when it
+        // cannot be read in the time the window waits for it: the paste then does nothing.
+        virtual std::optional<std::wstring> PastedText() = 0;
         // The editor the user sees and types in.
         virtual HWND CurrentEditor() const = 0;
         // A new editor, configured and subclassed, hidden until it is placed.

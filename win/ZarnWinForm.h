@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,8 @@ struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
     // The key under HKEY_CURRENT_USER that remembers the window's settings between runs.
     std::wstring settingsKey = L"Software\\ZarnNorvane";
+    // How long a paste waits for the clipboard's text (milliseconds) before it says it cannot be read.
+    DWORD clipboardTimeLimit = 5000;
 };
 
 class TForm1 : private EditorSwap::Host {
@@ -275,7 +278,7 @@ private:
                            std::size_t length, std::size_t lines);
 
     // EditorSwap::Host
-    HWND OwnerWindow() const override { return FHandle; }
+    std::optional<std::wstring> PastedText() override;
     HWND CurrentEditor() const override { return FEditor; }
     HWND NewEditor() override;
     void PutEditorInPlace(HWND editor) override;

@@ -100,6 +100,14 @@ bool TForm1::TranslateShortcut(const MSG& msg)
     }
 }
 
+std::optional<std::wstring> TForm1::PastedText()
+{
+    std::optional<std::wstring> text = ClipboardText(FOptions.clipboardTimeLimit);
+    if (!text)
+        ShowMessage(WideText(texts::kClipboardUnreadable));
+    return text;
+}
+
 void TForm1::ContextMenu(HWND control, POINT at)
 {
     HMENU popup = control == FEditor     ? PopupMenu2

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1446,4 +1447,66 @@ TEST_F(WinFormKeys, CopyInTheListTakesTheSelectedRowsAndDialogsStartWhereTheList
     EXPECT_EQ(openFolder, list.parent_path().wstring());
     EXPECT_EQ(fs::path(saveName).parent_path(), list.parent_path());
     EXPECT_EQ(fs::path(saveName).extension(), L".tsv");
+}
+
+// A paste whose text the clipboard's owner never hands over: the window waits no longer than its limit,
+// says so, and the editor keeps its text and selection.
+TEST_F(WinFormKeys, APasteTheClipboardNeverAnswersSaysSoWithinTheTimeLimit)
+{
+    form.reset();
+    zarn::win::TForm1Options options{ZARN_REAL_PLUGIN_DIR, kSettingsKey};
+    options.clipboardTimeLimit = 700;
+    form = std::make_unique<TForm1>(options);
+    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    StartAndLoad();
+    Type(L"09012045678");
+    SendMessageW(form->Editor(), EM_SETSEL, 0, 3);
+
+    // The owner promises text (delayed rendering) and then stops answering its messages, as a program
+    // that hangs, or an X selection that never arrives, does.
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE promised = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner([&] {
+        HWND window = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        OpenClipboard(window);
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, nullptr);
+        CloseClipboard();
+        SetEvent(promised);
+        WaitForSingleObject(release, INFINITE);
+        // Answering again: the stuck read gets its text and lets the clipboard go.
+        for (DWORD until = GetTickCount() + 2000; static_cast<LONG>(until - GetTickCount()) > 0;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            Sleep(10);
+        }
+        DestroyWindow(window);
+    });
+    WaitForSingleObject(promised, INFINITE);
+
+    const DWORD start = GetTickCount();
+    SetFocus(form->Editor());
+    Press('V', true);
+    const DWORD waited = GetTickCount() - start;
+    SetEvent(release);
+    owner.join();
+    CloseHandle(release);
+    CloseHandle(promised);
+
+    EXPECT_LT(waited, 3000u);
+    EXPECT_GE(waited, 600u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], zarn::win::Utf8ToWide(zarn::window_texts::kClipboardUnreadable));
+    EXPECT_EQ(EditorText(), "09012045678");
+    const zarn::TextSelection selection = zarn::win::Selection(form->Editor());
+    EXPECT_EQ(selection.from, 0u);
+    EXPECT_EQ(selection.to, 3u);
+
+    // Once the clipboard answers again, a paste works.
+    SetClipboard(L"0801");
+    SendMessageW(form->Editor(), EM_SETSEL, 0, -1);
+    Press('V', true);
+    EXPECT_EQ(EditorText(), "0801");
+    EXPECT_EQ(messages.size(), 1u);
 }
