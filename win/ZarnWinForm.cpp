@@ -152,7 +152,8 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                 return TRUE;
             break;
         case WM_DRAWITEM:
-            if (DrawMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+            if (DrawMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ||
+                DrawNote(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
                 return TRUE;
             break;
         case WM_INITMENUPOPUP: MenuOpens(reinterpret_cast<HMENU>(wParam)); return 0;
@@ -170,7 +171,8 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         case WM_LBUTTONDOWN:
         case WM_MOUSEMOVE:
-        case WM_LBUTTONUP: SplitterMouse(msg, lParam); return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED: SplitterMouse(msg, lParam); return 0;
         case WM_SETFOCUS: SetFocus(FEditor); return 0;
         case WM_CLOSE:
             // FormClose: the next start opens at this size.
@@ -247,15 +249,21 @@ void TForm1::SplitterMouse(UINT msg, LPARAM lParam)
                 RECT client{};
                 GetClientRect(FHandle, &client);
                 MoveSplitter(GET_X_LPARAM(lParam), client.right);
-                FormResize();
+                // The pages follow the mouse; the editor gets its new size once the drag ends: a rich
+                // edit lays every line out again at each change of its size, for a long text far slower
+                // than the mouse moves.
+                FormResize(false);
             }
             break;
         case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
             if (FSplitting) {
-                ReleaseCapture();
+                FSplitting = false;
+                if (msg == WM_LBUTTONUP)
+                    ReleaseCapture();
+                FormResize();
                 RememberEditorShare();
             }
-            FSplitting = false;
             break;
         default: break;
     }
@@ -353,7 +361,7 @@ void TForm1::SummaryCell(NMLVDISPINFOW& info)
 
 // --- layout and what the controls show --------------------------------------------------------------------
 
-void TForm1::FormResize()
+void TForm1::FormResize(bool sizeEditor)
 {
     RECT client{};
     GetClientRect(FHandle, &client);
@@ -370,15 +378,29 @@ void TForm1::FormResize()
     const int bottom = client.bottom - (status.bottom - status.top);
     const int height = bottom > top ? bottom - top : 0;
     const int editorWidth = EditorWidth(client.right);
-    MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
+    RECT editorNow{};
+    GetWindowRect(FEditor, &editorNow);
+    if (sizeEditor) {
+        SetWindowRgn(FEditor, nullptr, TRUE);
+        MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
+    } else if (editorWidth < editorNow.right - editorNow.left) {
+        // Until the drag ends, an editor wider than its new place is only cut off where the pages begin.
+        SetWindowRgn(FEditor, CreateRectRgn(0, 0, editorWidth, editorNow.bottom - editorNow.top), TRUE);
+    } else {
+        SetWindowRgn(FEditor, nullptr, TRUE);
+    }
     const int pagesLeft = editorWidth + kSplitterWidth;
     MoveWindow(PageControl1, pagesLeft, top, std::max(0, static_cast<int>(client.right) - pagesLeft), height, TRUE);
     RECT page{pagesLeft, top, client.right, top + height};
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
     const LONG width = std::max(0L, page.right - page.left);
     const LONG pageHeight = std::max(0L, page.bottom - page.top);
-    // The note wraps to two lines of the window's font; its tool-tip holds the whole text.
-    const LONG cautionHeight = std::min(pageHeight, 2L * FFontHeight + 4L);
+    // The note wraps to as many lines as it needs, as long as the list keeps its header and three rows (two
+    // lines at least); what does not fit then ends in "…", and its tool-tip holds the whole text.
+    const LONG cautionHeight = std::min<LONG>(
+        pageHeight, FitNotes(static_cast<int>(width) - 2,
+                             std::max(2 * FFontHeight, static_cast<int>(pageHeight) - ListLeastHeight() - 4)) +
+                        4);
     // Each control is painted whole where it lands: the notes do not repaint themselves when resized, and
     // copied old pixels would leave pieces of the text as it wrapped before.
     SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, SWP_NOCOPYBITS);

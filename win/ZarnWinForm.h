@@ -169,6 +169,8 @@ public:
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
+    // The caution as the notes draw it at the window's size: CautionText() or its start and "…".
+    const std::wstring& CautionShown() const { return FCautionShown; }
     std::wstring CountsText() const;
     // The tool-tip of a result cell in the row shown at place.
     const wchar_t* ResultTipText(std::size_t place) const;
@@ -205,6 +207,8 @@ private:
     void PlaceUnderMouse();
     // WM_GETMINMAXINFO: the smallest size at which the list still shows its header and rows.
     void MinimumSize(MINMAXINFO& info) const;
+    // The result list's header, three rows and its scroll bar: the height it never goes below.
+    int ListLeastHeight() const;
     // The editor's share of the width, from the last run (187 pixels of the first size at first).
     void RestoreEditorShare();
     void RememberEditorShare();
@@ -221,7 +225,9 @@ private:
     void ResultCell(NMLVDISPINFOW& info);
     void SummaryCell(NMLVDISPINFOW& info);
     void ReportError(const std::wstring& text);
-    void FormResize();
+    // Every control placed for the client area's size; the editor's own size stays while sizeEditor is
+    // false (a drag of the splitter), which only cuts it off where the pages begin.
+    void FormResize(bool sizeEditor = true);
     // The list's columns share its width in the proportions they have.
     static void ShareColumnWidths(HWND list);
     void ShowPage(int index);
@@ -246,6 +252,10 @@ private:
     void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
     // The Tools menu's save item names what it saves: the summary on the summary page, else the rows.
     void ShowSaveCommand(bool summaryShown);
+    // The notes under the lists, width pixels wide and at most most high: the text each draws (all of the
+    // caution where it fits, else as much as fits and "…") and the height that takes.
+    int FitNotes(int width, int most);
+    bool DrawNote(const DRAWITEMSTRUCT& item);
     bool MeasureMenuItem(MEASUREITEMSTRUCT& measure);
     bool DrawMenuItem(const DRAWITEMSTRUCT& item);
     // The editor's mouse and focus messages while it holds the untouched placeholder: true when the
@@ -327,10 +337,11 @@ private:
     // The information page, progress bar, status texts and wait cursor of a load.
     WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
                               [this] { SizeStatusParts(); }};
-    EditorSwap FSwap{*this};   // the large-replacement editor swap and the state before each edit
-    zarn::Summary FSummary;    // the summary page's rows, made again with the list
-    std::wstring FCellText;    // the text of the cell the list asked for last
-    std::wstring FListFolder;  // the folder of the list opened last: where the file dialogs start
+    EditorSwap FSwap{*this};     // the large-replacement editor swap and the state before each edit
+    zarn::Summary FSummary;      // the summary page's rows, made again with the list
+    std::wstring FCellText;      // the text of the cell the list asked for last
+    std::wstring FListFolder;    // the folder of the list opened last: where the file dialogs start
+    std::wstring FCautionShown;  // what the notes draw (FitNotes)
 };
 
 }  // namespace zarn::win

@@ -274,13 +274,14 @@ void TForm1::CreatePages()
     FSummary = zarn::SummariseRows({});
     ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
-    FCaution = CreateWindowExW(0, L"STATIC", nullptr,
-                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
-                               FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // The notes are drawn by the window (FitNotes, DrawNote): wrapped, and cut with "…" where the window is
+    // too small for all of it; their own text, which the tool-tip and a screen reader read, stays whole.
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 0,
+                               0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     // The same caution under the summary: its shares are read as much as the rows.
-    FCaution2 = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0,
-                                0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FCaution2 = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
+                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution2, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll

@@ -59,6 +59,65 @@ void TForm1::SizeStatusParts()
     SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
 }
 
+// --- the notes under the lists ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kNoteFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_LEFT | DT_TOP;
+
+// The height text takes wrapped to width in dc's font.
+int WrappedHeight(HDC dc, const std::wstring& text, int width)
+{
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, kNoteFormat | DT_CALCRECT);
+    return box.bottom - box.top;
+}
+
+}  // namespace
+
+int TForm1::FitNotes(int width, int most)
+{
+    const std::wstring whole = CautionText();
+    HDC dc = GetDC(FCaution);
+    HGDIOBJ old = SelectObject(dc, FFont);
+    const int lines = std::max(1, most / std::max(1, FFontHeight));
+    const int room = lines * FFontHeight;
+    int height = WrappedHeight(dc, whole, std::max(1, width));
+    FCautionShown = whole;
+    if (height > room) {
+        // The longest start of the text that still fits with "…" after it.
+        std::size_t fits = 0, over = whole.size();
+        while (over - fits > 1) {
+            const std::size_t middle = (fits + over) / 2;
+            if (WrappedHeight(dc, whole.substr(0, middle) + L"\u2026", std::max(1, width)) <= room)
+                fits = middle;
+            else
+                over = middle;
+        }
+        if (fits > 0 && IS_HIGH_SURROGATE(whole[fits - 1]))
+            --fits;
+        FCautionShown = whole.substr(0, fits) + L"\u2026";
+        height = room;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(FCaution, dc);
+    return std::max(height, 2 * FFontHeight);
+}
+
+bool TForm1::DrawNote(const DRAWITEMSTRUCT& item)
+{
+    if (item.CtlType != ODT_STATIC || (item.hwndItem != FCaution && item.hwndItem != FCaution2))
+        return false;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old = SelectObject(item.hDC, FFont);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+    RECT area = item.rcItem;
+    DrawTextW(item.hDC, FCautionShown.c_str(), static_cast<int>(FCautionShown.size()), &area, kNoteFormat);
+    SelectObject(item.hDC, old);
+    return true;
+}
+
 // --- tool-tips ------------------------------------------------------------------------------------------------
 
 void TForm1::CreateTips()

@@ -107,16 +107,13 @@ void TForm1::MinimumSize(MINMAXINFO& info) const
     // The client area holds the tool bar, the page tabs, the list's header, three rows and its scroll
     // bar, the two-line note and the status bar; the editor and the list side by side, 120 and 180
     // pixels at least. The controls' own sizes are measured where they tell them.
-    RECT bar{}, status{}, header{};
+    RECT bar{}, status{};
     GetWindowRect(ToolBar1, &bar);
     GetWindowRect(StatusBar1, &status);
-    GetWindowRect(ListView_GetHeader(ListView1), &header);
     RECT page{0, 0, 400, 400};
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
     const int tabs = 400 - (page.bottom - page.top);
-    const int row = FFontHeight + 6;
-    const int list = std::max<int>(header.bottom - header.top, FFontHeight + 8) + 3 * row +
-                     GetSystemMetrics(SM_CYHSCROLL) + 4 * GetSystemMetrics(SM_CYEDGE);
+    const int list = ListLeastHeight();
     const int note = 2 * FFontHeight + 4;
     RECT client{0, 0, 120 + kSplitterWidth + 180,
                 (bar.bottom - bar.top) + tabs + list + note + (status.bottom - status.top)};
@@ -124,6 +121,15 @@ void TForm1::MinimumSize(MINMAXINFO& info) const
                        static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)));
     info.ptMinTrackSize.x = client.right - client.left;
     info.ptMinTrackSize.y = client.bottom - client.top;
+}
+
+int TForm1::ListLeastHeight() const
+{
+    RECT header{};
+    GetWindowRect(ListView_GetHeader(ListView1), &header);
+    const int row = FFontHeight + 6;
+    return std::max<int>(header.bottom - header.top, FFontHeight + 8) + 3 * row + GetSystemMetrics(SM_CYHSCROLL) +
+           4 * GetSystemMetrics(SM_CYEDGE);
 }
 
 void TForm1::RestoreEditorShare()

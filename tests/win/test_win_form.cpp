@@ -1510,3 +1510,95 @@ TEST_F(WinFormKeys, APasteTheClipboardNeverAnswersSaysSoWithinTheTimeLimit)
     EXPECT_EQ(EditorText(), "0801");
     EXPECT_EQ(messages.size(), 1u);
 }
+
+// The layout at every size: the caution whole or cut with "…" (its whole text in the tool-tip), the
+// columns sharing the list's width, the counts from the start, the size of the last close, and a drag
+// of the divider that sizes the editor only when it ends.
+TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
+{
+    StartAndLoad();
+    // The counts stand in the status bar before anything is typed.
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_FALSE(std::wstring(status).empty());
+    EXPECT_EQ(std::wstring(status), form->CountsText());
+
+    const std::wstring whole = form->CautionText();
+    ASSERT_GT(whole.size(), 40u);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0));
+    // What the note draws fits its control: all of the caution, or a start of it and "…".
+    const auto drawnFits = [&](HWND note) {
+        RECT client{};
+        GetClientRect(note, &client);
+        HDC dc = GetDC(note);
+        HGDIOBJ old = SelectObject(dc, font);
+        RECT box{0, 0, client.right, 0};
+        const std::wstring& shown = form->CautionShown();
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box,
+                  DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
+        SelectObject(dc, old);
+        ReleaseDC(note, dc);
+        return box.bottom <= client.bottom && box.right <= client.right;
+    };
+    struct Size {
+        const char* what;
+        int width, height;
+    };
+    for (const Size& size :
+         {Size{"first size", 672, 292}, Size{"480 px", 480, 292}, Size{"smallest", 1, 1}, Size{"large", 1400, 900}}) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        const std::wstring& shown = form->CautionShown();
+        EXPECT_TRUE(shown == whole ||
+                    (shown.back() == L'\u2026' && whole.rfind(shown.substr(0, shown.size() - 1), 0) == 0))
+            << size.what;
+        EXPECT_TRUE(drawnFits(form->Caution())) << size.what;
+        // The columns share the list's whole width.
+        RECT list{};
+        GetClientRect(form->ListView(), &list);
+        const int first = ListView_GetColumnWidth(form->ListView(), 0);
+        const int second = ListView_GetColumnWidth(form->ListView(), 1);
+        EXPECT_EQ(first + second, list.right) << size.what;
+        EXPECT_NEAR(static_cast<double>(first) / (first + second), 1.0 / 3.0, 0.02) << size.what;
+    }
+    // At the first size and wider the caution is read whole.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 672, 292, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(form->CautionShown(), whole);
+
+    // A drag of the divider: the pages follow each move, the editor keeps its size until the release.
+    RECT editor{};
+    GetWindowRect(form->Editor(), &editor);
+    const int before = editor.right - editor.left;
+    SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(before + 1, 100));
+    SendMessageW(form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(before - 60, 100));
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, before);
+    RECT pages{};
+    GetWindowRect(form->Tabs(), &pages);
+    POINT pagesLeft{pages.left, pages.top};
+    ScreenToClient(form->Handle(), &pagesLeft);
+    EXPECT_EQ(pagesLeft.x, before - 60 + 3);
+    SendMessageW(form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(before - 60, 100));
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, before - 60);
+
+    // Closed at a size, the next start opens at it, the caution still drawn whole or with "…"; once
+    // maximised, maximised.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 800, 400, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    form = NewForm();
+    StartAndLoad();
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, 800);
+    EXPECT_EQ(frame.bottom - frame.top, 400);
+    EXPECT_TRUE(drawnFits(form->Caution()));
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    form = NewForm();
+    StartAndLoad();
+    EXPECT_TRUE(IsZoomed(form->Handle()));
+    ShowWindow(form->Handle(), SW_RESTORE);
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, 800) << "the normal size under the maximised one";
+}
