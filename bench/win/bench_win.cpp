@@ -172,7 +172,7 @@ int wmain(int argc, wchar_t** argv)
     zarn::RestrictDllSearch();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    zarn::LoadSystemLibrary(L"Msftedit.dll");
     // bench_win.exe bare LINES: the rich edit alone, in a process of its own.
     if (std::wstring(argv[1]) == L"bare") {
         BareRichEdit(_wtoi(argv[2]));
