@@ -20,6 +20,7 @@
 #include "ZarnMessages.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -209,6 +210,10 @@ int Main(int argc, char** argv)
         Complain(error);
         WriteText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
         return kExitUsage;
+    }
+    if (!DescriptorIsOpen(kStandardOutput)) {
+        Complain("standard output is closed: nothing can be written");
+        return kExitFailure;
     }
     if (options->help || options->version) {
         const bool written = WriteText(stdout, options->help ? Usage() : zarn::VersionBanner(kProgram));

@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "WindowText.h"
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 namespace texts = zarn::window_texts;
 

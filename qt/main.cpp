@@ -3,7 +3,7 @@
 
 #include "ZarnApplication.h"
 #include "ZarnCommandLine.h"
-#include "ZarnLoader.h"
+#include "ZarnVersion.h"
 #include "zarn_tel_u.h"
 
 int main(int argc, char* argv[])

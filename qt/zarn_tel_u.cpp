@@ -34,6 +34,7 @@
 #include "ZarnApplication.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowPlace.h"
 
 namespace texts = zarn::window_texts;
@@ -370,22 +371,28 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
         return;
     }
-    if (!MayLoadAsText(path, AskToLoadNotText)) {
+    // The file is opened and read once: the question below and the text come from the same bytes.
+    QByteArray bytes;
+    {
+        TBusyCursor busy;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
+        }
+    }
+    if (!MayLoadAsText(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       AskToLoadNotText)) {
         return;  // the editor keeps its text
     }
     TBusyCursor busy;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
-    }
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
     QString text;
     {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
-        }
         // Undecodable bytes do not stop the load: they arrive as replacement characters.
         std::string utf8 =
             zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -427,4 +434,3 @@ void TForm1::CopyResults()
     TBusyCursor busy;
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
 }
-

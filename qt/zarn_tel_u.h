@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnListSession.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
+#include "ZarnTally.h"
 #include "ZarnTreeArray.h"
 
 class QAction;

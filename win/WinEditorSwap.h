@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "ZarnRowTable.h"
+#include "ZarnLineChange.h"
 
 namespace zarn::win {
 

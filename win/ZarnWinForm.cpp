@@ -11,9 +11,10 @@
 #include "WinQuestions.h"
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
+#include "ZarnTally.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn::win {

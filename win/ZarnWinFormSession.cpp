@@ -5,15 +5,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "WinNotText.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnOpenProblem.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
@@ -210,15 +211,22 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Utf8ToWide(zarn::OpenProblemText(WideToUtf8(path), problem)));
         return;
     }
+    // Read whole before the editor changes: a file that cannot be read leaves the editor as it was. It is
+    // opened and read once: the question below and the text come from the same bytes.
+    std::string bytes;
+    {
+        FLoaderHost.BeginBusy();
+        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        bytes = ReadWholeFile(path);
+    }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
-    if (!MayLoadAsText(path, AskToLoadNotText))
+    if (!MayLoadAsText(path, bytes, AskToLoadNotText))
         return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         FLoaderHost.BeginBusy();
         const AtExit end([this] { FLoaderHost.EndBusy(); });
-        // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
-        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
+        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
         // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.

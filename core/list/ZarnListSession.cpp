@@ -7,6 +7,7 @@
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnText.h"
 #include "ZarnWindowTexts.h"
 

@@ -17,6 +17,7 @@
 
 #include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
+#include "ZarnLineChange.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnSaveQuestion.h"

@@ -17,6 +17,7 @@
 #include "ZarnProvenance.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -249,7 +250,7 @@ private:
     const std::filesystem::path& FPath;
     const PluginLoadError FOutOfMemory;
     TZarnReaderProcess* FReader = nullptr;
-    std::size_t FReplaced = 0;  // control bytes made visible in this plug-in's texts
+    std::size_t FReplaced = 0;        // control bytes made visible in this plug-in's texts
     DataSetFingerprint FFingerprint;  // of the rows as they go into the dictionary
 };
 

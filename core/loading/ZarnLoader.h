@@ -80,14 +80,6 @@ std::string PathText(const std::filesystem::path& path);
 // The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.
 std::string NoPluginLine(const std::filesystem::path& pluginDir);
 
-// One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
-// "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
-std::string GetVersionValue(std::string_view name);
-
-// What `--version` prints (UTF-8), in the form GNU tools use: "<program> (ZarnNorvane) <version>", the
-// rights notice, the licence and the warranty lines.
-std::string VersionBanner(std::string_view program);
-
 // Reads one candidate library into dict. The library is never loaded into this process: the plug-in
 // reader program beside the executable (zarn_tel_reader) loads it, makes the six calls and streams the
 // results back, so a plug-in that crashes, hangs or writes past its text buffers ends that process only.

@@ -35,6 +35,13 @@ constexpr bool IsCp932Lead(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// A byte that can end a double-byte character in code page 932; a lead byte followed by any other byte
+// forms no character and stands alone.
+constexpr bool IsCp932Trail(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
 // Full-width digit d (0..9) in each encoding, and the digit a character's last byte stands for.
 inline void PutCp932FullWidthDigit(unsigned d, char* out)
 {

@@ -139,6 +139,8 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped)
     } cases[] = {
         {"a cut cp932 lead byte becomes U+FFFD", "090\x82\n\x82\x4f\x82\x4f\x80x\n", "",
          "\t090\xEF\xBF\xBD\n\t\xEF\xBC\x90\xEF\xBC\x90\xEF\xBF\xBDx\n", ""},
+        {"a stray lead byte before a hyphen stays apart from the byte behind it, as the window reads it",
+         "\x82-O90-1234-5678\n", "--input-encoding cp932", "\t\xEF\xBF\xBD-O90-1234-5678\n", ""},
         {"invalid UTF-8 under --input-encoding utf-8 becomes U+FFFD", "0901\xff\n", "--input-encoding utf-8",
          "\t0901\xEF\xBF\xBD\n", ""},
         {"no cp932 form: '?' and a warning with the count and the first line",
@@ -230,6 +232,23 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFails)
     const Result result = Run({}, Piped("0901\n"), "/dev/full");
     EXPECT_EQ(result.status, 1) << "\n" << result.err;
     EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
+}
+
+// With standard output closed (`>&-`) the first file opened would take its number: the tool says that the
+// output is closed rather than that the file is its own output.
+TEST_F(CliTest, ClosedStandardOutputIsNamed)
+{
+    const std::string file = Write("list.txt", "0901\n");
+    zarn_test::ProgramRun run;
+    run.argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-", kCli, file};
+    const Result result = zarn_test::RunProgram(run);
+    EXPECT_EQ(result.status, 1) << result.err;
+    if (std::getenv("ZARN_WINDOWS_CLI") != nullptr) {
+        // Wine hands the Windows tool a standard output handle all the same: the first write fails.
+        EXPECT_EQ(result.err, "zarn_tel_cli: cannot write the output: Bad file descriptor\n");
+    } else {
+        EXPECT_EQ(result.err, "zarn_tel_cli: standard output is closed: nothing can be written\n");
+    }
 }
 
 TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow)

@@ -518,6 +518,23 @@ private slots:
         QCOMPARE(w->questions.size(), 2);
         QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090\n12\n"));
         QVERIFY(w->messages.isEmpty());
+
+        // The question and the load read the file once: a file that turns into a list while the
+        // question is open loads as the bytes the question was about, and one that was refused stays so.
+        f.AskToLoadNotText = [&](const QString&) {
+            WriteFile(dir, QStringLiteral("program"), QByteArray("090-1234-5678\n"));
+            return false;
+        };
+        f.Editor()->setPlainText(QStringLiteral("typed"));
+        DropFiles(*f.Editor(), {program});
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("typed"));
+        WriteFile(dir, QStringLiteral("program"), binary);
+        f.AskToLoadNotText = [&](const QString&) {
+            WriteFile(dir, QStringLiteral("program"), QByteArray("090-1234-5678\n"));
+            return true;
+        };
+        DropFiles(*f.Editor(), {program});
+        QVERIFY(f.Editor()->toPlainText().startsWith(QStringLiteral("\x7F") + QStringLiteral("ELF")));
     }
 
     void pastedTextSplitsIntoLinesLikeTheTool()

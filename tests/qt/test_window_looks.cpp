@@ -18,7 +18,7 @@
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ZarnApplication.h"
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"

@@ -457,6 +457,16 @@ TEST_F(WinForm, FileThatIsNotTextAsksBeforeLoading)
     form->RichEditDD1Drop({program.wstring()});
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_NE(Cell(0, 1), L"typed");
+
+    // The question and the load read the file once: a file that turns into a list while the question is
+    // open loads as the bytes the question was about.
+    Type(L"typed");
+    form->AskToLoadNotText = [&](const std::wstring&) {
+        std::ofstream(program, std::ios::binary) << "090-1234-5678\n";
+        return true;
+    };
+    form->RichEditDD1Drop({program.wstring()});
+    EXPECT_EQ(Cell(0, 1).substr(0, 2), L"MZ");
 }
 
 TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)

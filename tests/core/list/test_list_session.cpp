@@ -12,6 +12,7 @@
 
 #include "ZarnCaution.h"
 #include "ZarnListSession.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 // Where the windows open, and how they write counts: the parts of their looks decided without a widget.
 #include <gtest/gtest.h>
 
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnWindowPlace.h"
 
 namespace {

@@ -19,6 +19,7 @@
 
 #include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "recording_host.h"
 
 namespace fs = std::filesystem;
