@@ -101,6 +101,7 @@ public:
     bool TranslateShortcut(const MSG& msg);
 
     HWND Handle() const { return FHandle; }
+    HWND ToolBar() const { return ToolBar1; }
     HWND Editor() const { return FEditor; }
     HWND ListView() const { return ListView1; }
     HWND Info() const { return RichEdit1; }

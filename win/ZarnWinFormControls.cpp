@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AccessibleNames.h"
+#include "KeyboardNavigation.h"
 #include "ListInput.h"
 #include "WinText.h"
 #include "ZarnWindowTexts.h"
@@ -106,6 +107,8 @@ void TForm1::FormCreate()
     CreateTips();
     CreateEditor();
     PassListDropsToEditor(*this);
+    for (const HWND page : {ListView1, RichEdit1, ListView2})
+        MarkFocusWhereNoneShows(page);
     FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();

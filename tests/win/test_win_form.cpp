@@ -1612,3 +1612,41 @@ TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
     GetWindowRect(form->Handle(), &frame);
     EXPECT_EQ(frame.right - frame.left, 800) << "the normal size under the maximised one";
 }
+
+// After Tab the control with the focus shows it: the result list with no row selected and the read-only
+// information page, which show no mark of their own, get the system's focus rectangle.
+TEST_F(WinFormKeys, TabLeavesAFocusMarkOnAListWithoutARowAndOnTheInformationPage)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc");
+    // The control's pixels as the screen shows them.
+    const auto pixels = [](HWND control) {
+        InvalidateRect(control, nullptr, TRUE);
+        UpdateWindow(control);
+        RECT client{};
+        GetClientRect(control, &client);
+        HDC dc = GetDC(control);
+        std::vector<COLORREF> colours;
+        for (int y = 0; y < client.bottom; y += 1)
+            for (int x : {1, 2, static_cast<int>(client.right) / 2, static_cast<int>(client.right) - 2})
+                colours.push_back(GetPixel(dc, x, y));
+        ReleaseDC(control, dc);
+        return colours;
+    };
+    SetFocus(form->Editor());
+    Pump();
+    const std::vector<COLORREF> listUnfocused = pixels(form->ListView());
+    Press(VK_TAB, false);  // to the page tabs
+    Press(VK_TAB, false);  // to the result list
+    ASSERT_EQ(GetFocus(), form->ListView());
+    ASSERT_EQ(ListView_GetNextItem(form->ListView(), -1, LVNI_SELECTED), -1);
+    Pump();
+    EXPECT_NE(pixels(form->ListView()), listUnfocused) << "no focus mark on the result list";
+
+    Press(VK_NEXT, true);  // the information page, the focus on the page tabs
+    const std::vector<COLORREF> infoUnfocused = pixels(form->Info());
+    Press(VK_TAB, false);
+    ASSERT_EQ(GetFocus(), form->Info());
+    Pump();
+    EXPECT_NE(pixels(form->Info()), infoUnfocused) << "no focus mark on the information page";
+}
