@@ -311,6 +311,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
             SummaryCell(info);
         return 0;
     }
+    if (header.hwndFrom == ListView1 && header.code == NM_CUSTOMDRAW)
+        return ResultDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView2 && header.code == NM_CUSTOMDRAW)
         return SummaryDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView1 && header.code == LVN_COLUMNCLICK) {
@@ -413,8 +415,11 @@ void TForm1::FormResize(bool sizeEditor)
                  cautionHeight - 2, SWP_NOCOPYBITS);
     InvalidateRect(FCaution, nullptr, TRUE);
     InvalidateRect(FCaution2, nullptr, TRUE);
-    ShareColumnWidths(ListView1);
-    ShareColumnWidths(ListView2);
+    // Twice: the list's scroll bars come and go with the new widths, and change the width to share.
+    for (int pass = 0; pass < 2; ++pass) {
+        ShareColumnWidths(ListView1);
+        ShareColumnWidths(ListView2);
+    }
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
     MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
 }
@@ -461,18 +466,19 @@ void TForm1::ShowPage(int index)
 
 void TForm1::RefreshList()
 {
-    // The counts stand in status panel 0 while the progress bar is hidden there.
-    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
-    SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(LenientOfferText().c_str()));
+    // The counts stand in status panel 0 while the progress bar is hidden there, the offer in panel 3.
     SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.
     SetItemCount(ListView1, FTable.RowCount());
+    // A vertical scroll bar that came or went with the count changes the width the columns share.
+    ShareColumnWidths(ListView1);
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();
     // The summary page follows every rebuild of the rows.
     FSummary = FTable.CarrierSummary();
     SetItemCount(ListView2, FSummary.rows.size());
+    ShareColumnWidths(ListView2);
     InvalidateRect(ListView2, nullptr, FALSE);
 }
 

@@ -186,6 +186,8 @@ private:
     static constexpr int kStatusPanel2Width = 100;
     static constexpr int kLenientOfferPanel = 3;
     static constexpr int kSplitterWidth = 3;
+    static constexpr int kEditorLeast = 120;  // the editor's and the pages' widths in the smallest window
+    static constexpr int kPagesLeast = 180;
 
     // Message dispatch (ZarnWinForm.cpp).
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -250,6 +252,9 @@ private:
     // The row of the result cell under the mouse, or -1.
     int ResultTipRow() const;
     LRESULT SummaryDraw(NMLVCUSTOMDRAW& draw);
+    // A result cell that holds a character beyond U+FFFF (a surrogate pair), drawn by the window: the
+    // list view draws each half of the pair as a character of its own.
+    LRESULT ResultDraw(NMLVCUSTOMDRAW& draw);
     void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
     // The Tools menu's save item names what it saves: the summary on the summary page, else the rows.
     void ShowSaveCommand(bool summaryShown);

@@ -115,7 +115,7 @@ void TForm1::MinimumSize(MINMAXINFO& info) const
     const int tabs = 400 - (page.bottom - page.top);
     const int list = ListLeastHeight();
     const int note = 2 * FFontHeight + 4;
-    RECT client{0, 0, 120 + kSplitterWidth + 180,
+    RECT client{0, 0, kEditorLeast + kSplitterWidth + kPagesLeast,
                 (bar.bottom - bar.top) + tabs + list + note + (status.bottom - status.top)};
     AdjustWindowRectEx(&client, static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_STYLE)), TRUE,
                        static_cast<DWORD>(GetWindowLongPtrW(FHandle, GWL_EXSTYLE)));
@@ -148,8 +148,13 @@ void TForm1::RememberEditorShare()
 
 int TForm1::EditorWidth(int clientWidth) const
 {
+    // Whatever share was remembered, the pages keep the room the smallest window gives them (180 pixels)
+    // and the editor its 120, as far as the width allows: a share dragged far in a wide window leaves a
+    // narrower one usable.
     const int beside = std::max(0, clientWidth - kSplitterWidth);
-    return std::clamp(static_cast<int>(std::lround(FEditorShare * beside)), 0, beside);
+    const int most = std::max(0, beside - kPagesLeast);
+    const int least = std::min(kEditorLeast, most);
+    return std::clamp(static_cast<int>(std::lround(FEditorShare * beside)), least, most);
 }
 
 void TForm1::MoveSplitter(int x, int clientWidth)

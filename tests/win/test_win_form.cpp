@@ -1535,13 +1535,36 @@ TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
 
     const std::wstring whole = form->CautionText();
     ASSERT_GT(whole.size(), 40u);
-    HFONT font = reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0));
+    // The window's font, of the form at hand (a new form has a font of its own).
+    const auto font = [this] { return reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0)); };
+    // Counts with every kind of result and an offer of lenient reading, which share the status bar.
+    Type(L"090-1234-5678\r0901\rabc\rTEL 090-1234-5678\r080-1111-2222");
+    ASSERT_FALSE(form->LenientOfferText().empty());
+    // A panel's text is its whole text, or a start of it and "…", and fits the panel; its tool-tip is whole.
+    const auto panelFits = [&](int part, const std::wstring& text, const char* what) {
+        wchar_t shown[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown));
+        const std::wstring panel = shown;
+        EXPECT_TRUE(panel == text || (!panel.empty() && panel.back() == L'\u2026' &&
+                                      text.rfind(panel.substr(0, panel.size() - 1), 0) == 0))
+            << what << ": " << zarn::win::WideToUtf8(panel);
+        RECT rect{};
+        SendMessageW(form->Status(), SB_GETRECT, part, reinterpret_cast<LPARAM>(&rect));
+        HDC dc = GetDC(form->Status());
+        HGDIOBJ old = SelectObject(dc, font());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, panel.c_str(), static_cast<int>(panel.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(form->Status(), dc);
+        EXPECT_LE(size.cx, rect.right - rect.left) << what;
+        return rect;
+    };
     // What the note draws fits its control: all of the caution, or a start of it and "…".
     const auto drawnFits = [&](HWND note) {
         RECT client{};
         GetClientRect(note, &client);
         HDC dc = GetDC(note);
-        HGDIOBJ old = SelectObject(dc, font);
+        HGDIOBJ old = SelectObject(dc, font());
         RECT box{0, 0, client.right, 0};
         const std::wstring& shown = form->CautionShown();
         DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box,
@@ -1563,6 +1586,9 @@ TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
                     (shown.back() == L'\u2026' && whole.rfind(shown.substr(0, shown.size() - 1), 0) == 0))
             << size.what;
         EXPECT_TRUE(drawnFits(form->Caution())) << size.what;
+        const RECT counts = panelFits(0, form->CountsText(), size.what);
+        const RECT offer = panelFits(3, form->LenientOfferText(), size.what);
+        EXPECT_LE(counts.right, offer.left) << size.what << ": the counts and the offer side by side";
         // The columns share the list's whole width.
         RECT list{};
         GetClientRect(form->ListView(), &list);
@@ -1611,6 +1637,19 @@ TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
     ShowWindow(form->Handle(), SW_RESTORE);
     GetWindowRect(form->Handle(), &frame);
     EXPECT_EQ(frame.right - frame.left, 800) << "the normal size under the maximised one";
+
+    // A divider once dragged far to the right: the next start at the first size keeps the pages usable, the
+    // caution cut visibly (with "…", the whole in its tool-tip), not mid-text.
+    form.reset();
+    for (const auto& [name, value] : {std::pair{L"EditorShare", DWORD{8000}}, std::pair{L"WindowWidth", DWORD{672}},
+                                      std::pair{L"WindowHeight", DWORD{292}}, std::pair{L"WindowMaximized", DWORD{0}}})
+        RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name, REG_DWORD, &value, sizeof value);
+    form = NewForm();
+    StartAndLoad();
+    GetWindowRect(form->Tabs(), &pages);
+    EXPECT_GE(pages.right - pages.left, 180);
+    EXPECT_TRUE(drawnFits(form->Caution()));
+    EXPECT_EQ(form->CautionShown().back(), L'\u2026');
 }
 
 // After Tab the control with the focus shows it: the result list with no row selected and the read-only
