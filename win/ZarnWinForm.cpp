@@ -161,7 +161,6 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_CONTEXTMENU:
             ContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        case WM_DESTROYOLDEDITOR: DestroyOldEditor(reinterpret_cast<HWND>(wParam)); return 0;
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
@@ -214,15 +213,10 @@ void TForm1::MenuOpens(HMENU menu)
         PopupMenu3Popup();
 }
 
-void TForm1::DestroyOldEditor(HWND old)
+void TForm1::DestroyEditor(HWND editor)
 {
-    if (old != FEditor && !FSwap.Keeps(old) && IsWindow(old) && GetParent(old) == FHandle)
-        DestroyWindow(old);
-}
-
-void TForm1::DestroyEditorLater(HWND editor)
-{
-    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(editor), 0);
+    if (editor != FEditor && IsWindow(editor) && GetParent(editor) == FHandle)
+        DestroyWindow(editor);
 }
 
 bool TForm1::SetMouseCursor(HWND under, UINT hitTest)

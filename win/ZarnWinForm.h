@@ -46,9 +46,6 @@ namespace zarn::win {
 
 // The private message the window posts to itself when first shown; its handler loads the dictionaries.
 inline constexpr UINT WM_LOADDICTIONARIES = WM_USER + 1;
-// Posted when a new editor has taken the place of the old one (wParam): the old one is destroyed once
-// none of its own messages is running any more.
-inline constexpr UINT WM_DESTROYOLDEDITOR = WM_USER + 2;
 
 // Command identifiers of the menu items and tool buttons (the items keep their names).
 enum CommandId : UINT {
@@ -197,8 +194,6 @@ private:
     bool CommandMessage(WPARAM wParam, LPARAM lParam);
     // WM_INITMENUPOPUP: a menu's items enabled as they apply now.
     void MenuOpens(HMENU menu);
-    // WM_DESTROYOLDEDITOR: an editor let go, unless it is in use again.
-    void DestroyOldEditor(HWND editor);
     // WM_SETCURSOR: the wait cursor while busy, the splitter's over the window's own client area; false
     // where the system's default applies.
     bool SetMouseCursor(HWND under, UINT hitTest);
@@ -298,7 +293,7 @@ private:
     HWND CurrentEditor() const override { return FEditor; }
     HWND NewEditor() override;
     void PutEditorInPlace(HWND editor) override;
-    void DestroyEditorLater(HWND editor) override;
+    void DestroyEditor(HWND editor) override;
     void EditorTextChanged() override
     {
         FPlaceholderArmed = false;

@@ -132,7 +132,10 @@ void BareRichEdit(int count)
     std::snprintf(what, sizeof what, "bare rich edit: %d lines filled in pieces", count);
     std::printf("%-55s %10.1f ms\n", what, MsSince(timer));
     ReportMemory(what);
+    const auto destroy = Clock::now();
     DestroyWindow(parent);
+    std::printf("%-55s %10.1f ms\n", "  destroying it", MsSince(destroy));
+    ReportMemory("the bare rich edit destroyed");
 }
 
 void PutOnClipboard(const std::wstring& text)

@@ -269,8 +269,8 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_EQ(editorText().substr(0, 3), "700");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2);
 
-    // Undo takes back the new editor's own edits, then the replacement itself: the editor it replaced
-    // comes back with the text before the paste, and the rows follow.
+    // Undo takes back the new editor's own edits, then the replacement itself: the text before the paste
+    // comes back (in a new editor again: the one replaced went at once), and the rows follow.
     const HWND replacing = form->Editor();
     for (int i = 0; i < 20 && SendMessageW(form->Editor(), EM_CANUNDO, 0, 0) != 0; ++i)
         SendMessageW(form->Editor(), WM_UNDO, 0, 0);
@@ -280,12 +280,11 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_TRUE(editorText() == typed) << "not the text before the paste";
     EXPECT_EQ(GetFocus(), form->Editor());
     EXPECT_TRUE(IsWindowVisible(form->Editor()));
-    EXPECT_FALSE(IsWindowVisible(replacing));
+    EXPECT_FALSE(IsWindow(replacing)) << "two editors holding the long text at once";
     EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
 
     // Redo brings the replacement back with its rows, and undo takes it away again.
     SendMessageW(form->Editor(), EM_REDO, 0, 0);
-    EXPECT_EQ(form->Editor(), replacing);
     EXPECT_EQ(editorText().substr(0, 22), "09010000000\n0801\n0802\n");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 5);
     SendMessageW(form->Editor(), WM_UNDO, 0, 0);
@@ -304,7 +303,7 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_EQ(caret(), std::make_pair(lineLength, lineLength));
     // A new edit leaves nothing to redo: the replacement undone before is gone.
     Pump();
-    EXPECT_FALSE(IsWindow(replacing));
+    EXPECT_FALSE(IsWindow(beforeBackspace));
     // A character from an input method at the caret: the rows follow its line.
     SendMessageW(form->Editor(), WM_IME_CHAR, L'０', 0);
     Pump();  // the control makes it a character message of its own
