@@ -72,12 +72,6 @@ std::string InputIsOutputMessage(Language language, std::string_view name)
                                           : "the input file is the file the output goes to: " + Str(name);
 }
 
-std::string CannotReadPluginsMessage(Language language, std::string_view reason)
-{
-    return language == Language::Japanese ? "電話番号辞書のプラグインを読み込めません: " + Str(reason)
-                                          : "cannot read the dictionary plug-ins: " + Str(reason);
-}
-
 std::string CannotWriteMessage(Language language, std::string_view reason)
 {
     return language == Language::Japanese ? "出力を書き込めません: " + Str(reason)
@@ -87,6 +81,12 @@ std::string CannotWriteMessage(Language language, std::string_view reason)
 std::string CannotReadCommandLineMessage(Language language)
 {
     return language == Language::Japanese ? "コマンドラインを読み取れません" : "cannot read the command line";
+}
+
+std::string StandardOutputClosedMessage(Language language)
+{
+    return language == Language::Japanese ? "標準出力が閉じています: 何も書き込めません"
+                                          : "standard output is closed: nothing can be written";
 }
 
 std::string ReplacementsWarning(Language language, std::uint64_t count, std::uint64_t firstLine,

@@ -24,9 +24,9 @@ std::string ReadErrorMessage(Language language, std::string_view name, int error
 std::string Utf16MarkMessage(Language language, std::string_view name);
 // An input that is the file the output goes to.
 std::string InputIsOutputMessage(Language language, std::string_view name);
-std::string CannotReadPluginsMessage(Language language, std::string_view reason);
 std::string CannotWriteMessage(Language language, std::string_view reason);
 std::string CannotReadCommandLineMessage(Language language);
+std::string StandardOutputClosedMessage(Language language);
 // Characters the cp932 output had no form for: how many, and where the first was.
 std::string ReplacementsWarning(Language language, std::uint64_t count, std::uint64_t firstLine,
                                 std::string_view firstInput);

@@ -25,7 +25,7 @@ struct CliOptions {
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;     // a plug-in broke while being read, or output could not be written
+inline constexpr int kExitFailure = 1;     // a plug-in could not be read (the others were used), or output could not be written
 inline constexpr int kExitUnreadable = 2;  // at least one input could not be read (the others were done)
 inline constexpr int kExitUsage = 64;      // bad command line (EX_USAGE)
 inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folder (EX_UNAVAILABLE); input left unread

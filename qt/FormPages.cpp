@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ElidedLabel.h"
 #include "LenientSetting.h"
 #include "PopupShortcuts.h"
 #include "ResultModel.h"
@@ -25,7 +26,7 @@ namespace texts = zarn::window_texts;
 void TForm1::CreateLenientItem()
 {
     N16 = NewSeparator("N16");
-    N15 = NewItem("N15", texts::kLenientReading, QKeySequence(), -1);
+    N15 = NewItem("N15", texts::kLenientReadingItem, QKeySequence(), -1);
     N15->setCheckable(true);
     N2->addActions({N16, N15});
     StatusPanel2 = new QLabel(StatusBar1);
@@ -33,7 +34,8 @@ void TForm1::CreateLenientItem()
     StatusBar1->addPermanentWidget(StatusPanel2);
     // The offer of lenient reading, while the exact reading leaves rows empty that it would resolve: a
     // flat button at the right end, where "表記ゆれ許容" shows once it is on (never both at once).
-    LenientOffer1 = new QToolButton(StatusBar1);
+    LenientOffer1 = new TElidedButton(StatusBar1);
+    LenientOffer1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     LenientOffer1->setObjectName(QStringLiteral("LenientOffer1"));
     LenientOffer1->setAutoRaise(true);
     LenientOffer1->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -63,6 +65,8 @@ void TForm1::ShowLenientOffer()
     const std::size_t rows = FSession->LenientWouldResolve();
     if (rows > 0) {
         LenientOffer1->setText(FromCp932(zarn::LenientOfferText(rows)));
+        // Cut short in a narrow window, the button's tool-tip gives its whole text first.
+        LenientOffer1->setToolTip(LenientOffer1->text() + QLatin1Char('\n') + WindowText(texts::kLenientOfferHint));
         LenientOffer1->setAccessibleDescription(LenientOffer1->text());
     }
     LenientOffer1->setVisible(rows > 0);

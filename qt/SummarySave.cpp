@@ -14,6 +14,7 @@ namespace texts = zarn::window_texts;
 void TForm1::ShowSaveCommand(bool summaryShown)
 {
     S1->setText(WindowText(summaryShown ? texts::kSaveSummary : texts::kSaveResults));
+    N20->setText(S1->text());
     const QString hint = WindowText(summaryShown ? texts::kSaveSummaryHint : texts::kSaveResultsHint);
     ToolButton2->setToolTip(hint);
     ToolButton2->setAccessibleName(hint);
@@ -21,6 +22,7 @@ void TForm1::ShowSaveCommand(bool summaryShown)
 
 void TForm1::SaveSummary()
 {
+    StartSaveDialogWhereTheListCameFrom();
     SaveDialog1->selectFile(ProposedSummaryFileName(QDate::currentDate()));
     const QStringList files = RunFileDialog(*SaveDialog1);
     if (!files.isEmpty()) {

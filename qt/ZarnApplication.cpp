@@ -107,3 +107,13 @@ void ZarnApplication::ShowError(const QString& message)
     QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
     box.exec();
 }
+
+void ZarnApplication::ShowWarning(const QString& message)
+{
+    if (Presenter()) {
+        Presenter()(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
+    box.exec();
+}

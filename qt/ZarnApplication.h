@@ -63,6 +63,9 @@ public:
     using ErrorPresenter = std::function<void(const QString& message)>;
     static void SetErrorPresenter(ErrorPresenter presenter);
     static void ShowError(const QString& message);
+    // The same for what went wrong but lets the program go on as it is (a plug-in that could not be
+    // read): the box has the warning icon. Tests see it through the same presenter.
+    static void ShowWarning(const QString& message);
 };
 
 template <class Handler>

@@ -37,6 +37,9 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     ShowMessage = [this](const std::wstring& text) {
         MessageBoxW(FHandle, text.c_str(), WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONINFORMATION);
     };
+    ShowWarning = [this](const std::wstring& text) {
+        MessageBoxW(FHandle, text.c_str(), WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONWARNING);
+    };
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
@@ -164,6 +167,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
+            ReportLoadProblems();
             return 0;
         case WM_SETCURSOR:
             if (SetMouseCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam)))

@@ -122,8 +122,12 @@ public:
     // The list's sort state: a new window starts unsorted.
     const zarn::SortState& CurrentSort() const { return FSession.Sort(); }
 
-    // The handlers the window's events and commands run; each can be called directly.
+    // The handlers the window's events and commands run; each can be called directly. LoadDictionaries
+    // goes on past a plug-in that fails; ReportLoadProblems then names such plug-ins in a warning box, and
+    // ShowLoadWord says in the status bar what the last load read (until the next edit).
     void LoadDictionaries();
+    void ReportLoadProblems();
+    void ShowLoadWord();
     // The whole list again from the editor's text.
     void RichEdit1Change();
     // The editor's text changed (EN_CHANGE): only the rows of the lines that changed are made again,
@@ -155,6 +159,8 @@ public:
 
     // A modal message box; tests replace it to read the message.
     std::function<void(const std::wstring&)> ShowMessage;
+    // The same with the warning icon, for plug-ins that could not be read; tests replace it.
+    std::function<void(const std::wstring&)> ShowWarning;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
     // Asks how the results, which Shift-JIS cannot hold, are saved (zarn::ShiftJisQuestionText naming the
@@ -325,6 +331,7 @@ private:
     int FTipRow = -1;                                   // the row whose result cell's tip is shown
     std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
     bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
+    bool FLoadWordShown = false;                        // the loader's panel holds the word of the last reload
     bool FClickSelects = true;                          // the next click into it selects it whole
     HFONT FFont = nullptr;
     int FFontHeight = 15;  // a line of FFont, in pixels

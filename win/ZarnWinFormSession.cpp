@@ -47,6 +47,20 @@ void TForm1::LoadDictionaries()
     FSession.Load(FLoaderHost);
 }
 
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession.LastLoad());
+    if (!failures.empty())
+        ShowWarning(Utf8ToWide(failures));
+}
+
+void TForm1::ShowLoadWord()
+{
+    // In the loader's panel, which has room while it holds a text; the next edit takes it away.
+    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoadWordShown = true;
+}
+
 std::wstring TForm1::CautionText() const
 {
     return Cp932ToWide(FSession.Caution());
@@ -78,6 +92,10 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RichEdit1LinesChange()
 {
+    if (FLoadWordShown) {
+        FLoadWordShown = false;
+        FLoaderHost.SetStatusText({});
+    }
     const EditorState* before = FSwap.Before();
     // A change the window cannot place (the whole text set, or the first one): every row again.
     if (before == nullptr || !ApplyEditedLines(*before))
@@ -166,8 +184,17 @@ void TForm1::N1Click()
 void TForm1::N3Click()
 {
     FSession.ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change();
+        throw;
+    }
     RichEdit1Change();
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 std::wstring TForm1::LenientOfferText() const
@@ -229,7 +256,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
-        // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.
+        // the text before is kept, and Ctrl+Z brings it back.
         SendMessageW(FEditor, EM_SETSEL, 0, -1);
         FSwap.ReplaceSelection(text, true);
         SendMessageW(FEditor, EM_SETSEL, 0, 0);

@@ -1,5 +1,6 @@
 #include "ZarnListSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -81,8 +82,9 @@ ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
     : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
 {}
 
-void ListSession::Load(WindowLoaderHost& host)
+const LoadReport& ListSession::Load(WindowLoaderHost& host)
 {
+    FLastLoad = {};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
     host.ForgetDataSets();
@@ -94,7 +96,8 @@ void ListSession::Load(WindowLoaderHost& host)
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
     });
-    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FLastLoad = LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    return FLastLoad;
 }
 
 std::string ListSession::Caution() const
@@ -220,6 +223,24 @@ bool ListSession::ClickColumn(int column)
 std::optional<std::string> ListSession::ExportBytes()
 {
     return TsvExportBytes(FTable.Rows(), questions.saveEncoding);
+}
+
+std::string ListSession::CopyText(std::vector<std::size_t> places)
+{
+    const std::vector<ResultRow>& shown = FTable.Rows();
+    if (places.empty()) {
+        return FormatRowsTsvUtf8(shown);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<ResultRow> chosen;
+    chosen.reserve(places.size());
+    for (const std::size_t place : places) {
+        if (place < shown.size()) {
+            chosen.push_back(shown[place]);
+        }
+    }
+    return FormatRowsTsvUtf8(chosen);
 }
 
 std::string ListSession::SummaryExportBytes() const

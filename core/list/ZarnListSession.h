@@ -65,11 +65,15 @@ public:
     // --- The dictionary
     const TZarnTreeArrayString& Dict() const { return FDict; }
     const std::filesystem::path& PluginDir() const { return FPluginDir; }
-    // Adds every plug-in of the plug-in folder to the dictionary, reporting to host. Whatever happens,
-    // the flattened copy and the caution follow what the dictionary holds afterwards, and the host is
-    // put right (WindowLoaderHost::EndLoad); a failure then travels on. The rows stop being those of
-    // the text: the next change builds them all.
-    void Load(WindowLoaderHost& host);
+    // Fills the dictionary from the plug-ins of the plug-in folder, reporting to host. A plug-in that
+    // fails costs that plug-in alone (LoadDictionaries): the load goes on with the others, and the
+    // report (also LastLoad()) names it; the window tells the user. Whatever happens, the flattened copy
+    // and the caution follow what the dictionary holds afterwards, and the host is put right
+    // (WindowLoaderHost::EndLoad); a failure of the load itself then travels on. The rows stop being
+    // those of the text: the window builds them all again (also after a load where plug-ins failed).
+    const LoadReport& Load(WindowLoaderHost& host);
+    // What the last load read, and what it could not.
+    const LoadReport& LastLoad() const { return FLastLoad; }
     // The reload command empties the dictionary before it loads again.
     void ClearDictionary() { FDict.Clear(); }
     // What the results mean (code page 932): from the dates of the data sets the last load read.
@@ -122,6 +126,10 @@ public:
     // --- Export
     // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveEncoding).
     std::optional<std::string> ExportBytes();
+    // The clipboard's text of a copy in the list (UTF-8, FormatRowsTsvUtf8): the rows at the given places
+    // of the shown order (the selection), in that order whatever order they were selected in; every row
+    // when places is empty (nothing selected). Places past the last row are left out.
+    std::string CopyText(std::vector<std::size_t> places);
     // The bytes a save of the summary of the rows writes (SummaryTsvBytes).
     std::string SummaryExportBytes() const;
 
@@ -135,6 +143,7 @@ private:
     TZarnTreeArrayString FDict;
     TZarnFlatTree FFlatDict;  // FDict flattened for resolving lines; made again after every load
     std::vector<std::string> FDataSetDates;
+    LoadReport FLastLoad;
     Reading FReading = Reading::Exact;
     SortState FSort;
     bool FRowsCurrent = false;

@@ -48,6 +48,8 @@ inline constexpr char kSummaryListDescription[] = "結果ごとの件数と割�
 inline constexpr char kInformationName[] = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr char kInformationDescription[] = "読み込んだ電話番号辞書とその日付";
 inline constexpr char kPagesName[] = "ページ";
+// A cell of the result list's 電話番号 column: the line as it was typed.
+inline constexpr char kNumberCellDescription[] = "入力した行";
 inline constexpr char kCountsDescription[] = "結果の件数";
 inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
 inline constexpr char kToolBarName[] = "ツールバー";

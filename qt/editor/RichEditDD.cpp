@@ -14,6 +14,7 @@
 
 #include "RichEditDDAccessible.h"
 #include "ZarnTextBoundaries.h"
+#include "ZarnWindowTexts.h"
 
 namespace {
 
@@ -179,10 +180,15 @@ void TRichEditDD::cut()
 
 void TRichEditDD::paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (data != nullptr && data->hasText()) {
+    TClipboardRead read = ReadClipboard(QClipboard::Clipboard);
+    if (read.unreadable) {
+        // The text and its selection stay as they were; the user is told why nothing happened.
+        ShowRefusal(QString::fromUtf8(zarn::window_texts::kClipboardUnreadable));
+        return;
+    }
+    if (read.text) {
         // The clipboard's text is this editor's alone: the store takes it over without a copy.
-        ReplaceSelection(TZarnTextStore::Normalize(data->text()), TZarnEditLog::Kind::Other);
+        ReplaceSelection(TZarnTextStore::Normalize(std::move(*read.text)), TZarnEditLog::Kind::Other);
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+#include "ClipboardRead.h"
 #include "ZarnTextStore.h"
 
 // The drop event: the full local paths of the dropped files, in the order the drop names them.
@@ -62,6 +63,9 @@ public:
     // make the text longer than the store holds; the text stays as it was. While unassigned, a message
     // box shows the message.
     TRefusalEvent OnRefused;
+    // Reads the clipboard (or the X11 selection) for a paste; ReadClipboardText unless a test replaces it.
+    // A read that finds the clipboard unreadable is told through OnRefused, the text staying as it was.
+    std::function<TClipboardRead(QClipboard::Mode)> ReadClipboard = ReadClipboardText;
 
     // The local paths a drag carries (empty when it carries no local files).
     static QStringList LocalPaths(const QMimeData* data);

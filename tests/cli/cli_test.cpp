@@ -396,17 +396,69 @@ fs::path FixtureDir()
 }
 
 // Plug-ins that would take the tool down if it loaded them itself (one reads through a null pointer, one
-// writes 4 KiB past its buffer): the tool reads the sound one, names both and ends with status 1.
+// writes 4 KiB past its buffer): the tool reads the sound one, names both, prints the page that lists
+// them and ends with status 1.
 TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
 {
     const Result result = Run({"--info", "--dll-dir", (FixtureDir() / "broken" / "several").string()});
     EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out.rfind("[アプリケーション情報]\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("[読み込めなかった電話番号辞書]\n"), std::string::npos) << result.out;
     for (const std::string& named :
          {"a_null" + kPluginSuffix + "」の読み込みに失敗しました: 読み込み中にプラグインが異常終了しました (",
           "b_overflow4k" + kPluginSuffix +
               "」の読み込みに失敗しました: プラグインが 256 バイトの文字列領域の外に書き込みました\n"}) {
         EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
     }
+}
+
+// One plug-in that fails costs the tool that plug-in alone, as one unreadable file costs cp that file:
+// it is named on standard error, every number is resolved with the plug-ins that loaded, and the tool
+// ends with status 1; --info prints its page with the failed plug-ins at the end. A truncated copy is
+// one of them.
+TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
+{
+    const fs::path plugins = dir / "plugins";
+    fs::create_directory(plugins);
+    for (const char* name : {"tel_080", "tel_090", "tel_phs"})
+        fs::copy_file(fs::path(kPluginDir) / (name + kPluginSuffix), plugins / (name + kPluginSuffix));
+    fs::copy_file(FixtureDir() / "broken" / "midway" / ("a_midway" + kPluginSuffix),
+                  plugins / ("a_midway" + kPluginSuffix));
+    fs::copy_file(FixtureDir() / "refused" / ("b_nan" + kPluginSuffix), plugins / ("tel_081" + kPluginSuffix));
+    std::string whole = Read(plugins / ("tel_phs" + kPluginSuffix));
+    whole.resize(whole.size() / 2);
+    Write("plugins/tel_zcut" + kPluginSuffix, whole);
+    const std::string numbers = Write("numbers.txt", "090-1234-5678\n080-1234-5678\n070-5123-4567\n0709-00000\n");
+
+    const Result expected = Run({numbers});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const Result result = Run({"--dll-dir", plugins.string(), numbers});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, expected.out) << "the plug-ins that loaded answer as they do alone";
+    const std::string failures[] = {
+        "a_midway" + kPluginSuffix + "」の読み込みに失敗しました: 読み込み中にプラグインが異常終了しました (",
+        "tel_081" + kPluginSuffix + "」の読み込みに失敗しました: 日付が正しくありません: ",
+    };
+    for (const std::string& named : failures)
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tel_zcut" + kPluginSuffix + "」の読み込みに失敗しました: ファイルが途中で切れています"),
+              std::string::npos)
+        << result.err;
+
+    const Result info = Run({"--info", "--dll-dir", plugins.string()});
+    EXPECT_EQ(info.status, 1) << info.err;
+    EXPECT_EQ(info.err, result.err);
+    const std::size_t heading = info.out.find("\n\n[読み込めなかった電話番号辞書]\n");
+    ASSERT_NE(heading, std::string::npos) << info.out;
+    const std::string page = info.out.substr(heading);
+    EXPECT_NE(page.find("a_midway" + kPluginSuffix + "\n  読み込み中にプラグインが異常終了しました ("),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("tel_081" + kPluginSuffix + "\n  日付が正しくありません: "), std::string::npos) << page;
+    // The data sets that loaded are on the page above, and the caution follows them.
+    EXPECT_NE(info.out.find("tel_090" + kPluginSuffix + "\n  携帯電話の電話番号(090)\n"), std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.out.find("Midway"), std::string::npos) << info.out;
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines)

@@ -111,7 +111,8 @@ void ExpectSameFields(const std::optional<T>& got, const std::optional<T>& expec
 }  // namespace
 
 // Loading: whatever the load ends in, the flattened dictionary and the caution follow what the tree
-// holds, the host is put right, and the rows must be built again.
+// holds, the host is put right, and the rows must be built again. A failing plug-in costs itself alone:
+// the load goes on, and its report names it.
 TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
 {
     struct Case {
@@ -125,6 +126,11 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         {"one plug-in", {{"mixed/a_first", "a_first"}}, false, "FIRST", true},
         {"a plug-in that fails after a good one",
          {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}},
+         true,
+         "FIRST",
+         true},
+        {"a plug-in that fails before a good one",
+         {{"negative/neg", "a_neg"}, {"mixed/a_first", "b_first"}},
          true,
          "FIRST",
          true},
@@ -142,11 +148,8 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         StateHost host;
         RebuildFrom(session, "090-1234-5678\n");
         ASSERT_TRUE(session.RowsCurrent());
-        if (c.fails) {
-            EXPECT_THROW(session.Load(host), zarn::PluginLoadError) << c.what;
-        } else {
-            EXPECT_NO_THROW(session.Load(host)) << c.what;
-        }
+        EXPECT_EQ(session.Load(host).AnyFailed(), c.fails) << c.what;
+        EXPECT_EQ(session.LastLoad().failed.size(), c.fails ? 1u : 0u) << c.what;
         EXPECT_EQ(session.Resolve("090-1234-5678"), c.result) << c.what;
         const std::string caution = session.Caution();
         EXPECT_EQ(caution.find(kFirstDate) != std::string::npos, c.dated) << c.what;
@@ -156,6 +159,34 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         ASSERT_FALSE(host.page.empty()) << c.what << ": the information page is drawn also after a failure";
         EXPECT_EQ(host.page.front(), zarn::ToCp932("[アプリケーション情報]")) << c.what;
     }
+}
+
+// A reload where a plug-in fails still rebuilds the list against what was read: the rows of a plug-in
+// that is gone lose its carriers, and Ctrl+C or a save can no longer export them.
+TEST(ListSession, FailedReloadRebuildsTheRowsAgainstWhatWasRead)
+{
+    LoadedSession loaded("failed_reload");
+    ListSession& session = loaded.session;
+    RebuildFrom(session, "090-1234-5678\n");
+    ASSERT_EQ(Shown(session.Table()), std::vector<std::string>{"FIRST|090-1234-5678"});
+
+    fs::remove(loaded.folder.Path() / (std::string("a_first") + ZARN_PLUGIN_SUFFIX));
+    loaded.folder.Add("broken/midway/a_midway", "a_midway");
+    session.ClearDictionary();
+    const zarn::LoadReport& report = session.Load(loaded.host);
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.loaded, 0);
+    EXPECT_FALSE(session.RowsCurrent());
+    RebuildFrom(session, "090-1234-5678\n0709-00000\n");
+    EXPECT_EQ(Shown(session.Table()), (std::vector<std::string>{"|090-1234-5678", "|0709-00000"}));
+    const std::optional<std::string> bytes = session.ExportBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, "\t090-1234-5678\r\n\t0709-00000\r\n");
+    // The page lists the plug-in that failed, after the line that says nothing was read.
+    ASSERT_GE(loaded.host.page.size(), 2u);
+    EXPECT_EQ(loaded.host.page[loaded.host.page.size() - 2],
+              zarn::PathText(loaded.folder.Path() / (std::string("a_midway") + ZARN_PLUGIN_SUFFIX)));
+    EXPECT_EQ(zarn::LoadWord(report), zarn::ToCp932("電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
 }
 
 TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
@@ -405,6 +436,20 @@ TEST(ListSession, ExportBytesAndTheEncodingQuestion)
         ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
                                                  &zarn::UnmappableLines::firstLine, &zarn::UnmappableLines::firstText));
     }
+}
+
+// A copy in the list takes the selected rows, in the order shown; nothing selected, every row.
+TEST(ListSession, CopyTextTakesTheSelectedRowsInTheirShownOrder)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({}), "\tc\r\n\ta\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({2, 0, 2}), "\tc\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({1, 7}), "\ta\r\n");
+    session.ClickColumn(1);  // ascending by line: a, b, c
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({0, 2}), "\ta\r\n\tc\r\n");
 }
 
 // The line is the one of the file, so in the order the list shows: sorted, another line comes first.
