@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 #include "WinText.h"
@@ -13,17 +14,92 @@ namespace {
 
 namespace texts = zarn::window_texts;
 
-enum : int { kUtf8Button = 1001, kShiftJisButton, kCancelButton };
+// The buttons of the question's box and the answers they carry.
+struct Answer {
+    int button;
+    const char* caption;
+};
+constexpr Answer kAnswers[] = {
+    {IDYES, texts::kSaveAsUtf8}, {IDNO, texts::kSaveAsShiftJisLossy}, {IDCANCEL, texts::kCancel}};
 
-using TaskDialogFunction = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+thread_local HHOOK tQuestionHook = nullptr;
 
-// TaskDialogIndirect of the common controls the program runs with, looked up at run time: the window's own
-// program asks for version 6 in its manifest, a test program may run with the older ones without it.
-TaskDialogFunction TaskDialogOfTheSystem()
+// The box, as it is about to show: its three buttons get the answers' words and the room those need, side
+// by side at the box's right, the box wider where they do not fit.
+void NameTheButtons(HWND box)
 {
-    HMODULE controls = GetModuleHandleW(L"comctl32.dll");
-    return controls == nullptr ? nullptr
-                               : reinterpret_cast<TaskDialogFunction>(GetProcAddress(controls, "TaskDialogIndirect"));
+    HWND buttons[3] = {};
+    int widths[3] = {};
+    HDC dc = GetDC(box);
+    int total = 0;
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = GetDlgItem(box, kAnswers[i].button);
+        if (buttons[i] == nullptr) {
+            ReleaseDC(box, dc);
+            return;
+        }
+        SetWindowTextW(buttons[i], WideText(kAnswers[i].caption));
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(buttons[i], WM_GETFONT, 0, 0)));
+        SIZE text{};
+        const std::wstring caption = WideText(kAnswers[i].caption);
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+        SelectObject(dc, old);
+        RECT place{};
+        GetWindowRect(buttons[i], &place);
+        widths[i] = std::max<int>(place.right - place.left, text.cx + 16);
+        total += widths[i];
+    }
+    ReleaseDC(box, dc);
+    constexpr int kGap = 6;
+    constexpr int kMargin = 8;
+    RECT client{}, first{};
+    GetClientRect(box, &client);
+    GetWindowRect(buttons[0], &first);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&first), 2);
+    const int needed = total + 2 * kGap + 2 * kMargin;
+    if (needed > client.right) {
+        RECT frame{};
+        GetWindowRect(box, &frame);
+        SetWindowPos(box, nullptr, frame.left - (needed - client.right) / 2, frame.top,
+                     frame.right - frame.left + needed - client.right, frame.bottom - frame.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        GetClientRect(box, &client);
+    }
+    int x = client.right - kMargin - total - 2 * kGap;
+    for (int i = 0; i < 3; ++i) {
+        SetWindowPos(buttons[i], nullptr, x, first.top, widths[i], first.bottom - first.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        x += widths[i] + kGap;
+    }
+}
+
+constexpr UINT_PTR kBoxSubclass = 0x5351;
+
+// The box lays its buttons out when it is made (WM_INITDIALOG), before it is shown: they are named and
+// placed right after, while the box may still grow.
+LRESULT CALLBACK BoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(box, BoxProc, kBoxSubclass);
+    const LRESULT result = DefSubclassProc(box, msg, wParam, lParam);
+    if (msg == WM_INITDIALOG) {
+        RemoveWindowSubclass(box, BoxProc, kBoxSubclass);
+        NameTheButtons(box);
+    }
+    return result;
+}
+
+// The first window the thread makes inside MessageBoxW is the box.
+LRESULT CALLBACK QuestionHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const HHOOK hook = tQuestionHook;
+    if (code == HCBT_CREATEWND) {
+        tQuestionHook = nullptr;
+        UnhookWindowsHookEx(hook);
+        SetWindowSubclass(reinterpret_cast<HWND>(wParam), BoxProc, kBoxSubclass, 0);
+        return 0;
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
 }
 
 }  // namespace
@@ -31,32 +107,14 @@ TaskDialogFunction TaskDialogOfTheSystem()
 zarn::SaveEncodingChoice ShiftJisSaveQuestion(HWND owner, const zarn::UnmappableLines& lines)
 {
     const std::wstring question = Utf8ToWide(zarn::ShiftJisQuestionText(lines));
-    if (const TaskDialogFunction taskDialog = TaskDialogOfTheSystem()) {
-        const TASKDIALOG_BUTTON buttons[] = {{kUtf8Button, WideText(texts::kSaveAsUtf8)},
-                                             {kShiftJisButton, WideText(texts::kSaveAsShiftJisLossy)},
-                                             {kCancelButton, WideText(texts::kCancel)}};
-        TASKDIALOGCONFIG config{};
-        config.cbSize = sizeof config;
-        config.hwndParent = owner;
-        config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
-        config.pszWindowTitle = WideText(zarn::messages::kApplicationTitle);
-        config.pszMainIcon = TD_WARNING_ICON;
-        config.pszContent = question.c_str();
-        config.cButtons = static_cast<UINT>(std::size(buttons));
-        config.pButtons = buttons;
-        config.nDefaultButton = kUtf8Button;
-        int pressed = 0;
-        if (SUCCEEDED(taskDialog(&config, &pressed, nullptr, nullptr))) {
-            return pressed == kUtf8Button       ? zarn::SaveEncodingChoice::Utf8
-                   : pressed == kShiftJisButton ? zarn::SaveEncodingChoice::ShiftJisLossy
-                                                : zarn::SaveEncodingChoice::Cancel;
-        }
+    tQuestionHook = SetWindowsHookExW(WH_CBT, QuestionHook, nullptr, GetCurrentThreadId());
+    const int pressed = MessageBoxW(owner, question.c_str(), WideText(zarn::messages::kApplicationTitle),
+                                    MB_YESNOCANCEL | MB_ICONWARNING);
+    if (tQuestionHook != nullptr) {
+        UnhookWindowsHookEx(tQuestionHook);
+        tQuestionHook = nullptr;
     }
-    // The system's buttons, named after the answers they stand for.
-    const std::wstring withButtons = question + L"\n\n" + L"はい: " + WideText(texts::kSaveAsUtf8) + L"\nいいえ: " +
-                                     WideText(texts::kSaveAsShiftJisLossy);
-    switch (MessageBoxW(owner, withButtons.c_str(), WideText(zarn::messages::kApplicationTitle),
-                        MB_YESNOCANCEL | MB_ICONWARNING)) {
+    switch (pressed) {
         case IDYES: return zarn::SaveEncodingChoice::Utf8;
         case IDNO: return zarn::SaveEncodingChoice::ShiftJisLossy;
         default: return zarn::SaveEncodingChoice::Cancel;

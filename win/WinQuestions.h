@@ -8,10 +8,9 @@
 
 namespace zarn::win {
 
-// The save question for rows Shift-JIS cannot hold (zarn::ShiftJisQuestionText), with the three answers
-// as buttons of their own ("UTF-8 で保存", "Shift-JIS で保存 (表せない文字は ?)", "ｷｬﾝｾﾙ") in a task dialog;
-// where the system has none (common controls before version 6), a message box whose Yes, No and Cancel
-// the question's last line names. Closing the box is Cancel.
+// The save question for rows Shift-JIS cannot hold (zarn::ShiftJisQuestionText) in the system's message
+// box, its Yes, No and Cancel named after the answers: "UTF-8 で保存", "Shift-JIS で保存 (表せない文字は ?)",
+// "ｷｬﾝｾﾙ" (no save). Closing the box is Cancel.
 zarn::SaveEncodingChoice ShiftJisSaveQuestion(HWND owner, const zarn::UnmappableLines& lines);
 
 }  // namespace zarn::win
