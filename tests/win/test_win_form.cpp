@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "WinQuestions.h"
 #include "WinRichEdit.h"
 #include "WinText.h"
 #include "ZarnTextCodec.h"
@@ -1707,4 +1708,71 @@ TEST_F(WinFormKeys, TabLeavesAFocusMarkOnAListWithoutARowAndOnTheInformationPage
     ASSERT_EQ(GetFocus(), form->Info());
     Pump();
     EXPECT_NE(pixels(form->Info()), infoUnfocused) << "no focus mark on the information page";
+}
+
+// The Shift-JIS question's box names its three buttons after the answers, each whole, and each button
+// gives its answer.
+TEST_F(WinForm, TheShiftJisQuestionsButtonsNameTheAnswers)
+{
+    StartAndLoad();
+    const zarn::UnmappableLines lines{1, 2, "caf\xC3\xA9"};
+    struct Case {
+        int button;
+        zarn::SaveEncodingChoice answer;
+    };
+    for (const Case& c :
+         {Case{IDYES, zarn::SaveEncodingChoice::Utf8}, Case{IDNO, zarn::SaveEncodingChoice::ShiftJisLossy},
+          Case{IDCANCEL, zarn::SaveEncodingChoice::Cancel}}) {
+        std::vector<std::wstring> captions;
+        std::vector<bool> whole;
+        const DWORD thread = GetCurrentThreadId();
+        // Another thread finds the box, reads its buttons and presses one.
+        std::thread presser([&] {
+            HWND box = nullptr;
+            for (int i = 0; i < 200 && box == nullptr; ++i) {
+                Sleep(25);
+                EnumThreadWindows(
+                    thread,
+                    [](HWND window, LPARAM found) {
+                        wchar_t kind[16] = {};
+                        GetClassNameW(window, kind, 16);
+                        if (lstrcmpW(kind, L"#32770") == 0 && IsWindowVisible(window))
+                            *reinterpret_cast<HWND*>(found) = window;
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&box));
+            }
+            if (box == nullptr)
+                return;
+            RECT client{};
+            GetClientRect(box, &client);
+            for (const int id : {IDYES, IDNO, IDCANCEL}) {
+                HWND button = GetDlgItem(box, id);
+                wchar_t text[128] = {};
+                GetWindowTextW(button, text, 128);
+                captions.emplace_back(text);
+                RECT place{};
+                GetWindowRect(button, &place);
+                MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+                HDC dc = GetDC(button);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+                SelectObject(dc, old);
+                ReleaseDC(button, dc);
+                whole.push_back(size.cx < place.right - place.left && place.left >= 0 && place.right <= client.right);
+            }
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, c.button)));
+        });
+        const zarn::SaveEncodingChoice answer = zarn::win::ShiftJisSaveQuestion(form->Handle(), lines);
+        presser.join();
+        EXPECT_EQ(answer, c.answer) << c.button;
+        ASSERT_EQ(captions.size(), 3u);
+        EXPECT_EQ(captions[0], L"UTF-8 で保存");
+        EXPECT_EQ(captions[1], L"Shift-JIS で保存 (表せない文字は ?)");
+        EXPECT_EQ(captions[2], L"ｷｬﾝｾﾙ");
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            EXPECT_TRUE(whole[i]) << "button " << i << " cut";
+    }
 }
