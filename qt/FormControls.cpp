@@ -330,10 +330,10 @@ void TForm1::CreateResultList()
     auto* sheet1Layout = new QVBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->addWidget(ListView1);
-    // However small the window, the list shows its header, three rows (above its scroll bar) and its
-    // result column whole, and the window is no smaller than that.
     Caution1 = NewCautionLabel(TabSheet1, QStringLiteral("Caution1"));
     sheet1Layout->addWidget(Caution1);
+    // However small the window, the list shows its header, three rows (above its scroll bar) and its
+    // result column whole, and the window is no smaller than that.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
     ListView1->setMinimumSize(header->sectionSize(0) + scrollBar + 2 * ListView1->frameWidth(),
                               header->sizeHint().height() + 3 * ListView1->verticalHeader()->defaultSectionSize() +

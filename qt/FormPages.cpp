@@ -1,8 +1,10 @@
-// TForm1's summary page and its lenient-reading switch (in the Tools menu, shown in the status bar).
+// TForm1's summary page (and its save command) and its lenient-reading switch (in the Tools menu, shown in
+// the status bar).
 #include "zarn_tel_u.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include "ElidedLabel.h"
 #include "LenientSetting.h"
 #include "PopupShortcuts.h"
+#include "ResultExport.h"
 #include "ResultModel.h"
 #include "SummaryModel.h"
 #include "WindowText.h"
@@ -80,15 +83,12 @@ void TForm1::LenientOfferClick()
 
 void TForm1::N15Click()
 {
-    FSession->SetReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    SaveLenientSetting(N15->isChecked());
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    QWidget* const page = PageControl1->currentWidget();
-    RichEdit1Change(nullptr);
-    if (page == TabSheet3) {
-        PageControl1->setCurrentWidget(TabSheet3);
-    }
+    FSession->SwitchReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                            {.remember = [](zarn::Reading r) { SaveLenientSetting(r == zarn::Reading::Lenient); },
+                             .showReading = [this] { ShowReadingInStatusBar(); },
+                             .summaryShown = [this] { return PageControl1->currentWidget() == TabSheet3; },
+                             .rebuildList = [this] { RichEdit1Change(nullptr); },
+                             .showSummary = [this] { PageControl1->setCurrentWidget(TabSheet3); }});
 }
 
 void TForm1::CreateSummaryPage()
@@ -134,4 +134,25 @@ void TForm1::UpdateSummary()
 void TForm1::CopySummary()
 {
     QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
+}
+
+// The save command on the "集計" page writes the summary rather than the rows; the tool button's hint and
+// the menu item's caption say which of the two a click saves.
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    S1->setText(WindowText(summaryShown ? texts::kSaveSummary : texts::kSaveResults));
+    N20->setText(S1->text());
+    const QString hint = WindowText(summaryShown ? texts::kSaveSummaryHint : texts::kSaveResultsHint);
+    ToolButton2->setToolTip(hint);
+    ToolButton2->setAccessibleName(hint);
+}
+
+void TForm1::SaveSummary()
+{
+    SaveDialog1->selectFile(ProposedSummaryFileName(QDate::currentDate()));
+    StartSaveDialogWhereTheListCameFrom();
+    const QStringList files = RunFileDialog(*SaveDialog1);
+    if (!files.isEmpty()) {
+        SaveResultFile(files.first(), [this] { return std::optional<std::string>(FSession->SummaryExportBytes()); });
+    }
 }

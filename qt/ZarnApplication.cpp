@@ -49,14 +49,6 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
     return true;
 }
 
-EUiError::EUiError(const QString& message) : zarn::UiError(message.toStdString())
-{}
-
-QString EUiError::Message() const
-{
-    return QString::fromUtf8(what());
-}
-
 QString CurrentExceptionMessage()
 {
     return QString::fromStdString(zarn::CurrentErrorMessage());

@@ -10,15 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "UiError.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
-
-// An error raised by the window layer itself: the windows' one error base (zarn::UiError) on Qt's strings.
-class EUiError : public zarn::UiError {
-public:
-    explicit EUiError(const QString& message);
-    QString Message() const;
-};
 
 // The text to show for an exception in flight (call inside a catch block only): zarn::CurrentErrorMessage.
 QString CurrentExceptionMessage();

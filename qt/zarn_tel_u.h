@@ -4,8 +4,8 @@
 // the Win32 window), hosts the plug-in loader, and wires the widgets to the session.
 //
 // Its functions are in three files: zarn_tel_u.cpp (the commands and handlers), FormControls.cpp (the
-// controls, menus and dialogs it is built from) and FormPages.cpp (the summary page and the lenient
-// switch).
+// controls, menus and dialogs it is built from) and FormPages.cpp (the summary page with its save
+// command, and the lenient switch).
 #pragma once
 
 #include <QMainWindow>
@@ -101,7 +101,7 @@ public:
     void N15Click();
     void LenientOfferClick();
     void CopySummary();
-    // On the summary page the save command writes the summary (SummarySave.cpp).
+    // On the summary page the save command writes the summary (FormPages.cpp).
     void SaveSummary();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 

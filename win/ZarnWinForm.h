@@ -9,10 +9,12 @@
 //   ZarnWinFormCommands.cpp    menu commands, shortcuts, popups and the file dialogs
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
-//                              copying results
+//                              copying results or the summary
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
+//   ZarnWinFormPlace.cpp       where the window opens, its smallest size and the editor's share of
+//                              the width, remembered between runs
 // The loader host (WinLoaderHost.h), the editor swap (WinEditorSwap.h), rich-edit text access
 // (WinRichEdit.h) and the system calls for files, clipboard and registry (WinSystem.h) are classes and
 // functions of their own.

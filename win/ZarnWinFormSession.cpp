@@ -75,11 +75,8 @@ std::wstring TForm1::CountsText() const
 
 void TForm1::RichEdit1Change()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const std::size_t rows = FSession.RebuildRows(0, [this](const zarn::ListSession::LineSink& take) {
         // The old rows are gone: the list shows none until the new ones are there.
         ListView_SetItemCountEx(ListView1, 0, 0);
@@ -106,11 +103,8 @@ bool TForm1::ApplyEditedLines(const EditorState& before)
 {
     if (!FSession.RowsCurrent())
         return false;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const zarn::TextSelection selection = Selection(FEditor);
     const std::size_t length = TextLength(FEditor);
     const std::size_t lines = LineCount(FEditor);
@@ -167,16 +161,14 @@ void TForm1::ListView1ColumnClick(int column)
 {
     if (!FSession.ClickColumn(column))
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FTable.SortRows(FSession.Sort());
     RefreshList();
 }
 
 void TForm1::N1Click()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FSession.DoNotSort();
     RichEdit1Change();
 }
@@ -213,15 +205,17 @@ void TForm1::LenientOfferClick()
 void TForm1::N15Click()
 {
     const bool lenient = FSession.CurrentReading() != zarn::Reading::Lenient;
-    FSession.SetReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (lenient ? MF_CHECKED : MF_UNCHECKED));
-    SaveLenientSetting(FOptions.settingsKey, lenient);
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    const bool summaryShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
-    RichEdit1Change();
-    if (summaryShown)
-        ShowPage(2);
+    const auto remember = [this](zarn::Reading reading) {
+        const bool on = reading == zarn::Reading::Lenient;
+        CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        SaveLenientSetting(FOptions.settingsKey, on);
+    };
+    FSession.SwitchReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                           {.remember = remember,
+                            .showReading = [this] { ShowReadingInStatusBar(); },
+                            .summaryShown = [this] { return SummaryShown(); },
+                            .rebuildList = [this] { RichEdit1Change(); },
+                            .showSummary = [this] { ShowPage(2); }});
 }
 
 // --- opening a list, saving and copying the results -------------------------------------------------------
@@ -242,8 +236,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     // opened and read once: the question below and the text come from the same bytes.
     std::string bytes;
     {
-        FLoaderHost.BeginBusy();
-        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        const zarn::BusyScope busy(FLoaderHost);
         bytes = ReadWholeFile(path);
     }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
@@ -251,8 +244,7 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
-        FLoaderHost.BeginBusy();
-        const AtExit end([this] { FLoaderHost.EndBusy(); });
+        const zarn::BusyScope busy(FLoaderHost);
         std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
@@ -280,18 +272,17 @@ void TForm1::SaveResults(const std::wstring& path)
 {
     // Code page 932, or UTF-8 when the user accepts it for lines code page 932 cannot hold; nothing when
     // the user declines.
+    CheckSaveTarget(path);
     const std::optional<std::string> bytes = FSession.ExportBytes();
     if (!bytes)
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     WriteFileReplacing(path, *bytes);
 }
 
 void TForm1::CopyResults()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows())));
 }
@@ -316,6 +307,42 @@ void TForm1::CopyListSelection()
 void TForm1::CopySummary()
 {
     CopyToClipboard(FHandle, Cp932ToWide(zarn::FormatSummaryTsv(FSummary, "\r\n")));
+}
+
+// The save command on the "集計" page writes the summary rather than the rows; the Tools menu's item and
+// the tool button's hint say which of the two a click saves.
+
+bool TForm1::SummaryShown() const
+{
+    return SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
+}
+
+void TForm1::SaveSummary(const std::wstring& path)
+{
+    // Code page 932 as the rows are saved; its texts are all code page 932 already, so nothing is asked.
+    CheckSaveTarget(path);
+    const std::string bytes = FSession.SummaryExportBytes();
+    const zarn::BusyScope busy(FLoaderHost);
+    WriteFileReplacing(path, bytes);
+}
+
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    // The item keeps its text for the access keys and is drawn from its look: both change.
+    std::wstring text = WideText(summaryShown ? texts::kSaveSummary : texts::kSaveResults);
+    text += L"\tCtrl+S";
+    for (const auto& [menu, id] : {std::pair{FToolsMenu, UINT{ID_S1}}, std::pair{FFileMenu, UINT{ID_N20}}}) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (!GetMenuItemInfoW(menu, id, FALSE, &info))
+            continue;
+        if (info.dwItemData != 0)
+            reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = text.data();
+        SetMenuItemInfoW(menu, id, FALSE, &info);
+    }
 }
 
 }  // namespace zarn::win

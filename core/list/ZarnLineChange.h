@@ -1,5 +1,6 @@
-// Where an edit of the input text happened, in lines and rows: the arithmetic a window needs when its
-// editor says only that its text changed, so that the row table is told only of the lines that did.
+// Where an edit of the input text happened, in lines and rows: the one type both editors report an edit
+// in (the Qt text store says which lines it touched), and the arithmetic a window needs when its editor
+// says only that its text changed, so that the row table is told only of the lines that did.
 #pragma once
 
 #include <cstddef>
@@ -7,11 +8,8 @@
 
 namespace zarn {
 
-// The lines an edit touched, for a window whose editor only says that its text changed: the rows of
-// input lines [first, first + removed) of before become the rows of lines [first, first + added) of
-// after; the lines in front and behind are the same in both. Both texts separate lines by '\n' alone,
-// and form rows as BuildResultRows does. The changed lines are as few as the common start and end of
-// the two texts allow; {0, 0, 0} when they are equal.
+// The lines an edit touched: input lines [first, first + removed) of the text before became lines
+// [first, first + added) of the text after; the lines in front and behind are the same in both.
 struct LineChange {
     std::size_t first = 0;
     std::size_t removed = 0;
@@ -20,6 +18,9 @@ struct LineChange {
     std::size_t from = 0;
     std::size_t to = 0;
 };
+// The change between two texts, for a window whose editor only says that its text changed. Both texts
+// separate lines by '\n' alone, and form rows as BuildResultRows does. The changed lines are as few as
+// the common start and end of the two texts allow; {0, 0, 0} when they are equal.
 LineChange ChangedLines(std::string_view before, std::string_view after);
 
 // Where an edit happened, for an editor that says only that its text changed: found from its selection

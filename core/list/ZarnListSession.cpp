@@ -13,36 +13,6 @@
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
-namespace {
-
-// Whether the lenient reading of a line finds the very digits its exact reading resolves, so that it
-// need not be read again: at most kLineCut bytes of digits, '-' and ' ' (which the exact reading drops
-// and the lenient one reads across), whose digits do not begin with an international prefix ("00", "01").
-bool ReadsTheSameBothWays(std::string_view line)
-{
-    if (line.size() > kLineCut) {
-        return false;
-    }
-    char first = 0;
-    char second = 0;
-    std::size_t digits = 0;
-    for (const char c : line) {
-        if (c >= '0' && c <= '9') {
-            if (digits == 0) {
-                first = c;
-            } else if (digits == 1) {
-                second = c;
-            }
-            ++digits;
-        } else if (c != '-' && c != ' ') {
-            return false;
-        }
-    }
-    return !(first == '0' && (second == '0' || second == '1'));
-}
-
-}  // namespace
-
 std::string ProposedTsvFileName(int year, unsigned month, unsigned day)
 {
     char name[32];
@@ -108,6 +78,18 @@ std::string ListSession::Caution() const
 std::string_view ListSession::Resolve(std::string_view cp932line) const
 {
     return ResolveLine(FFlatDict, cp932line, FReading);
+}
+
+void ListSession::SwitchReading(Reading reading, const ReadingSwitch& window)
+{
+    FReading = reading;
+    window.remember(reading);
+    window.showReading();
+    const bool summaryShown = window.summaryShown();
+    window.rebuildList();
+    if (summaryShown) {
+        window.showSummary();
+    }
 }
 
 bool ListSession::LenientWouldResolve(std::string_view cp932line) const

@@ -42,6 +42,15 @@ std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, co
 // of the rows never arises.
 std::string SummaryTsvBytes(const Summary& summary);
 
+// The window's parts of the lenient switch (ListSession::SwitchReading).
+struct ReadingSwitch {
+    std::function<void(Reading)> remember;  // for the next start, and in the menu item's check mark
+    std::function<void()> showReading;      // the status bar says which reading is on
+    std::function<bool()> summaryShown;     // the "集計" page is in front
+    std::function<void()> rebuildList;      // every row again
+    std::function<void()> showSummary;      // brings the "集計" page to the front
+};
+
 class ListSession {
 public:
     // What the session asks the user.
@@ -81,8 +90,12 @@ public:
 
     // --- Resolution
     Reading CurrentReading() const { return FReading; }
-    // The lenient switch; the window remembers it and builds the list again.
+    // The reading the window starts with (the one it remembered).
     void SetReading(Reading reading) { FReading = reading; }
+    // The lenient switch, as the menu item and the click on the offer turn it: the reading changes, the
+    // window remembers it and shows it, and the list is built again in it. Whoever turns the reading
+    // over while looking at the summary wants to see it change there, so that page stays in front.
+    void SwitchReading(Reading reading, const ReadingSwitch& window);
     // The result of one line (code page 932) against the flattened dictionary, in the current reading.
     std::string_view Resolve(std::string_view cp932line) const;
 

@@ -151,7 +151,7 @@ struct PluginOutcome {
 // clears the status text; the outcome says what happened.
 class PluginReading {
 public:
-    // path is plug-in index of the session's list.
+    // path is the plug-in at index of the session's list.
     PluginReading(LoaderHost& host, TZarnReaderSession& session, std::size_t index, const std::filesystem::path& path)
         : FHost(host),
           FSession(session),

@@ -179,10 +179,10 @@ private:
     // Editing: every change of the text goes through Edit.
     void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
     void ReplaceSelection(QString text, TZarnEditLog::Kind kind);
-    void AfterChange(const TZarnLineChange& change);
+    void AfterChange(const zarn::LineChange& change);
     // Measures the lines around an edit again: after an edit that took text out, the widest line may be
     // narrower, and a text that fits again shows from its left edge. AfterChange measures the edit's own.
-    void Remeasure(const TZarnLineChange& change);
+    void Remeasure(const zarn::LineChange& change);
     void DeleteTo(int target, TZarnEditLog::Kind kind);
     void SetCursor(int cursor, bool keepAnchor);
     void AfterCursorMove(int oldCursor, int oldAnchor);

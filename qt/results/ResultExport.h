@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "ZarnError.h"
+#include "UiError.h"
 #include "ZarnResultRows.h"
 #include "ZarnSaveQuestion.h"
 
 class QWidget;
 
 // A result file that could not be written: "「" + path + "」に結果を保存できません。" + the system's
-// reason. Text() is the message as Qt's text (what() holds it as UTF-8).
-class EResultSaveError : public zarn::UiError {
+// reason.
+class EResultSaveError : public EUiError {
 public:
-    explicit EResultSaveError(const QString& text);
-    QString Text() const;
+    using EUiError::EUiError;
 };
 
 // Why a result file cannot be saved at path, known before anything is written: its folder does not
@@ -57,7 +56,8 @@ QString ProposedSummaryFileName(const QDate& date);
 // row's typed line where code page 932 cannot hold it.
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
 
-// The object name of the question SaveResultsTsv asks when code page 932 would lose characters.
+// The object name of the question a save of the rows asks (UserChoosesUtf8) when code page 932 would lose
+// characters.
 inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 
 // The question a save asks when code page 932 would lose characters: a modal box on parent (object

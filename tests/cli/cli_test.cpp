@@ -182,6 +182,28 @@ TEST_F(CliTest, AutoDecidesOnTheWholeFileAndOnAWindowOfAPipe)
     EXPECT_TRUE(piped.out.ends_with("\t\xEF\xBF\xBD\x4f\n"));
 }
 
+// A file of 8 MiB or more has its encoding decided by several threads, one part each: every part counts.
+// Here the start is ASCII, then comes code page 932 text that is valid UTF-8 as well ("ﾃｩ" is the bytes
+// of "é"), and only the end holds bytes that UTF-8 cannot read ("０"): the file is code page 932.
+TEST_F(CliTest, ALargeFileIsDecidedOnAllOfItsParts)
+{
+    std::string text;
+    while (text.size() < 6 * 1024 * 1024)
+        text += "0901001234\n";
+    while (text.size() < 11 * 1024 * 1024)
+        text += "\xC3\xA9\n";
+    while (text.size() < 12 * 1024 * 1024)
+        text += "\x82\x4f\n";
+    const std::string file = Write("large-cp932.txt", text);
+    const Result decided = Run({file});
+    ASSERT_EQ(decided.status, 0) << decided.err;
+    const Result cp932 = Run({"--input-encoding", "cp932", file});
+    ASSERT_EQ(cp932.status, 0) << cp932.err;
+    EXPECT_TRUE(decided.out.ends_with("\t\xEF\xBC\x90\n")) << "the last line is \"０\"";
+    EXPECT_NE(decided.out.find("\t\xEF\xBE\x83\xEF\xBD\xA9\n"), std::string::npos) << "\"ﾃｩ\" read as code page 932";
+    EXPECT_TRUE(decided.out == cp932.out) << "auto and cp932 differ";
+}
+
 // Files of 8 MiB or more are made into rows by several threads; non-ASCII text other than full-width digits
 // gives every worker its own character tables. The Windows tool once faulted as its workers ended (rows
 // of a crash report in the output, a missing summary): every run here must end as the first.

@@ -136,9 +136,10 @@ private slots:
             SaveResultsTsv(path, kTwoRows, nullptr);
             QFAIL("saving into a missing folder succeeded");
         } catch (const EResultSaveError& e) {
-            QVERIFY2(e.Text().startsWith(QStringLiteral("「") + path + QStringLiteral("」")), qPrintable(e.Text()));
-            QVERIFY2(e.Text().size() > path.size() + 20, "the reason is missing");
-            QCOMPARE(std::string(e.what()), e.Text().toStdString());
+            QVERIFY2(e.Message().startsWith(QStringLiteral("「") + path + QStringLiteral("」")),
+                     qPrintable(e.Message()));
+            QVERIFY2(e.Message().size() > path.size() + 20, "the reason is missing");
+            QCOMPARE(std::string(e.what()), e.Message().toStdString());
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }

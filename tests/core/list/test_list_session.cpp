@@ -161,6 +161,30 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
     }
 }
 
+// The wait cursor of a window command: raised for the scope, nested scopes lower it at the outer end
+// only, and a command that fails lowers it too.
+TEST(BusyScope, RaisesTheCursorForItsScopeAndNests)
+{
+    StateHost host;
+    {
+        const zarn::BusyScope outer(host);
+        EXPECT_TRUE(host.cursorBusy);
+        {
+            const zarn::BusyScope inner(host);
+        }
+        EXPECT_TRUE(host.cursorBusy);
+    }
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_THROW(
+        {
+            const zarn::BusyScope busy(host);
+            throw std::runtime_error("save failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_FALSE(host.Busy());
+}
+
 // A reload where a plug-in fails still rebuilds the list against what was read: the rows of a plug-in
 // that is gone lose its carriers, and Ctrl+C or a save can no longer export them.
 TEST(ListSession, FailedReloadRebuildsTheRowsAgainstWhatWasRead)
@@ -310,6 +334,59 @@ TEST(ListSession, RowsLenientReadingWouldResolveAreCountedAsTheyAreBuilt)
     RebuildFrom(session, text);
     EXPECT_EQ(session.LenientWouldResolve(), 0u);
     EXPECT_EQ(zarn::LenientOfferText(1234), zarn::ToCp932("表記ゆれを許容すると 1,234 行を特定できます"));
+}
+
+// Short lines of digits that the exact reading reads as they stand are not read again the lenient way,
+// except those whose digits begin with an international prefix ("0081", "01081"), which lenient
+// reading turns into a national number.
+TEST(ListSession, ShortLinesWithAnInternationalPrefixAreOffered)
+{
+    PluginFolder folder("prefix");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    ListSession session(table, folder.Path());
+    StateHost host;
+    session.Load(host);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n090-1234-5678\n0901\n");
+    std::vector<bool> marked;
+    for (std::size_t place = 0; place < table.RowCount(); ++place) {
+        marked.push_back(table.LenientWouldResolveAt(place));
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, false, false}));
+    session.SetReading(zarn::Reading::Lenient);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n");
+    EXPECT_EQ(Shown(table),
+              (std::vector<std::string>{"FIRST|00819012345678", "FIRST|01081901234567", "FIRST|0-1081-9012-345"}));
+}
+
+// The lenient switch: the reading changes before the window remembers it and builds the list again;
+// the summary stays in front when it was, and no other page is brought forward.
+TEST(ListSession, SwitchingTheReading)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    for (const bool summaryShown : {false, true}) {
+        std::vector<std::string> steps;
+        const auto step = [&steps, &session](const char* what) {
+            steps.push_back(std::string(what) + (session.CurrentReading() == zarn::Reading::Lenient ? "+" : "-"));
+        };
+        const zarn::Reading reading = summaryShown ? zarn::Reading::Exact : zarn::Reading::Lenient;
+        session.SwitchReading(reading, {.remember =
+                                            [&](zarn::Reading r) {
+                                                EXPECT_EQ(r, reading);
+                                                step("remember");
+                                            },
+                                        .showReading = [&] { step("show"); },
+                                        .summaryShown = [&] { return summaryShown; },
+                                        .rebuildList = [&] { step("rebuild"); },
+                                        .showSummary = [&] { step("summary"); }});
+        EXPECT_EQ(session.CurrentReading(), reading);
+        if (summaryShown) {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember-", "show-", "rebuild-", "summary-"}));
+        } else {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember+", "show+", "rebuild+"}));
+        }
+    }
 }
 
 // A failure while the text is handed over still ends the list (shown sorted, with the rows it got),

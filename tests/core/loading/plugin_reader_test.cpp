@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
+#include "ZarnReaderProcess.h"
 #include "recording_host.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +128,47 @@ TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
     EXPECT_EQ(what.substr(0, first.size()), first) << what;
     EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+}
+
+// One reader takes as many plug-ins as its command line holds; the next one goes on where it stopped.
+TEST(Reader, BatchesFollowTheCommandLineBudget)
+{
+    const std::vector<fs::path> plugins{fs::path(std::string(7, 'a')), fs::path(std::string(7, 'b')),
+                                        fs::path(std::string(27, 'c')), fs::path(std::string(7, 'd'))};
+    // Each path counts its length and 3: 10, 10, 30, 10.
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 20), 2u);  // 10 < 20: one more; 20 is not below 20
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 21), 3u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 2, 5), 3u);  // a path longer than the budget still goes alone
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 1, 1000), 4u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 4, 1000), 4u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0), 4u);
+}
+
+// A folder whose plug-ins' paths pass the budget is read by several readers, every plug-in once.
+TEST(Reader, AFolderLongerThanOneCommandLineIsReadWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / "zarn_reader_batches";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string longName(180, 'p');
+    constexpr int kPlugins = 150;  // about 190 characters each: 28,000 and more, past 24,000
+    for (int i = 0; i < kPlugins; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        fs::copy_file(kFixtures / "mixed" / Lib("a_first"), folder / Lib(number + longName));
+    }
+    std::vector<fs::path> plugins;
+    for (const auto& entry : fs::directory_iterator(folder))
+        plugins.push_back(entry.path());
+    std::sort(plugins.begin(), plugins.end());
+    ASSERT_LT(zarn::ReaderBatchEnd(plugins, 0), plugins.size()) << "the folder fits one command line";
+
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder).loaded, kPlugins);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    EXPECT_EQ(Carrier(dict, "090124"), "ONLY-FIRST");
+    fs::remove_all(folder);
 }
 
 // A plug-in that crashes part-way, after whole frames of its rows have reached the program: none of them
