@@ -45,6 +45,14 @@ inline constexpr std::string_view kPluginCrashed[] = {"読み込み中にプラ�
 // "プラグインが " seconds " 秒以上応答しません"
 inline constexpr std::string_view kPluginSilent[] = {"プラグインが ", " 秒以上応答しません"};
 inline constexpr std::string_view kPluginOverflow = "プラグインが 256 バイトの文字列領域の外に書き込みました";
+// The plug-in ended the reader itself (exit inside one of its functions) before its rows were all sent:
+// "プラグインが読み込み用プログラムを終了させました (" "exit status N" ")".
+inline constexpr std::string_view kPluginExited[] = {"プラグインが読み込み用プログラムを終了させました (", ")"};
+// A plug-in still sending rows after the bound on one plug-in's reading: "プラグインの読み込みが " seconds
+// " 秒を超えても終わりません"
+inline constexpr std::string_view kPluginTooLong[] = {"プラグインの読み込みが ", " 秒を超えても終わりません"};
+// The user stopped the load (the progress panel's button).
+inline constexpr std::string_view kLoadCancelled = "電話番号辞書の読み込みを中止しました";
 inline constexpr std::string_view kReaderBroken = "読み込み用プログラムの出力が壊れています";
 // "読み込み用プログラム「" path "」を起動できません: " reason
 inline constexpr std::string_view kReaderNotStarted[] = {"読み込み用プログラム", "を起動できません: "};

@@ -434,6 +434,31 @@ TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
     }
 }
 
+// A plug-in slow but steady (400 rows at 20 ms each, 8 s in all) is read; one that changes the current
+// folder costs nothing when the plug-in folder was named relative to it; one that calls exit inside
+// gettel is named as having ended the reader, not as broken output.
+TEST_F(CliTest, SlowAndRoguePluginsCostOnlyThemselves)
+{
+    const Result slow = Run({"--info", "--dll-dir", (FixtureDir() / "slow400").string()});
+    EXPECT_EQ(slow.status, 0) << slow.err;
+    EXPECT_NE(slow.out.find("slow400" + kPluginSuffix + "\n  Slow\n"), std::string::npos) << slow.out;
+
+    const fs::path before = fs::current_path();
+    fs::current_path(FixtureDir() / "rogue");
+    const Result wandering = Run({"--info", "--dll-dir", "chdir"});
+    fs::current_path(before);
+    EXPECT_EQ(wandering.status, 0) << wandering.err;
+    for (const std::string& name : {"a_chdir", "b_next"})
+        EXPECT_NE(wandering.out.find(name + kPluginSuffix + "\n  "), std::string::npos) << wandering.out;
+
+    const Result exiting = Run({"--info", "--dll-dir", (FixtureDir() / "rogue" / "exit").string()});
+    EXPECT_EQ(exiting.status, 1) << exiting.err;
+    EXPECT_NE(exiting.err.find("a_exit" + kPluginSuffix +
+                               "」の読み込みに失敗しました: プラグインが読み込み用プログラムを終了させました ("),
+              std::string::npos)
+        << exiting.err;
+}
+
 // One plug-in that fails costs the tool that plug-in alone, as one unreadable file costs cp that file:
 // it is named on standard error, every number is resolved with the plug-ins that loaded, and the tool
 // ends with status 1; --info prints its page with the failed plug-ins at the end. A truncated copy is
