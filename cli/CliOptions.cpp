@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "CliMessages.h"
 #include "ZarnCliTexts.h"
 
 namespace zarn::cli {
@@ -70,15 +71,15 @@ const option* NamedInFull(std::string_view element)
 
 // Why an element getopt_long refused is wrong. Told from the element itself: getopt_long implementations
 // differ in which code (':' or '?') they return for a value given to an option that takes none.
-std::string UsageError(std::string_view element, int shortOption)
+std::string UsageError(std::string_view element, int shortOption, Language language)
 {
     if (!element.starts_with("--"))
-        return "unknown option '-" + std::string(1, char(shortOption)) + "'";
+        return UnknownOptionMessage(language, "-" + std::string(1, char(shortOption)));
     const option* named = NamedInFull(element);
     if (!named)
-        return "unknown option '" + std::string(element) + "'";
+        return UnknownOptionMessage(language, element);
     const std::string name = "--" + std::string(named->name);
-    return "option '" + name + (named->has_arg == no_argument ? "' takes no value" : "' needs a value");
+    return named->has_arg == no_argument ? TakesNoValueMessage(language, name) : NeedsValueMessage(language, name);
 }
 
 // --field NAME or --field N: a number (digits only, from 1) is a column's place, anything else its name.
@@ -129,6 +130,11 @@ bool CheckCombination(const CliOptions& options, bool columnOption, std::string&
 
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error)
 {
+    return ParseCommandLine(argc, argv, error, Language::English);
+}
+
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error, Language language)
+{
     CliOptions options;
     bool columnOption = false;  // one of the options only the column mode takes
     opterr = 0;                 // the messages below name the option the way the rest of the tool does
@@ -143,14 +149,14 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
         if (code == -1)
             break;
         if (index >= 0 && NamedInFull(element) != &kLongOptions[index]) {
-            error = "unknown option '" + std::string(element) + "'";
+            error = UnknownOptionMessage(language, element);
             return std::nullopt;
         }
         switch (code) {
             case 1: options.files.emplace_back(optarg); break;
             case kDllDir:
                 if (*optarg == '\0') {
-                    error = "option '--dll-dir' needs a folder";
+                    error = NeedsFolderMessage(language, "--dll-dir");
                     return std::nullopt;
                 }
                 options.dllDir = std::string(optarg);
@@ -160,8 +166,8 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
                 const bool input = code == kInputEncoding;
                 const auto encoding = ParseEncoding(optarg, input);
                 if (!encoding) {
-                    error = std::string("unknown encoding '") + optarg + "' for '--" + kLongOptions[index].name +
-                            "' (" + (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
+                    error =
+                        UnknownEncodingMessage(language, optarg, "--" + std::string(kLongOptions[index].name), input);
                     return std::nullopt;
                 }
                 (input ? options.input : options.output) = *encoding;
@@ -201,7 +207,7 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
             case 'h': options.help = true; break;
             case 'V': options.version = true; break;
             default:  // ':' or '?'
-                error = UsageError(element, optopt);
+                error = UsageError(element, optopt, language);
                 return std::nullopt;
         }
     }
@@ -209,7 +215,7 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
         options.files.emplace_back(argv[i]);  // after "--"
     if (options.info && !options.files.empty() && !options.help && !options.version) {
         // The page is all --info prints: a FILE with it is a mistake better told than ignored.
-        error = "option '--info' takes no FILE: '" + options.files.front() + "'";
+        error = InfoTakesNoFileMessage(language, options.files.front());
         return std::nullopt;
     }
     return CheckCombination(options, columnOption, error) ? std::optional(options) : std::nullopt;

@@ -45,8 +45,12 @@ using zarn::kExitOk;
 using zarn::kExitUnreadable;
 using zarn::kExitUsage;
 
-// Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
+enum class Language;
+
+// Parses argv; on a usage error returns nothing and sets error to a one-line explanation in language
+// (English unless given).
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error, Language language);
 
 // The usage (--help) in the user's language: Japanese where the user's language is Japanese (on Windows
 // the user's interface language; elsewhere a ja locale in LC_ALL, LC_MESSAGES or LANG), else English.

@@ -1,5 +1,5 @@
-// The command-line tool's texts for a person, in UTF-8, the same on every system: its usage in English
-// and in Japanese (chosen by the user's language), and the messages in Japanese that name a file.
+// The command-line tool's usage for a person, in UTF-8, the same on every system, in English and in
+// Japanese (chosen by the user's language). Its messages are CliMessages'.
 #pragma once
 
 #include <string_view>
@@ -115,13 +115,5 @@ inline constexpr std::string_view kUsageJapanese =
     "終了ステータス: 0 完了。1 プラグインの読み込みに失敗したか、出力を書き込めなかった。2 入力\n"
     "ファイルを読めなかったか、出力先と同じだった (ほかのファイルは処理済み)。64 使い方の誤り。\n"
     "69 フォルダーに辞書プラグインがない (何も読んでいない。--info ならページは表示する)。\n";
-
-// The offer of lenient reading, on standard error after a run read exactly on a terminal: [0] count
-// [1], in the user's language as the usage.
-inline constexpr std::string_view kLenientOfferEnglish[] = {"with --lenient, ", " more line(s) would get a carrier"};
-inline constexpr std::string_view kLenientOfferJapanese[] = {"--lenient を付けると ", " 行を特定できます"};
-
-// "入力ファイルと出力先が同じです: " FILE: an input that is the file the output goes to.
-inline constexpr std::string_view kInputIsOutput = "入力ファイルと出力先が同じです: ";
 
 }  // namespace zarn::cli_texts

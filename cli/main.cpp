@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BlockList.h"
+#include "CliMessages.h"
 #include "CliOptions.h"
 #include "CsvProcessor.h"
 #include "InputFile.h"
@@ -92,7 +93,7 @@ int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesyste
         }
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
@@ -102,12 +103,13 @@ int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesyste
 int ProcessInput(const std::string& input, LineProcessor& processor)
 {
     const bool standardInput = input == "-";
-    const std::string name = standardInput ? "standard input" : input;
+    const Language language = UserLanguage();
+    const std::string name = standardInput ? StandardInputName(language) : input;
     const int fd = standardInput ? 0 : OpenInputFile(input);
     if (fd < 0) {
         const int error = errno;
         processor.EndProgress();
-        Complain("cannot open " + name + ": " + std::strerror(error));
+        Complain(CannotOpenMessage(language, name, error));
         return kExitUnreadable;
     }
     // Reading the file the rows go to would read the rows again, without end: refused as cat does.
@@ -119,11 +121,11 @@ int ProcessInput(const std::string& input, LineProcessor& processor)
         return kExitOk;
     processor.EndProgress();
     if (isOutput)
-        Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+        Complain(InputIsOutputMessage(language, name));
     else if (error == kUtf16WithNamedEncoding)
-        Complain(name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto");
+        Complain(Utf16MarkMessage(language, name));
     else
-        Complain("error reading " + name + ": " + std::strerror(error));
+        Complain(ReadErrorMessage(language, name, error));
     return kExitUnreadable;
 }
 
@@ -132,12 +134,7 @@ void WarnOfReplacements(const ReplacementReport& replaced)
 {
     if (replaced.count == 0)
         return;
-    char message[160];
-    std::snprintf(message, sizeof message,
-                  "warning: %" PRIu64 " character(s) have no code page 932 form and were written as '?'"
-                  " (the first on line %" PRIu64 " of ",
-                  replaced.count, replaced.firstLine);
-    Complain(message + replaced.firstInput + ")");
+    Complain(ReplacementsWarning(UserLanguage(), replaced.count, replaced.firstLine, replaced.firstInput));
 }
 
 // How many more lines --lenient would resolve, for a person at a terminal; nothing when none would.
@@ -145,9 +142,7 @@ void OfferLenient(std::uint64_t lines)
 {
     if (lines == 0)
         return;
-    const auto& parts =
-        UserReadsJapanese() ? zarn::cli_texts::kLenientOfferJapanese : zarn::cli_texts::kLenientOfferEnglish;
-    Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
+    Complain(LenientOfferMessage(UserLanguage(), lines));
 }
 
 // --list-blocks: key, carrier and date, one row each, in key order.
@@ -251,7 +246,7 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
         sink.Flush();
     } catch (const OutputError& error) {
         processor.EndProgress();
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     processor.EndProgress();
@@ -299,13 +294,15 @@ int Run(const CliOptions& options)
 int Main(int argc, char** argv)
 {
     std::string error;
-    const auto options = ParseCommandLine(argc, argv, error);
+    const Language language = UserLanguage();
+    const auto options = ParseCommandLine(argc, argv, error, language);
     if (!options) {
-        WriteText(stderr, zarn::UsageErrorText(kProgram, error));
+        Complain(error);
+        WriteText(stderr, TryHelpLine(language, kProgram));
         return kExitUsage;
     }
     if (!DescriptorIsOpen(kStandardOutput)) {
-        Complain("standard output is closed: nothing can be written");
+        Complain(StandardOutputClosedMessage(UserLanguage()));
         return kExitFailure;
     }
     if (options->help || options->version) {
@@ -333,7 +330,7 @@ int main()
     int argc = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (wide == nullptr) {
-        Complain("cannot read the command line");
+        Complain(CannotReadCommandLineMessage(UserLanguage()));
         return kExitUsage;
     }
     std::vector<std::string> texts;

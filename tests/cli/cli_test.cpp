@@ -667,7 +667,7 @@ TEST_F(CliTest, AnInputThatIsTheOutputIsRefusedAndTheOthersAreDone)
             const Result result = zarn_test::RunProgram(run);
             const std::string name = standardInput ? "standard input" : same;
             EXPECT_EQ(result.status, 2) << how << " " << name << "\n" << result.err;
-            EXPECT_EQ(result.err, "zarn_tel_cli: 入力ファイルと出力先が同じです: " + name + "\n") << how;
+            EXPECT_EQ(result.err, "zarn_tel_cli: the input file is the file the output goes to: " + name + "\n") << how;
             EXPECT_EQ(Read(same), append ? "0901\n\tabc\n" : "\tabc\n") << how << " " << name;
         }
     }
@@ -723,6 +723,40 @@ TEST_F(CliTest, AutoEncodingAnswersASlowPipeLineByLine)
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(out, "ﾄﾞｺﾓ四国\t090-1001-2345\nﾄﾞｺﾓ四国\t０９０１００１２３４５\n\tabc\n特定できません\t0901\n");
+}
+
+// The messages speak the language of --help: under a Japanese locale a missing file, a usage error and
+// the line after it are Japanese (the missing file with the window's words), the rest of the run the same.
+TEST_F(CliTest, MessagesSpeakTheLanguageOfHelp)
+{
+    if (kCli != ZARN_CLI)
+        GTEST_SKIP() << "the Windows tool takes the language from the user's settings, not from LANG";
+    const std::string missing = (dir / "存在しない.txt").string();
+    const std::string file = Write("ok.txt", "0901\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{missing, file}, 2, "zarn_tel_cli: " + missing + " を開けません: ファイルが見つかりません\n"},
+        {{dir.string()}, 2, "zarn_tel_cli: " + dir.string() + " を読み込めません: フォルダーです\n"},
+        {{"--bogus"},
+         64,
+         "zarn_tel_cli: 不明なオプションです: '--bogus'\n詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+        {{"--output-encoding", "latin1", file},
+         64,
+         "zarn_tel_cli: '--output-encoding' の文字コード 'latin1' は使えません (utf-8 か cp932)\n"
+         "詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+    };
+    for (const auto& c : cases) {
+        zarn_test::ProgramRun run;
+        run.argv = {kCli, "--dll-dir", kPluginDir};
+        run.argv.insert(run.argv.end(), c.arguments.begin(), c.arguments.end());
+        run.environment = {"LC_ALL", "LC_MESSAGES", "LANG=ja_JP.UTF-8"};
+        const Result result = zarn_test::RunProgram(run);
+        EXPECT_EQ(result.status, c.status) << c.arguments.front();
+        EXPECT_EQ(result.err, c.err) << c.arguments.front();
+    }
 }
 
 // --help in Japanese under a Japanese locale, in English otherwise (the manual page follows the latter).
