@@ -160,7 +160,7 @@ int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, 
         }
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
@@ -188,19 +188,20 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
+    const Language language = UserLanguage();
     try {
         for (const std::string& input : inputs) {
             const bool standardInput = input == "-";
-            const std::string name = standardInput ? "standard input" : input;
+            const std::string name = standardInput ? StandardInputName(language) : input;
             const int fd = standardInput ? 0 : OpenInputFile(input);
             if (fd < 0) {
                 const int error = errno;
-                Complain("cannot open " + name + ": " + std::strerror(error));
+                Complain(CannotOpenMessage(language, name, error));
                 status = kExitUnreadable;
                 continue;
             }
             if (SameRegularFile(fd, kStandardOutput)) {
-                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+                Complain(InputIsOutputMessage(language, name));
                 status = kExitUnreadable;
             } else if (!processor.Process(fd, name)) {
                 status = kExitUnreadable;
@@ -212,7 +213,7 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(language, error.what()));
         return kExitFailure;
     }
     WarnOfReplacements(processor.Replaced());
