@@ -1,4 +1,5 @@
-# cmake -DSTAGE=<dir> -DZIP=<file.zip> -DFILES=<exe;exe> -DPLUGINS=<dll;dll> -DTABLES=<tsv;tsv>
+# cmake -DSTAGE=<dir> -DZIP=<file.zip> -DFILES=<exe;exe> -DPLUGINS=<dll;dll> [-DSET_PLUGINS=<set=dll;...>]
+#       -DTABLES=<tsv;tsv>
 #       -DREADME=<template> -DVERSION=<x.y.z.w> [-DLICENSE=<file>] -P ZarnWindowsDist.cmake
 # Lays out the Windows package (the programs, dll\ with the plug-ins, the Japanese read-me, the licence)
 # in STAGE and zips it. The read-me names each data set's date, read from its table's @date line, and is
@@ -7,6 +8,14 @@ file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/dll")
 file(COPY ${FILES} DESTINATION "${STAGE}")
 file(COPY ${PLUGINS} DESTINATION "${STAGE}/dll")
+# The other data sets: each plug-in into its sub-folder of dll.
+foreach(entry IN LISTS SET_PLUGINS)
+  string(REGEX MATCH "^([^=]+)=(.+)$" matched "${entry}")
+  if(NOT matched)
+    message(FATAL_ERROR "SET_PLUGINS entry '${entry}' is not folder=file")
+  endif()
+  file(COPY "${CMAKE_MATCH_2}" DESTINATION "${STAGE}/dll/${CMAKE_MATCH_1}")
+endforeach()
 
 set(dates "")
 foreach(table IN LISTS TABLES)

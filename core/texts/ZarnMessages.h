@@ -69,6 +69,9 @@ inline constexpr std::string_view kProvenanceMobile[] = {
     "推定: ﾄﾞｺﾓの地域会社、KDDI かﾂｰｶｰ各社か (大半の番号帯)"};
 inline constexpr std::string_view kProvenancePhs[] = {"公開資料による: ｳｨﾙｺﾑとｹｲ･ｵﾌﾟﾃｨｺﾑの番号帯",
                                                       "推定: ﾄﾞｺﾓ(PHS) とほかの事業者の番号帯 (大半)"};
+inline constexpr std::string_view kProvenance2020[] = {
+    "公開資料による: 総務省の指定状況 (2020年5月28日) のすべての番号帯",
+    "推定: なし (番号帯ごとに指定先をそのまま記載)"};
 
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
