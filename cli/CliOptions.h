@@ -11,7 +11,8 @@ namespace zarn::cli {
 enum class Encoding { Auto, Utf8, Cp932 };
 
 struct CliOptions {
-    std::optional<std::string> dllDir;  // --dll-dir; otherwise `dll` beside the executable
+    std::optional<std::string> dllDir;   // --dll-dir; otherwise `dll` beside the executable
+    std::optional<std::string> dataSet;  // --data-set: a sub-folder of that folder; otherwise the folder itself
     Encoding input = Encoding::Auto;
     Encoding output = Encoding::Utf8;
     bool crlf = false;
@@ -28,7 +29,8 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;     // a plug-in broke while being read, or output could not be written
 inline constexpr int kExitUnreadable = 2;  // at least one input could not be read (the others were done)
 inline constexpr int kExitUsage = 64;      // bad command line (EX_USAGE)
-inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folder (EX_UNAVAILABLE); input left unread
+inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folder, or no such data set
+                                           // (EX_UNAVAILABLE); input left unread
 
 // Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);

@@ -15,6 +15,7 @@
 #include "Terminal.h"
 #include "ZarnCaution.h"
 #include "ZarnCliTexts.h"
+#include "ZarnDataSets.h"
 #include "ZarnDynLib.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -61,7 +62,7 @@ void AppendCoreText(OutputSink& sink, const std::string& cp932, Encoding output)
 }
 
 // Reads the plug-ins of dllDir into dict; false (said on standard error) when one broke the reading.
-bool LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, CliHost& host)
+bool LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, zarn::LoaderHost& host)
 {
     try {
         zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
@@ -143,8 +144,32 @@ void OfferLenient(std::uint64_t lines)
     Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
 }
 
+// How many more lines the other data set would resolve, for a person at a terminal, as OfferLenient.
+void OfferDataSet(std::uint64_t lines, const zarn::DataSets::Set* set)
+{
+    if (lines == 0 || set == nullptr)
+        return;
+    const auto& parts =
+        UserReadsJapanese() ? zarn::cli_texts::kDataSetOfferJapanese : zarn::cli_texts::kDataSetOfferEnglish;
+    Complain(std::string(parts[0]) + set->folder.name + std::string(parts[1]) + zarn::DecodeCp932(set->title) +
+             std::string(parts[2]) + std::to_string(lines) + std::string(parts[3]));
+}
+
+// "no data set NAME in DIR (data sets: a, b)": --data-set named no sub-folder with plug-ins.
+std::string NoDataSetMessage(const std::string& name, const std::filesystem::path& dllDir, const zarn::DataSets& sets)
+{
+    std::string names;
+    for (const zarn::DataSets::Set& set : sets.All()) {
+        if (!set.folder.name.empty())
+            names += (names.empty() ? "" : ", ") + set.folder.name;
+    }
+    return "no data set '" + name + "' in " + zarn::PathUtf8(dllDir) +
+           " (data sets there: " + (names.empty() ? std::string("none") : names) + ")";
+}
+
 // Rows (or the summary) for every input, in order; the exit status.
-int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, const zarn::DataSets& sets,
+                  OutputSink& sink)
 {
     std::vector<std::string> inputs = options.files;
     if (inputs.empty())
@@ -155,6 +180,8 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
     // Scripts read standard error too: the offer is only for a person, whose terminal it is.
     processor.OfferLenient(!options.lenient && IsTerminal(kStandardError));
+    if (IsTerminal(kStandardError))
+        processor.OfferOtherSet(sets.OfferedDict());
     zarn::CarrierTally tally;
     if (options.summary)
         processor.CountInto(&tally);
@@ -175,15 +202,27 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     processor.EndProgress();
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());
+    OfferDataSet(processor.OtherSetWouldAdd(), sets.Offered());
     return status;
 }
 
 int Run(const CliOptions& options)
 {
-    const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
+    const std::filesystem::path rootDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
+    zarn::DataSets sets;
+    sets.Scan(rootDir);
+    if (options.dataSet && !sets.Select(*options.dataSet)) {
+        Complain(NoDataSetMessage(*options.dataSet, rootDir, sets));
+        return kExitNoPlugins;
+    }
+    const std::filesystem::path dllDir = sets.InUse().folder.dir;
+    // The other sets are read only where they speak: the page, and the offer to a person at a terminal.
+    if (options.info || IsTerminal(kStandardError))
+        sets.ReadOthers();
     TZarnTreeArrayString dict;
     CliHost host;
-    if (!LoadPlugins(dllDir, dict, host))
+    zarn::DataSetLoadHost setHost(host, sets);
+    if (!LoadPlugins(dllDir, dict, setHost))
         return kExitFailure;
     // Without a single plug-in every result would be empty: a script must not take that for success.
     const bool noPlugins = host.plugins == 0;
@@ -198,7 +237,7 @@ int Run(const CliOptions& options)
     }
     if (noPlugins)
         return kExitNoPlugins;
-    return ProcessInputs(options, dict, sink);
+    return ProcessInputs(options, dict, sets, sink);
 }
 
 int Main(int argc, char** argv)
