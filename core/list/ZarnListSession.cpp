@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "ZarnCaution.h"
+#include "ZarnDataSetTexts.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
+#include "ZarnRowNote.h"
 #include "ZarnScopeExit.h"
 #include "ZarnText.h"
+#include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
@@ -75,7 +78,7 @@ std::string SummaryTsvBytes(const Summary& summary)
 }
 
 ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
-    : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
+    : FTable(table), FRootDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir)), FPluginDir(FRootDir)
 {}
 
 void ListSession::Load(WindowLoaderHost& host)
@@ -86,12 +89,38 @@ void ListSession::Load(WindowLoaderHost& host)
     // Resolution follows whatever the tree holds, also after a failed load; whatever the loader left
     // behind (a raised cursor, a frozen page, a visible progress bar) is put right before an error
     // travels on.
-    const AtExit follow([this, &host] {
+    // A chosen set that is gone: the default is read, and named once it is (its title comes from its plug-ins).
+    std::string gone;
+    const AtExit follow([this, &host, &gone] {
         FFlatDict.Rebuild(FDict);
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
+        if (!gone.empty()) {
+            FFallBack = std::string(data_set_texts::kFellBack[0]) + gone + data_set_texts::kFellBack[1] +
+                        DecodeCp932(FSets.InUse().title) + data_set_texts::kFellBack[2];
+        }
     });
-    LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FSets.Scan(FRootDir);
+    if (!FSets.Select(FChosen)) {
+        gone = std::exchange(FChosen, std::string());
+    }
+    FPluginDir = FSets.InUse().folder.dir;
+    FSets.ReadOthers();
+    DataSetLoadHost setHost(host, FSets);
+    LoadDictionaries(FDict, setHost, messages::kApplicationTitle, FPluginDir);
+}
+
+std::optional<std::string> ListSession::TakeFallBack()
+{
+    return std::exchange(FFallBack, std::nullopt);
+}
+
+std::string ListSession::ResultNoteAt(std::size_t place) const
+{
+    bool utf8 = false;
+    const std::string_view line = FTable.Cell(place, 1, utf8);
+    const std::string cp932 = utf8 ? EncodeCp932(line).bytes : std::string(line);
+    return ResultNote(FTable.ResultAt(place), cp932, FTable.LenientWouldResolveAt(place), FReading, FSets);
 }
 
 std::string ListSession::Caution() const
@@ -115,23 +144,38 @@ bool ListSession::LenientWouldResolve(std::string_view cp932line) const
 
 std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
 {
-    if (FReading != Reading::Exact) {
+    // A line without a result, while it is at hand, is also read the lenient way and looked up in the
+    // other set offered: the offers count such rows without ever reading the text again. The lines come
+    // in order, once each.
+    const TZarnFlatTree* other = FSets.OfferedDict();
+    const bool exact = FReading == Reading::Exact;
+    if (!exact && other == nullptr) {
         return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
     }
-    // A line without a result, while it is at hand, is also read the lenient way: the offer of lenient
-    // reading counts such rows without ever reading the text again. The lines come in order, once each.
     std::vector<std::size_t> wouldResolve;
+    std::vector<std::size_t> otherWouldResolve;
     std::size_t index = 0;
     std::vector<ResultRow> rows = BuildResultRows(utf8Lines, [&](std::string_view line) {
         const std::string_view result = Resolve(line);
-        if (result.empty() && LenientWouldResolve(line)) {
-            wouldResolve.push_back(index);
+        if (result.empty()) {
+            if (exact && LenientWouldResolve(line)) {
+                wouldResolve.push_back(index);
+            }
+            if (other != nullptr) {
+                const std::string_view elsewhere = ResolveLine(*other, line, FReading);
+                if (!elsewhere.empty() && elsewhere != kUnidentified) {
+                    otherWouldResolve.push_back(index);
+                }
+            }
         }
         ++index;
         return result;
     });
     for (const std::size_t row : wouldResolve) {
         rows[row].lenientWouldResolve = true;
+    }
+    for (const std::size_t row : otherWouldResolve) {
+        rows[row].otherSetWouldResolve = true;
     }
     return rows;
 }
@@ -160,8 +204,8 @@ std::size_t ListSession::RebuildRows(std::size_t expectedRows, const std::functi
     return built;
 }
 
-std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved,
-                                                    std::size_t linesAdded, std::size_t newRows) const
+std::optional<LineChange> ListSession::PlanLineEdit(std::size_t first, std::size_t linesRemoved, std::size_t linesAdded,
+                                                    std::size_t newRows) const
 {
     if (!FRowsCurrent) {
         return std::nullopt;

@@ -20,6 +20,9 @@ struct ResultRow {
     // The row has no result in the exact reading and would get a carrier in the lenient one (the offer
     // of lenient reading); always false when the rows were read leniently.
     bool lenientWouldResolve = false;
+    // The row has no result and the other data set offered (ZarnDataSets.h) gives it a carrier, read the
+    // same way (the offer to switch sets). Never part of an export.
+    bool otherSetWouldResolve = false;
 };
 
 // The window's sort state: the column sorted by (-1 for input order) and one direction flag per column.

@@ -86,14 +86,6 @@ bool SplitDate(std::string_view date, int& year, int& month, int& day)
     return true;
 }
 
-std::string JapaneseYear(std::string_view date)
-{
-    int year = 0, month = 0, day = 0;
-    if (!SplitDate(date, year, month, day))
-        return std::string(date);
-    return std::to_string(year) + ToCp932(messages::kYear);
-}
-
 // A load that reports nothing: the other sets are read without a page or a progress bar.
 class QuietHost : public LoaderHost {
 public:
@@ -123,6 +115,14 @@ std::vector<DataSetFolder> FindDataSets(const fs::path& pluginDir)
             sets.push_back({std::move(name), std::move(dir)});
     }
     return sets;
+}
+
+std::string JapaneseYear(std::string_view date)
+{
+    int year = 0, month = 0, day = 0;
+    if (!SplitDate(date, year, month, day))
+        return std::string(date);
+    return std::to_string(year) + ToCp932(messages::kYear);
 }
 
 std::string JapaneseDate(std::string_view date)

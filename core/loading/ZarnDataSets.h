@@ -44,8 +44,9 @@ std::string NewestDate(const std::vector<DataSetInfo>& plugins);
 // after it, with the examples that matter for that date.
 std::string DataSetLimitsText(std::string_view title, std::string_view newestDate);
 
-// "yyyy/mm/dd" as "2020年5月28日" (code page 932); other texts unchanged.
+// "yyyy/mm/dd" as "2020年5月28日" and as "2020年" (code page 932); other texts unchanged.
 std::string JapaneseDate(std::string_view date);
+std::string JapaneseYear(std::string_view date);
 
 // The sets of one plug-in folder: which is in use, what each is called, and the others' dictionaries.
 class DataSets {

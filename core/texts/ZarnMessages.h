@@ -98,7 +98,7 @@ inline constexpr std::string_view kYear = "年";
 inline constexpr std::string_view kMonth = "月";
 inline constexpr std::string_view kDay = "日";
 inline constexpr std::string_view kTitleJoin = "・";
-inline constexpr std::string_view kYearSpan = "〜";
+inline constexpr std::string_view kYearSpan = "～";
 inline constexpr std::string_view kSummaryNumbers = "電話番号";
 
 }  // namespace zarn::messages

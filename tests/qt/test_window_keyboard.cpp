@@ -20,8 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui_test_main.h"
 #include "RichEditDD.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {

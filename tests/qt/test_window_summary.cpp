@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -34,7 +33,6 @@ const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
 // Lines the exact reading cannot read and the lenient one can, between two it reads either way.
 const QString kForms = QStringLiteral("090-1204-5678\n090－1204－5678\n+81 90-1204-5678\n(090)1204-5678\n"
                                       "tel:090.1204.5678\n03-1204-5678\n09012\n090-1204-5678（携帯）");
-
 
 QStringList SummaryColumn(const TForm1& f, int column)
 {

@@ -9,13 +9,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
-
 
 bool PressKeys(const QString& keys)
 {
