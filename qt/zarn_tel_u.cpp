@@ -120,6 +120,7 @@ void TForm1::FormCreate()
     CreateSummaryPage();
     CreateEditor();
     CreateLenientItem();
+    CreateDataSetMenu();
 
     // Popup menus are windows of their own and do not inherit the window's font. Separators stay
     // where they are put, also at a menu's edge.
@@ -209,10 +210,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::LoadDictionaries()
 {
-    // Whatever happens, the caution and the counts show what the dictionary holds now.
+    // Whatever happens, the caution, the counts and the data sets show what the dictionary holds now.
     const zarn::AtExit show([this] {
         ShowCaution();
         ShowTally();
+        ShowDataSets();
     });
     FSession->Load(*FLoaderHost);
     emit DictionariesLoaded();
@@ -225,6 +227,7 @@ void TForm1::ShowTally()
     FTally = FModel->Tally();
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
     ShowLenientOffer();
+    ShowDataSetOffer();
     // The summary page follows the same counts, kept by the model as rows change.
     UpdateSummary();
 }
@@ -427,4 +430,3 @@ void TForm1::CopyResults()
     TBusyCursor busy;
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
 }
-

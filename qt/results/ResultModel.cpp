@@ -67,8 +67,9 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     // A screen reader reads the tool-tip as the cell's description, and an empty result by the summary's
     // word for it: a cell that reads as nothing is not told from a cell not reached.
     if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
-        return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place))
-                                   : QVariant();
+        if (index.column() != 0)
+            return QVariant();
+        return FNotes ? FNotes(place) : ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place));
     }
     if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
         const std::string_view noResult = zarn::messages::kNoResult;
