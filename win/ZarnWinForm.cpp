@@ -309,6 +309,11 @@ LRESULT TForm1::Notify(const NMHDR& header)
         LenientOfferClick();
         return TRUE;
     }
+    if (header.hwndFrom == StatusBar1 && header.code == NM_CLICK &&
+        reinterpret_cast<const NMMOUSE&>(header).dwItemSpec == kDataSetOfferPanel) {
+        DataSetOfferClick();
+        return TRUE;
+    }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
         if (TipText(tip))
@@ -404,6 +409,7 @@ void TForm1::RefreshList()
     // The counts stand in status panel 0 while the progress bar is hidden there.
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
     SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(LenientOfferText().c_str()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, kDataSetOfferPanel, reinterpret_cast<LPARAM>(DataSetOfferText().c_str()));
     SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.

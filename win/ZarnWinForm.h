@@ -10,6 +10,7 @@
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
 //                              copying results
+//   ZarnWinFormDataSets.cpp    the choice of data set: its submenu, the setting, the offer, the notes
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
@@ -70,7 +71,11 @@ enum CommandId : UINT {
     // Sorting from the keyboard: result popup items that sort as a header click does.
     ID_N18,  // result popup: 結果で並び替え
     ID_N19,  // result popup: 電話番号で並び替え
+    // ﾂｰﾙ > 電話番号辞書: one radio item per data set, in the order the session lists them.
+    ID_DATASET_FIRST = 1100,
 };
+// The data sets the submenu lists at most.
+inline constexpr std::size_t kMaxDataSets = 100;
 
 struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
@@ -128,6 +133,12 @@ public:
     // Lenient reading on or off (the Tools menu's checkable item): remembered, and the list made again.
     void N15Click();
     void LenientOfferClick();
+    // The data set of the submenu's item index (ZarnWinFormDataSets.cpp): remembered, and read as
+    // "電話番号辞書を再読込" does; the status bar's offer of the other set switches to it.
+    void ChooseDataSet(std::size_t index);
+    void DataSetOfferClick();
+    HMENU DataSetMenu() const { return FDataSetMenu; }
+    zarn::ListSession& Session() { return FSession; }
     zarn::Reading CurrentReading() const { return FSession.CurrentReading(); }
     void PopupMenu2Popup();
     void PopupMenu3Popup();
@@ -159,9 +170,12 @@ public:
     std::wstring CautionText() const;
     std::wstring CountsText() const;
     // The tool-tip of a result cell in the row shown at place.
-    const wchar_t* ResultTipText(std::size_t place) const;
+    std::wstring ResultTipText(std::size_t place) const;
     // The offer of lenient reading in status panel 3 (a click there turns it on); empty when there is none.
     std::wstring LenientOfferText() const;
+    // The offer of the other data set in status panel 4 ("2020年の辞書にすると N 行を特定できます"); empty
+    // when there is none.
+    std::wstring DataSetOfferText() const;
     // Whether the editor still holds the untouched placeholder, which the first click selects whole.
     bool PlaceholderArmed() const { return FPlaceholderArmed; }
 
@@ -170,6 +184,7 @@ private:
     static constexpr int kStatusPanel0Width = 200;
     static constexpr int kStatusPanel2Width = 100;
     static constexpr int kLenientOfferPanel = 3;
+    static constexpr int kDataSetOfferPanel = 4;
     static constexpr int kSplitterWidth = 3;
 
     // Message dispatch (ZarnWinForm.cpp).
@@ -210,6 +225,9 @@ private:
     void RefreshList();
     void UpdateSortArrows();
     void ShowReadingInStatusBar();
+    // The data sets' submenu after a load (and the message of a remembered set that is gone).
+    void CreateDataSetMenu();
+    void ShowDataSets();
 
     // How the controls read (ZarnWinFormLooks.cpp).
     struct MenuLook {
@@ -285,17 +303,19 @@ private:
     HWND ProgressBar1 = nullptr;
     HMENU MainMenu1 = nullptr;
     HMENU FToolsMenu = nullptr;
+    HMENU FDataSetMenu = nullptr;  // ﾂｰﾙ > 電話番号辞書(&D)
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
     HMENU PopupMenu3 = nullptr;
     HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
-    HWND FTips = nullptr;                               // the note's tool-tip
-    wchar_t FTipText[2048] = {};                        // the text of the tip shown
-    int FTipRow = -1;                                   // the row whose result cell's tip is shown
-    std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
-    bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
-    bool FClickSelects = true;                          // the next click into it selects it whole
+    HWND FTips = nullptr;                                  // the note's tool-tip
+    wchar_t FTipText[2048] = {};                           // the text of the tip shown
+    int FTipRow = -1;                                      // the row whose result cell's tip is shown
+    std::vector<std::unique_ptr<MenuLook>> FMenuLooks;     // the owner-drawn items' looks
+    std::vector<std::unique_ptr<MenuLook>> FDataSetLooks;  // those of the data sets' items, made with them
+    bool FPlaceholderArmed = true;                         // the editor holds the untouched placeholder
+    bool FClickSelects = true;                             // the next click into it selects it whole
     HFONT FFont = nullptr;
     int FFontHeight = 15;  // a line of FFont, in pixels
     // Panel2's share of the width beside the splitter; the splitter moves it.
@@ -309,8 +329,8 @@ private:
     WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
                               [this] { SizeStatusParts(); }};
     EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
-    zarn::Summary FSummary;  // the summary page's rows, made again with the list
-    std::wstring FCellText;  // the text of the cell the list asked for last
+    zarn::Summary FSummary;   // the summary page's rows, made again with the list
+    std::wstring FCellText;   // the text of the cell the list asked for last
 };
 
 }  // namespace zarn::win

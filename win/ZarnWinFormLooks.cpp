@@ -50,14 +50,16 @@ void TForm1::SizeStatusParts()
     const int reading = shows(2) ? kStatusPanel2Width : 0;
     const std::wstring offer = LenientOfferText();
     const int offerWidth = offer.empty() ? 0 : TextWidth(StatusBar1, FFont, offer) + 24;
+    const std::wstring setOffer = DataSetOfferText();
+    const int setOfferWidth = setOffer.empty() ? 0 : TextWidth(StatusBar1, FFont, setOffer) + 24;
     // Panel 0 holds the whole counts where the window is wide enough, else what the reading and the offer
     // leave, but never less than its old width, where the progress bar also stands.
-    const int room = static_cast<int>(client.right) - reading - offerWidth;
-    const int counts =
-        std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
+    const int room = static_cast<int>(client.right) - reading - offerWidth - setOfferWidth;
+    const int counts = std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
     const int loader = shows(1) ? std::max(0, room - counts) : 0;
-    int parts[4] = {counts, counts + loader, counts + loader + reading, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    // Panel 4, the offer of the other data set, takes the rest.
+    int parts[5] = {counts, counts + loader, counts + loader + reading, counts + loader + reading + offerWidth, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(parts));
 }
 
 // --- tool-tips ------------------------------------------------------------------------------------------------
@@ -109,19 +111,6 @@ int TForm1::ResultTipRow() const
     return row >= 0 && hit.iSubItem == 0 && static_cast<std::size_t>(row) < FTable.RowCount() ? row : -1;
 }
 
-const wchar_t* TForm1::ResultTipText(std::size_t place) const
-{
-    // The same tips as the Qt window's result column.
-    const std::string_view result = FTable.ResultAt(place);
-    if (result.empty() && FTable.LenientWouldResolveAt(place))
-        return WideText(texts::kLenientWouldResolveTip);
-    if (result.empty())
-        return WideText(texts::kEmptyResultTip);
-    if (result == zarn::kUnidentified)
-        return WideText(texts::kUnidentifiedTip);
-    return WideText(texts::kCarrierTip);
-}
-
 bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
     if ((tip.uFlags & TTF_IDISHWND) == 0)
@@ -137,7 +126,7 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
         FTipRow = ResultTipRow();
         FTipText[0] = L'\0';
         if (FTipRow >= 0)
-            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)),
+            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)).c_str(),
                       static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;

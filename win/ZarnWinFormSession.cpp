@@ -29,16 +29,18 @@ void TForm1::RestoreSession()
     CheckMenuItem(FToolsMenu, ID_N15,
                   MF_BYCOMMAND | (FSession.CurrentReading() == zarn::Reading::Lenient ? MF_CHECKED : MF_UNCHECKED));
     ShowReadingInStatusBar();
+    CreateDataSetMenu();
 }
 
 // --- the dictionaries -------------------------------------------------------------------------------------
 
 void TForm1::LoadDictionaries()
 {
-    // Whatever happens, the caution shows what the dictionary holds now.
+    // Whatever happens, the caution and the data sets show what the dictionary holds now.
     const AtExit showCaution([this] {
         SetWindowTextW(FCaution, CautionText().c_str());
         SetWindowTextW(FCaution2, CautionText().c_str());
+        ShowDataSets();
     });
     FSession.Load(FLoaderHost);
 }
@@ -121,8 +123,8 @@ bool TForm1::ReplaceEditedRows(const EditorState& before, const LinesAround& aro
         !(reachesEnd || before.lines == oldRows || before.lines == oldRows + 1))
         return false;
     const std::size_t lastOld = lastNew + before.lines - lines;
-    const std::optional<zarn::LineChange> change = FSession.PlanLineEdit(
-        first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
+    const std::optional<zarn::LineChange> change =
+        FSession.PlanLineEdit(first, lastOld - first + 1, lastNew - first + 1, lines - (lastLineEmpty ? 1 : 0));
     if (!change)
         return false;
     // The added lines are the first change->added lines of the text read.
