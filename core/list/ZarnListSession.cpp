@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ZarnCaution.h"
+#include "ZarnCharTables.h"
 #include "ZarnDataSetTexts.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -149,28 +150,41 @@ std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
     // in order, once each.
     const TZarnFlatTree* other = FSets.OfferedDict();
     const bool exact = FReading == Reading::Exact;
+    if (!FCharTables) {
+        FCharTables = std::make_unique<Cp932CharTables>();
+    }
     if (!exact && other == nullptr) {
-        return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+        return BuildResultRows(
+            utf8Lines, [this](std::string_view line) { return Resolve(line); }, FCharTables.get());
     }
     std::vector<std::size_t> wouldResolve;
     std::vector<std::size_t> otherWouldResolve;
     std::size_t index = 0;
-    std::vector<ResultRow> rows = BuildResultRows(utf8Lines, [&](std::string_view line) {
-        const std::string_view result = Resolve(line);
-        if (result.empty()) {
-            if (exact && LenientWouldResolve(line)) {
-                wouldResolve.push_back(index);
-            }
-            if (other != nullptr) {
-                const std::string_view elsewhere = ResolveLine(*other, line, FReading);
-                if (!elsewhere.empty() && elsewhere != kUnidentified) {
+    const auto known = [](std::string_view answer) { return !answer.empty() && answer != kUnidentified; };
+    std::vector<ResultRow> rows = BuildResultRows(
+        utf8Lines,
+        [&](std::string_view line) {
+            std::string_view result;
+            if (exact) {
+                result = Resolve(line);
+                if (result.empty() && LenientWouldResolve(line)) {
+                    wouldResolve.push_back(index);
+                }
+                if (result.empty() && other != nullptr && known(ResolveCarrier(*other, line))) {
+                    otherWouldResolve.push_back(index);
+                }
+            } else {
+                // The number is found in the line once, for both dictionaries.
+                const ReducedNumber number = ReduceLenient(line);
+                result = ResolveCarrier(FFlatDict, number.view());
+                if (result.empty() && known(ResolveCarrier(*other, number.view()))) {
                     otherWouldResolve.push_back(index);
                 }
             }
-        }
-        ++index;
-        return result;
-    });
+            ++index;
+            return result;
+        },
+        FCharTables.get());
     for (const std::size_t row : wouldResolve) {
         rows[row].lenientWouldResolve = true;
     }

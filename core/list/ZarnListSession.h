@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ZarnCharTables.h"
 #include "ZarnDataSets.h"
 #include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
@@ -156,6 +158,9 @@ private:
     DataSets FSets;
     std::string FChosen;
     std::optional<std::string> FFallBack;
+    // The code page 932 conversion of the editor's lines, a table look-up per character once each
+    // character has been seen (made for the first rows).
+    mutable std::unique_ptr<Cp932CharTables> FCharTables;
     TZarnTreeArrayString FDict;
     TZarnFlatTree FFlatDict;  // FDict flattened for resolving lines; made again after every load
     std::vector<std::string> FDataSetDates;
