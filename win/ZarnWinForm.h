@@ -231,9 +231,10 @@ private:
 
     // How the controls read (ZarnWinFormLooks.cpp).
     struct MenuLook {
-        std::wstring text;  // the caption, then TAB and the shortcut
-        int image = -1;     // of ImageList1, or none
-        bool bar = false;   // an item of the menu bar
+        std::wstring text;   // the caption, then TAB and the shortcut
+        int image = -1;      // of ImageList1, or none
+        bool bar = false;    // an item of the menu bar
+        bool radio = false;  // one of a group of choices: a bullet, not a check mark, when checked
     };
     void SizeStatusParts();
     void CreateTips();

@@ -67,6 +67,7 @@ void TForm1::ShowDataSets()
         radio.fType = MFT_STRING | MFT_RADIOCHECK;
         SetMenuItemInfoW(FDataSetMenu, static_cast<UINT>(i), TRUE, &radio);
         DrawMenuInWindowFont(FDataSetMenu, static_cast<UINT>(i), true, -1, false);
+        FMenuLooks.back()->radio = true;
         FDataSetLooks.push_back(std::move(FMenuLooks.back()));
         FMenuLooks.pop_back();
     }

@@ -239,7 +239,7 @@ bool TForm1::DrawMenuItem(const DRAWITEMSTRUCT& item)
         if ((item.itemState & ODS_CHECKED) != 0) {
             RECT mark{area.left + kMenuPadding, imageTop, area.left + kMenuPadding + kMenuImageSize,
                       imageTop + kMenuImageSize};
-            DrawFrameControl(dc, &mark, DFC_MENU, DFCS_MENUCHECK | DFCS_TRANSPARENT);
+            DrawFrameControl(dc, &mark, DFC_MENU, (look.radio ? DFCS_MENUBULLET : DFCS_MENUCHECK) | DFCS_TRANSPARENT);
         } else if (look.image >= 0 && ImageList1 != nullptr) {
             ImageList_Draw(ImageList1, look.image, dc, area.left + kMenuPadding, imageTop, ILD_TRANSPARENT);
         }

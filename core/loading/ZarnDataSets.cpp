@@ -166,7 +166,7 @@ std::string DataSetTitle(const std::vector<DataSetInfo>& plugins)
     return parts.empty() ? when : when + " (" + ToCp932(parts) + ")";
 }
 
-std::string DataSetLimitsText(std::string_view title, std::string_view newestDate)
+std::string DataSetLimitsText(std::string_view newestDate)
 {
     const auto& parts = messages::kDataSetLimits;
     std::string examples;
@@ -174,8 +174,7 @@ std::string DataSetLimitsText(std::string_view title, std::string_view newestDat
         examples = messages::kDataSetLimitsBefore2006;
     else if (!newestDate.empty() && newestDate <= "2020/05/28")
         examples = messages::kDataSetLimitsBefore2020;
-    return std::string(title) + ToCp932(parts[0]) + JapaneseDate(newestDate) + ToCp932(parts[1]) + ToCp932(examples) +
-           ToCp932(parts[2]);
+    return JapaneseDate(newestDate) + ToCp932(parts[0]) + ToCp932(examples) + ToCp932(parts[1]);
 }
 
 void DataSets::Scan(const fs::path& pluginDir)
@@ -270,10 +269,9 @@ std::vector<std::string> DataSets::InfoLines() const
             set.folder.name.empty() ? NameOf(FPluginDir) : NameOf(FPluginDir) + "/" + set.folder.name;
         lines.push_back(ToCp932(inUse ? messages::kDataSetMarkInUse : messages::kDataSetMarkOther) + set.title + " [" +
                         ToCp932(folder) + "]" + (inUse ? ToCp932(messages::kDataSetInUse) : std::string()));
-    }
-    for (const Set& set : FSets) {
+        // What the set cannot know, under its name.
         if (!set.newestDate.empty())
-            lines.push_back("  " + DataSetLimitsText(set.title, set.newestDate));
+            lines.push_back("      " + DataSetLimitsText(set.newestDate));
     }
     lines.push_back("  " + ToCp932(messages::kDataSetPortability));
     return lines;

@@ -42,7 +42,7 @@ std::string NewestDate(const std::vector<DataSetInfo>& plugins);
 
 // One plain sentence (code page 932) on what a set of that newest date cannot know: the blocks designated
 // after it, with the examples that matter for that date.
-std::string DataSetLimitsText(std::string_view title, std::string_view newestDate);
+std::string DataSetLimitsText(std::string_view newestDate);
 
 // "yyyy/mm/dd" as "2020年5月28日" and as "2020年" (code page 932); other texts unchanged.
 std::string JapaneseDate(std::string_view date);

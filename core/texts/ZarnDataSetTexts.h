@@ -12,7 +12,7 @@ inline constexpr char kMenuAccessible[] = "電話番号辞書の選択";
 // A blank row another set knows: kElsewhere[0] title-in-use kElsewhere[1] date kElsewhere[2] other-title
 // kElsewhere[3] carrier kElsewhere[4].
 inline constexpr const char* kElsewhere[] = {"結果が空欄: この番号帯は使用中の辞書 ", " にはありません (",
-                                             " より後に指定された番号帯です)。", " の辞書では「",
+                                             "より後に指定された番号帯です)。", " の辞書では「",
                                              "」です。「ﾂｰﾙ」の「電話番号辞書」で辞書を切り替えると結果に出ます。"};
 // A row whose carrier another set names differently: carrier tip, then kOtherName[0] other-title
 // kOtherName[1] carrier kOtherName[2].

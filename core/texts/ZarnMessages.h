@@ -81,14 +81,14 @@ inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特�
 inline constexpr std::string_view kLenientOffer[] = {"表記ゆれを許容すると ", " 行を特定できます"};
 
 // Data sets (folders of plug-ins), on the information page: the heading, each set as mark + title + " [" +
-// folder + "]" (+ kDataSetInUse for the one in use), then one sentence per set on what it cannot know:
-// title + kDataSetLimits[0] + date + kDataSetLimits[1] + examples + kDataSetLimits[2]; and the one on number
-// portability, which no set knows.
+// folder + "]" (+ kDataSetInUse for the one in use), each followed by one sentence on what it cannot know:
+// date + kDataSetLimits[0] + examples + kDataSetLimits[1]; and last the one on number portability, which
+// no set knows.
 inline constexpr std::string_view kDataSetsHeading = "電話番号辞書 (データセット):";
 inline constexpr std::string_view kDataSetMarkInUse = "  ● ";
 inline constexpr std::string_view kDataSetMarkOther = "  ○ ";
 inline constexpr std::string_view kDataSetInUse = " (使用中)";
-inline constexpr std::string_view kDataSetLimits[] = {": ", "より後に指定された番号帯は分かりません", "。"};
+inline constexpr std::string_view kDataSetLimits[] = {"より後に指定された番号帯は分かりません", "。"};
 inline constexpr std::string_view kDataSetLimitsBefore2006 = " (070 の携帯電話番号、080 の大半、楽天モバイルの番号)";
 inline constexpr std::string_view kDataSetLimitsBefore2020 = " (楽天モバイルの 070-9 や 060 の番号など)";
 inline constexpr std::string_view kDataSetPortability =

@@ -420,9 +420,10 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     EXPECT_EQ(lines[24], "");
     EXPECT_EQ(lines[25], "電話番号辞書 (データセット):");
     EXPECT_EQ(lines[26], "  ● 2005年 (PHS・090・080) [dll] (使用中)");
-    EXPECT_EQ(lines[27], "  ○ 2020年5月28日 (070・080・090) [dll/2020]");
-    EXPECT_EQ(lines[28].rfind("  2005年 (PHS・090・080): 2005年9月3日より後に指定された番号帯は分かりません", 0), 0u);
-    EXPECT_EQ(lines[29].rfind("  2020年5月28日 (070・080・090): 2020年5月28日より後", 0), 0u);
+    EXPECT_EQ(lines[27], "      2005年9月3日より後に指定された番号帯は分かりません (070 の携帯電話番号、080 の大半、"
+                         "楽天モバイルの番号)。");
+    EXPECT_EQ(lines[28], "  ○ 2020年5月28日 (070・080・090) [dll/2020]");
+    EXPECT_EQ(lines[29], "      2020年5月28日より後に指定された番号帯は分かりません (楽天モバイルの 070-9 や 060 の番号など)。");
     EXPECT_NE(lines[30].find("番号ポータビリティ"), std::string::npos);
     // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
     EXPECT_EQ(lines[31], "");
@@ -459,7 +460,7 @@ TEST_F(CliTest, DataSet2020ResolvesEveryBlockOfItsTable)
 
     const Result info = Run({"--data-set", "2020", "--info"});
     EXPECT_NE(
-        info.out.find("\n  ○ 2005年 (PHS・090・080) [dll]\n  ● 2020年5月28日 (070・080・090) [dll/2020] (使用中)\n"),
+        info.out.find("\n  ● 2020年5月28日 (070・080・090) [dll/2020] (使用中)\n"),
         std::string::npos)
         << info.out;
     EXPECT_NE(info.out.find("\n結果は 2020/05/28 時点で"), std::string::npos) << info.out;

@@ -667,7 +667,7 @@ private slots:
         QCOMPARE(lines.size(), 6 + 3 * 6 + 7);
         QCOMPARE(lines.value(25), QStringLiteral("電話番号辞書 (データセット):"));
         QCOMPARE(lines.value(26), QStringLiteral("  ● 2005年 (PHS・090・080) [dll] (使用中)"));
-        QCOMPARE(lines.value(27), QStringLiteral("  ○ 2020年5月28日 (070・080・090) [dll/2020]"));
+        QCOMPARE(lines.value(28), QStringLiteral("  ○ 2020年5月28日 (070・080・090) [dll/2020]"));
         QCOMPARE(f.RichEdit1->textCursor().position(), 0);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }

@@ -127,7 +127,7 @@ TEST(DataSets, TheOtherSetSpeaksOnlyInNotesAndTheOffer)
 
     const std::string blank = session.ResultNoteAt(0);
     EXPECT_TRUE(Contains(blank, "2005年 (PHS・090・080)")) << blank;
-    EXPECT_TRUE(Contains(blank, "2005年9月3日 より後")) << blank;
+    EXPECT_TRUE(Contains(blank, "2005年9月3日より後")) << blank;
     EXPECT_TRUE(Contains(blank, "2020年5月28日 (070・080・090) の辞書では「ＮＴＴドコモ」")) << blank;
     const std::string renamed = session.ResultNoteAt(2);
     EXPECT_TRUE(Contains(renamed, "2020年5月28日 (070・080・090) の辞書では、この番号帯は「ＮＴＴドコモ」")) << renamed;
