@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ZarnProgram.h"
+
 namespace zarn::cli {
 
 enum class Encoding { Auto, Utf8, Cp932 };
@@ -24,13 +26,14 @@ struct CliOptions {
     std::vector<std::string> files;  // "-" is standard input; none at all means standard input
 };
 
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;     // a plug-in broke while being read, or output could not be written
-inline constexpr int kExitUnreadable = 2;  // at least one input could not be read (the others were done)
-inline constexpr int kExitUsage = 64;      // bad command line (EX_USAGE)
-inline constexpr int kExitNoPlugins = 69;  // no dictionary plug-in in the folder, or no such data set
-                                           // (EX_UNAVAILABLE); input left unread
+// The exit statuses are the programs' own (ZarnProgram.h): kExitFailure is a plug-in that could not be
+// read (the others were used), or output that could not be written; kExitNoPlugins also a --data-set
+// that names no set.
+using zarn::kExitFailure;
+using zarn::kExitNoPlugins;
+using zarn::kExitOk;
+using zarn::kExitUnreadable;
+using zarn::kExitUsage;
 
 // Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);
@@ -38,9 +41,7 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
 // The usage (--help) in the user's language: Japanese where the user's language is Japanese (on Windows
 // the user's interface language; elsewhere a ja locale in LC_ALL, LC_MESSAGES or LANG), else English.
 std::string_view Usage();
-// Whether the user's language is Japanese, as Usage decides it.
-bool UserReadsJapanese();
-// Whether a locale name (as in LC_ALL, LC_MESSAGES or LANG) is a Japanese one.
-bool IsJapaneseLocale(std::string_view name);
+// Whether the user reads Japanese, as Usage decides it (ZarnProgram.h).
+using zarn::UserReadsJapanese;
 
 }  // namespace zarn::cli

@@ -10,52 +10,10 @@
 
 namespace zarn::cli {
 
-namespace {
-
-// Whether the lenient reading of an ASCII line gives the number the exact reading resolves, so that the
-// reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
-// reading drops and the lenient one reads across), whose digits cannot begin with an international
-// prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the read buffer.
-bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
-{
-    if (n > kLineCut)
-        return false;
-    unsigned plain;   // bit i: byte i is a digit, '-' or ' '
-    unsigned digits;  // bit i: byte i is a digit
-#ifdef ZARN_HAVE_SSE2
-    // Sixteen bytes in one step: digits and separators alternate unforeseeably in a list.
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i digit =
-        _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
-    const __m128i separator =
-        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')), _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
-    digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
-    plain = digits | static_cast<unsigned>(_mm_movemask_epi8(separator));
-#else
-    plain = digits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const bool digit = static_cast<unsigned>(p[i] - '0') < 10u;
-        digits |= static_cast<unsigned>(digit) << i;
-        plain |= static_cast<unsigned>(digit || p[i] == '-' || p[i] == ' ') << i;
-    }
-#endif
-    const unsigned line = (1u << n) - 1;
-    if ((plain & line) != line)
-        return false;
-    digits &= line;
-    if (std::popcount(digits) < 2)
-        return true;
-    const int first = std::countr_zero(digits);
-    const int second = std::countr_zero(digits & (digits - 1));
-    return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
-}
-
-}  // namespace
-
 std::uint32_t LineProcessor::AsciiAnswer(const unsigned char* p, std::size_t n) const
 {
     const std::string_view line(reinterpret_cast<const char*>(p), n);
-    if (FReading == zarn::Reading::Exact || ReadsTheSameBothWays(p, n))
+    if (FReading == zarn::Reading::Exact || zarn::ReadsTheSameBothWays(p, n))
         return FDict.ResolveAsciiIndex(line);
     return FDict.ResolveAsciiIndex(zarn::ReduceLenient(line).view());
 }

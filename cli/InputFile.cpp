@@ -175,6 +175,13 @@ bool IdentityOf(int fd, FileIdentity& identity)
 
 }  // namespace
 
+bool DescriptorIsOpen(int fd)
+{
+    // A standard stream the program was started without has no handle (-2).
+    const intptr_t handle = _get_osfhandle(fd);
+    return handle != -1 && handle != -2;
+}
+
 bool SameRegularFile(int a, int b)
 {
     FileIdentity first;
@@ -278,6 +285,11 @@ std::int64_t RegularFileSize(int fd)
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return info.st_size;
+}
+
+bool DescriptorIsOpen(int fd)
+{
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
 
 bool SameRegularFile(int a, int b)

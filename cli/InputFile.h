@@ -29,6 +29,10 @@ bool SeekInput(int fd, std::int64_t offset);
 // The size of a regular file, -1 for anything else.
 std::int64_t RegularFileSize(int fd);
 
+// Whether descriptor fd is open. The tool checks its standard output before anything else: with it
+// closed, the first file opened would take its number and look like the output itself.
+bool DescriptorIsOpen(int fd);
+
 // Whether a and b are the same regular file (as `cat` tells that its output is one of its inputs).
 bool SameRegularFile(int a, int b);
 

@@ -193,7 +193,7 @@ zarn::TextMark LineProcessor::UnmarkedUtf16AtStart(const Source& in)
 {
     // UTF-16 without a mark shows itself by its zero bytes, by the rule every front end uses. The first
     // 4 KiB of a file decide; a pipe or a person typing never waits for it.
-    std::array<char, 4096> start{};
+    std::array<char, zarn::kUnmarkedUtf16Sample> start{};
     const long long got = ReadInputAt(in.fd, start.data(), start.size(), in.base);
     if (got <= 0)
         return zarn::TextMark::None;

@@ -43,28 +43,6 @@ bool WriteConsoleUtf8(HANDLE console, std::string_view utf8)
     return true;
 }
 
-// How much of bytes ends after a whole character: all but the start of one cut off at their end.
-std::size_t WholeCharacters(std::string_view bytes, bool cp932)
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
-    const std::size_t n = bytes.size();
-    if (cp932) {
-        std::size_t i = 0;
-        while (i < n && !(zarn::IsCp932Lead(s[i]) && i + 1 == n))
-            i += zarn::IsCp932Lead(s[i]) ? 2 : 1;
-        return std::min(i, n);
-    }
-    // The last character's first byte, at most three bytes back; cut short when NextUtf8 says so.
-    std::size_t start = n;
-    while (start > 0 && n - start < 4 && (s[start - 1] & 0xC0) == 0x80)
-        --start;
-    if (start == 0)
-        return n;
-    std::size_t length = 0;
-    char32_t cp = 0;
-    return zarn::NextUtf8(s + start - 1, n - start + 1, length, cp) == zarn::Utf8Step::Incomplete ? start - 1 : n;
-}
-
 }  // namespace
 
 bool ProgressFitsOn(int outFd, int errFd)
@@ -96,7 +74,8 @@ std::unique_ptr<ConsoleText> ConsoleText::For(int fd, bool cp932)
 bool ConsoleText::Write(const char* data, std::size_t n)
 {
     FCarry.append(data, n);
-    const std::size_t whole = WholeCharacters(FCarry, FCp932);
+    // All but the start of a character cut off at the end, which waits for the rest of its bytes.
+    const std::size_t whole = zarn::WholeCharactersEnd(FCarry, FCarry.size(), FCp932);
     const std::string_view text = std::string_view(FCarry).substr(0, whole);
     const bool written = WriteConsoleUtf8(static_cast<HANDLE>(FConsole), FCp932 ? zarn::DecodeCp932(text) : text);
     FCarry.erase(0, whole);

@@ -21,6 +21,7 @@
 #include "ZarnMessages.h"
 #include "ZarnSummary.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -36,16 +37,14 @@ constexpr const char* kProgram = "zarn_tel_cli";
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
-// Keeps the information page's lines and counts the plug-ins that were read; no window to update.
+// Keeps the information page's lines and the dates of the data sets read; no window to update.
 class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
     std::vector<std::string> dates;  // of the data sets read completely
-    int plugins = 0;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
-    void ShowProgress(int) override { ++plugins; }
     void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
 };
 
@@ -61,16 +60,14 @@ void AppendCoreText(OutputSink& sink, const std::string& cp932, Encoding output)
     sink.Append(text.data(), text.size());
 }
 
-// Reads the plug-ins of dllDir into dict; false (said on standard error) when one broke the reading.
-bool LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, zarn::LoaderHost& host)
+// Reads the plug-ins of dllDir into dict. Like cp with one unreadable file, a plug-in that cannot be read
+// is named on standard error and the tool goes on with the others (and ends with kExitFailure).
+zarn::LoadReport LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, zarn::LoaderHost& host)
 {
-    try {
-        zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
-    } catch (const std::exception& error) {
-        Complain("cannot read the dictionary plug-ins: " + zarn::ErrorMessage(error));
-        return false;
-    }
-    return true;
+    zarn::LoadReport report = zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
+    for (const zarn::PluginProblem& failed : report.failed)
+        Complain(zarn::FailureMessage(failed));
+    return report;
 }
 
 // The information page, closed by what the results mean (as under the window's result list).
@@ -222,22 +219,27 @@ int Run(const CliOptions& options)
     TZarnTreeArrayString dict;
     CliHost host;
     zarn::DataSetLoadHost setHost(host, sets);
-    if (!LoadPlugins(dllDir, dict, setHost))
-        return kExitFailure;
+    const zarn::LoadReport plugins = LoadPlugins(dllDir, dict, setHost);
     // Without a single plug-in every result would be empty: a script must not take that for success.
-    const bool noPlugins = host.plugins == 0;
+    const bool noPlugins = plugins.loaded == 0;
     if (noPlugins)
         Complain(zarn::DecodeCp932(zarn::NoPluginLine(dllDir)));
 
     OutputSink sink(kStandardOutput);
     sink.ShowOnConsole(ConsoleText::For(kStandardOutput, options.output == Encoding::Cp932));
+    int status = kExitOk;
     if (options.info) {
-        const int status = WriteInfoPage(options, host, dllDir, sink);
-        return status == kExitOk && noPlugins ? kExitNoPlugins : status;
-    }
-    if (noPlugins)
+        status = WriteInfoPage(options, host, dllDir, sink);
+        if (status == kExitOk && noPlugins)
+            return kExitNoPlugins;
+    } else if (noPlugins) {
         return kExitNoPlugins;
-    return ProcessInputs(options, dict, sets, sink);
+    } else {
+        status = ProcessInputs(options, dict, sets, sink);
+    }
+    // A plug-in that failed makes every result suspect, not just one input's: its status comes before
+    // that of an unreadable input.
+    return plugins.AnyFailed() ? kExitFailure : status;
 }
 
 int Main(int argc, char** argv)
@@ -245,9 +247,12 @@ int Main(int argc, char** argv)
     std::string error;
     const auto options = ParseCommandLine(argc, argv, error);
     if (!options) {
-        Complain(error);
-        WriteText(stderr, std::string("Try '") + kProgram + " --help' for more information.\n");
+        WriteText(stderr, zarn::UsageErrorText(kProgram, error));
         return kExitUsage;
+    }
+    if (!DescriptorIsOpen(kStandardOutput)) {
+        Complain("standard output is closed: nothing can be written");
+        return kExitFailure;
     }
     if (options->help || options->version) {
         const bool written = WriteText(stdout, options->help ? Usage() : zarn::VersionBanner(kProgram));

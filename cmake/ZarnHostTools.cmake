@@ -6,8 +6,7 @@ include_guard(GLOBAL)
 include(ExternalProject)
 
 set(host_dir "${CMAKE_BINARY_DIR}/host-tools")
-set(host_args -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_GUI=OFF -DZARN_BUILD_TESTS=OFF
-              -DZARN_BUILD_BENCHMARKS=OFF -DZARN_WINDOWS_FRONTEND=OFF)
+set(host_args -DCMAKE_BUILD_TYPE=Release -DZARN_BUILD_GUI=OFF -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_BENCHMARKS=OFF)
 # A compiler launcher (ccache) given to this build is handed on to the host build.
 foreach(var CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER)
   if(${var})

@@ -22,6 +22,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "ElidedLabel.h"
 #include "ImageList.h"
 #include "InputRedirect.h"
 #include "PageKeys.h"
@@ -72,6 +75,53 @@ void OpenFocusedPopup()
     QApplication::sendEvent(focused, &request);
 }
 
+// The result list's two columns share the list's width in the proportion they start with (150:300), or
+// the one the user left by dragging the header's divider, so neither is off-screen in a small window nor
+// an empty band in a maximised one.
+class TColumnShare : public QObject {
+public:
+    TColumnShare(QTableView* list, double firstShare) : QObject(list), FList(list), FShare(firstShare)
+    {
+        list->viewport()->installEventFilter(this);
+        connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
+            if (FApplying || section != 0) {
+                return;
+            }
+            const int total = FList->viewport()->width();
+            if (total > 0) {
+                FShare = std::clamp(static_cast<double>(FList->horizontalHeader()->sectionSize(0)) / total, 0.1, 0.9);
+                Apply();
+            }
+        });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FList->viewport() && event->type() == QEvent::Resize) {
+            Apply();
+        }
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const int total = FList->viewport()->width();
+        if (total <= 0) {
+            return;
+        }
+        FApplying = true;
+        const int first = static_cast<int>(total * FShare + 0.5);
+        FList->horizontalHeader()->resizeSection(0, first);
+        FList->horizontalHeader()->resizeSection(1, std::max(total - first, 1));
+        FApplying = false;
+    }
+
+    QTableView* FList;
+    double FShare;
+    bool FApplying = false;
+};
+
 }  // namespace
 
 QAction* TForm1::NewItem(const char* name, const char* caption, const QKeySequence& shortcut, int image)
@@ -97,15 +147,24 @@ void TForm1::CreateActions()
 {
     const QKeySequence none;
     N7 = NewItem("N7", texts::kOpenList, QKeySequence(Qt::CTRL | Qt::Key_O), 7);
+    // Saving and quitting where people look for them, with the usual keys. Ctrl+S belongs to N20, which
+    // does what the tool button does on every page; S1 shows the key in ﾂｰﾙ without taking it.
+    N20 = NewItem("N20", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    N24 = NewSeparator("N24");
+    N21 = NewItem("N21", texts::kExit, QKeySequence(Qt::CTRL | Qt::Key_Q), -1);
     N3 = NewItem("N3", texts::kReloadDictionaries, none, -1);
     N13 = NewSeparator("N13");
     N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
+    S1->setShortcutContext(Qt::WidgetShortcut);
 
     N1 = NewItem("N1", texts::kUnsorted, none, -1);
     N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S2 = NewItem("S2", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
 
+    N22 = NewItem("N22", texts::kUndo, QKeySequence(Qt::CTRL | Qt::Key_Z), -1);
+    N23 = NewItem("N23", texts::kRedo, QKeySequence(Qt::CTRL | Qt::Key_Y), -1);
+    N25 = NewSeparator("N25");
     N8 = NewItem("N8", texts::kCut, QKeySequence(Qt::CTRL | Qt::Key_X), 0);
     N9 = NewItem("N9", texts::kCopy, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     P1 = NewItem("P1", texts::kPaste, QKeySequence(Qt::CTRL | Qt::Key_V), 2);
@@ -117,12 +176,16 @@ void TForm1::CreateActions()
     N14 = NewItem("N14", texts::kCopyInformation, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
 
     ConnectGuarded(N7, &QAction::triggered, this, &TForm1::ToolButton1Click);
+    ConnectGuarded(N20, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N21, &QAction::triggered, this, [this] { close(); });
     ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
     ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
     ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
     ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
-    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyResults);
+    ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyListSelection);
     ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(N22, &QAction::triggered, this, [this] { FEditor->undo(); });
+    ConnectGuarded(N23, &QAction::triggered, this, [this] { FEditor->redo(); });
     ConnectGuarded(N8, &QAction::triggered, this, [this] { FEditor->cut(); });
     ConnectGuarded(N9, &QAction::triggered, this, [this] { FEditor->copy(); });
     ConnectGuarded(P1, &QAction::triggered, this, [this] {
@@ -139,7 +202,7 @@ void TForm1::CreateMenus()
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
     N6 = menuBar()->addMenu(WindowText(texts::kFileMenu));
     N6->setObjectName(QStringLiteral("N6"));
-    N6->addAction(N7);
+    N6->addActions({N7, N20, N24, N21});
     N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
     N2->setObjectName(QStringLiteral("N2"));
     N2->addActions({N3, N13, N5, S1});
@@ -153,7 +216,7 @@ void TForm1::CreateMenus()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    PopupMenu2->addActions({N8, N9, P1, N10, N11, N12, O1});
+    PopupMenu2->addActions({N22, N23, N25, N8, N9, P1, N10, N11, N12, O1});
     ConnectGuarded(PopupMenu2, &QMenu::aboutToShow, this, &TForm1::PopupMenu2Popup);
 
     PopupMenu3 = new QMenu(this);
@@ -164,8 +227,10 @@ void TForm1::CreateMenus()
 
 void TForm1::CreateToolBar()
 {
-    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    // Its title is what a screen reader names it by.
+    ToolBar1 = addToolBar(WindowText(texts::kToolBarName));
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setAccessibleName(WindowText(texts::kToolBarName));
     ToolBar1->setMovable(false);
     ToolBar1->setFloatable(false);
     ToolBar1->setIconSize(QSize(16, 16));
@@ -231,8 +296,8 @@ void TForm1::CreateResultList()
     FModel = new TResultModel(this);
     // The session works on the model's rows, so every change it makes reaches the views.
     FSession = std::make_unique<zarn::ListSession>(FModel->Table(), FOptions.pluginDir);
-    FSession->questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
-        return UserChoosesUtf8(this, lines);
+    FSession->questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
+        return UserChoosesSaveEncoding(this, lines);
     };
     ListView1 = new TResultView(TabSheet1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -241,12 +306,15 @@ void TForm1::CreateResultList()
     ListView1->setShowGrid(true);
     ListView1->setSortingEnabled(false);
     SetUpReportList(ListView1, 4);
+    // Rows are copied as well as read: Shift and Ctrl with the arrows or a click select several.
+    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QHeaderView* header = ListView1->horizontalHeader();
     header->setStretchLastSection(false);
     header->setSectionsClickable(true);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->resizeSection(0, 150);
     header->resizeSection(1, 300);
+    new TColumnShare(ListView1, 150.0 / 450.0);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     ConnectGuarded(header, &QHeaderView::sectionClicked, this, &TForm1::ListView1ColumnClick);
@@ -262,23 +330,22 @@ void TForm1::CreateResultList()
     auto* sheet1Layout = new QVBoxLayout(TabSheet1);
     sheet1Layout->setContentsMargins(0, 0, 0, 0);
     sheet1Layout->addWidget(ListView1);
-    // However small the window, the list shows its header, three rows (above its scroll bar) and its
-    // result column whole, and the window is no smaller than that.
     Caution1 = NewCautionLabel(TabSheet1, QStringLiteral("Caution1"));
     sheet1Layout->addWidget(Caution1);
+    // However small the window, the list shows its header, three rows (above its scroll bar) and its
+    // result column whole, and the window is no smaller than that.
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ListView1);
     ListView1->setMinimumSize(header->sectionSize(0) + scrollBar + 2 * ListView1->frameWidth(),
                               header->sizeHint().height() + 3 * ListView1->verticalHeader()->defaultSectionSize() +
                                   scrollBar + 2 * ListView1->frameWidth());
 }
 
-// What the results mean, under a list of them: two lines at most (the tool-tip holds the whole text), so
-// the list keeps its rows in a small window.
+// What the results mean, under a list of them: two lines at most, the second cut with "…" where the
+// rest does not fit (the tool-tip holds the whole text), so the list keeps its rows in a small window.
 QLabel* TForm1::NewCautionLabel(QWidget* page, const QString& name)
 {
-    auto* label = new QLabel(page);
+    auto* label = new TElidedLabel(2, page);
     label->setObjectName(name);
-    label->setWordWrap(true);
     label->setContentsMargins(4, 2, 4, 2);
     label->setMaximumHeight(2 * QFontMetrics(font()).lineSpacing() + 4);
     return label;
@@ -383,7 +450,8 @@ void TForm1::CreateStatusBar()
     ProgressBar1->hide();
     StatusPanel0->hide();
 
-    StatusPanel1 = new QLabel(StatusBar1);
+    // The counts yield to the lenient offer in a narrow window: cut with "…", whole in the tool-tip.
+    StatusPanel1 = new TElidedLabel(1, StatusBar1);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel0, 0);
     StatusBar1->addWidget(StatusPanel1, 1);
@@ -432,4 +500,3 @@ void TForm1::AttachPopup(QWidget* control, QMenu* popup, std::function<void()> b
     });
     TPopupShortcuts::Install(control, popup, std::move(beforeShow));
 }
-

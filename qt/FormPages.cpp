@@ -1,8 +1,10 @@
-// TForm1's summary page and its lenient-reading switch (in the Tools menu, shown in the status bar).
+// TForm1's summary page (and its save command) and its lenient-reading switch (in the Tools menu, shown in
+// the status bar).
 #include "zarn_tel_u.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,8 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "ElidedLabel.h"
 #include "LenientSetting.h"
 #include "PopupShortcuts.h"
+#include "ResultExport.h"
 #include "ResultModel.h"
 #include "SummaryModel.h"
 #include "WindowText.h"
@@ -25,7 +29,7 @@ namespace texts = zarn::window_texts;
 void TForm1::CreateLenientItem()
 {
     N16 = NewSeparator("N16");
-    N15 = NewItem("N15", texts::kLenientReading, QKeySequence(), -1);
+    N15 = NewItem("N15", texts::kLenientReadingItem, QKeySequence(), -1);
     N15->setCheckable(true);
     N2->addActions({N16, N15});
     StatusPanel2 = new QLabel(StatusBar1);
@@ -33,7 +37,8 @@ void TForm1::CreateLenientItem()
     StatusBar1->addPermanentWidget(StatusPanel2);
     // The offer of lenient reading, while the exact reading leaves rows empty that it would resolve: a
     // flat button at the right end, where "表記ゆれ許容" shows once it is on (never both at once).
-    LenientOffer1 = new QToolButton(StatusBar1);
+    LenientOffer1 = new TElidedButton(StatusBar1);
+    LenientOffer1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     LenientOffer1->setObjectName(QStringLiteral("LenientOffer1"));
     LenientOffer1->setAutoRaise(true);
     LenientOffer1->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -63,6 +68,8 @@ void TForm1::ShowLenientOffer()
     const std::size_t rows = FSession->LenientWouldResolve();
     if (rows > 0) {
         LenientOffer1->setText(FromCp932(zarn::LenientOfferText(rows)));
+        // Cut short in a narrow window, the button's tool-tip gives its whole text first.
+        LenientOffer1->setToolTip(LenientOffer1->text() + QLatin1Char('\n') + WindowText(texts::kLenientOfferHint));
         LenientOffer1->setAccessibleDescription(LenientOffer1->text());
     }
     LenientOffer1->setVisible(rows > 0);
@@ -76,15 +83,12 @@ void TForm1::LenientOfferClick()
 
 void TForm1::N15Click()
 {
-    FSession->SetReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    SaveLenientSetting(N15->isChecked());
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    QWidget* const page = PageControl1->currentWidget();
-    RichEdit1Change(nullptr);
-    if (page == TabSheet3) {
-        PageControl1->setCurrentWidget(TabSheet3);
-    }
+    FSession->SwitchReading(N15->isChecked() ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                            {.remember = [](zarn::Reading r) { SaveLenientSetting(r == zarn::Reading::Lenient); },
+                             .showReading = [this] { ShowReadingInStatusBar(); },
+                             .summaryShown = [this] { return PageControl1->currentWidget() == TabSheet3; },
+                             .rebuildList = [this] { RichEdit1Change(nullptr); },
+                             .showSummary = [this] { PageControl1->setCurrentWidget(TabSheet3); }});
 }
 
 void TForm1::CreateSummaryPage()
@@ -130,4 +134,25 @@ void TForm1::UpdateSummary()
 void TForm1::CopySummary()
 {
     QGuiApplication::clipboard()->setText(FSummaryModel->ClipboardText());
+}
+
+// The save command on the "集計" page writes the summary rather than the rows; the tool button's hint and
+// the menu item's caption say which of the two a click saves.
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    S1->setText(WindowText(summaryShown ? texts::kSaveSummary : texts::kSaveResults));
+    N20->setText(S1->text());
+    const QString hint = WindowText(summaryShown ? texts::kSaveSummaryHint : texts::kSaveResultsHint);
+    ToolButton2->setToolTip(hint);
+    ToolButton2->setAccessibleName(hint);
+}
+
+void TForm1::SaveSummary()
+{
+    SaveDialog1->selectFile(ProposedSummaryFileName(QDate::currentDate()));
+    StartSaveDialogWhereTheListCameFrom();
+    const QStringList files = RunFileDialog(*SaveDialog1);
+    if (!files.isEmpty()) {
+        SaveResultFile(files.first(), [this] { return std::optional<std::string>(FSession->SummaryExportBytes()); });
+    }
 }

@@ -1,21 +1,15 @@
 #include "NotTextQuestion.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 
 #include "QuotedMessage.h"
 #include "WindowText.h"
 #include "ZarnNotText.h"
 
-bool MayLoadAsText(const QString& path, const YesNoQuestion& ask)
+bool MayLoadAsText(const QString& path, std::string_view bytes, const YesNoQuestion& ask)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return true;
-    }
-    const QByteArray start = file.read(static_cast<qint64>(zarn::kNotTextSample));
-    if (!zarn::IsMostlyNotText(std::string_view(start.constData(), static_cast<std::size_t>(start.size())))) {
+    if (!zarn::IsMostlyNotText(bytes.substr(0, zarn::kNotTextSample))) {
         return true;
     }
     return ask(QuotedMessage(path, QStringLiteral("\n") + WindowText(zarn::window_texts::kNotTextQuestion)));

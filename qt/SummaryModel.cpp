@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "WindowText.h"
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -100,7 +100,11 @@ void TShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     bar.setWidth(static_cast<int>(barArea.width() * share + 0.5));
     painter->save();
     if (bar.width() > 0) {
-        painter->fillRect(bar, option.palette.color(QPalette::Active, QPalette::Highlight));
+        // On a selected row the highlight is the row's own colour: the bar takes the selected text's
+        // colour there, so it stays as visible as the figure beside it.
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        painter->fillRect(
+            bar, option.palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight));
     }
     painter->setPen(option.palette.color((option.state & QStyle::State_Selected) != 0 ? QPalette::HighlightedText
                                                                                       : QPalette::Text));

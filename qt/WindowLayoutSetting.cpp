@@ -10,6 +10,8 @@
 namespace {
 
 constexpr const char* kKey = "Window/EditorShare";
+constexpr const char* kSizeKey = "Window/Size";
+constexpr const char* kMaximizedKey = "Window/Maximized";
 
 QSettings UserSettings()
 {
@@ -38,6 +40,26 @@ void SaveEditorShare(double share)
     }
     QSettings settings = UserSettings();
     settings.setValue(QLatin1String(kKey), share);
+    settings.sync();
+}
+
+TWindowSizeSetting LoadWindowSize()
+{
+    const QSettings settings = UserSettings();
+    TWindowSizeSetting setting;
+    setting.size = settings.value(QLatin1String(kSizeKey)).toSize();
+    setting.maximized = settings.value(QLatin1String(kMaximizedKey)).toBool();
+    return setting;
+}
+
+void SaveWindowSize(const TWindowSizeSetting& setting)
+{
+    if (!setting.size.isValid()) {
+        return;
+    }
+    QSettings settings = UserSettings();
+    settings.setValue(QLatin1String(kSizeKey), setting.size);
+    settings.setValue(QLatin1String(kMaximizedKey), setting.maximized);
     settings.sync();
 }
 

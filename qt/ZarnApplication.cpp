@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "ZarnLoader.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 namespace texts = zarn::window_texts;
 
@@ -47,14 +47,6 @@ bool LoadQtJapanese(QCoreApplication& app, const QString& folder)
     }
     QCoreApplication::installTranslator(translator);
     return true;
-}
-
-EUiError::EUiError(const QString& message) : zarn::UiError(message.toStdString())
-{}
-
-QString EUiError::Message() const
-{
-    return QString::fromUtf8(what());
 }
 
 QString CurrentExceptionMessage()
@@ -105,5 +97,15 @@ void ZarnApplication::ShowError(const QString& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void ZarnApplication::ShowWarning(const QString& message)
+{
+    if (Presenter()) {
+        Presenter()(message);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
     box.exec();
 }

@@ -10,15 +10,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "UiError.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
-
-// An error raised by the window layer itself: the windows' one error base (zarn::UiError) on Qt's strings.
-class EUiError : public zarn::UiError {
-public:
-    explicit EUiError(const QString& message);
-    QString Message() const;
-};
 
 // The text to show for an exception in flight (call inside a catch block only): zarn::CurrentErrorMessage.
 QString CurrentExceptionMessage();
@@ -63,6 +57,9 @@ public:
     using ErrorPresenter = std::function<void(const QString& message)>;
     static void SetErrorPresenter(ErrorPresenter presenter);
     static void ShowError(const QString& message);
+    // The same for what went wrong but lets the program go on as it is (a plug-in that could not be
+    // read): the box has the warning icon. Tests see it through the same presenter.
+    static void ShowWarning(const QString& message);
 };
 
 template <class Handler>

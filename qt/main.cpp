@@ -3,25 +3,26 @@
 
 #include "ZarnApplication.h"
 #include "ZarnCommandLine.h"
-#include "ZarnLoader.h"
+#include "ZarnProgram.h"
+#include "ZarnVersion.h"
 #include "zarn_tel_u.h"
 
 int main(int argc, char* argv[])
 {
     switch (EarlyCommandLineAction(argc, argv)) {
         case TWindowCommandLine::TAction::Help:
-            std::fputs(kWindowUsage, stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            std::fputs(WindowUsage(), stdout);
+            return std::fflush(stdout) == 0 ? zarn::kExitOk : zarn::kExitFailure;
         case TWindowCommandLine::TAction::Version:
             std::fputs(zarn::VersionBanner("zarn_tel").c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+            return std::fflush(stdout) == 0 ? zarn::kExitOk : zarn::kExitFailure;
         default: break;
     }
     ZarnApplication app(argc, argv);
     const TWindowCommandLine line = ParseWindowCommandLine(QApplication::arguments().mid(1));
     if (line.action == TWindowCommandLine::TAction::Error) {
-        std::fprintf(stderr, "zarn_tel: %s\nTry 'zarn_tel --help' for more information.\n", qPrintable(line.error));
-        return 64;
+        std::fputs(zarn::UsageErrorText("zarn_tel", line.error.toStdString()).c_str(), stderr);
+        return zarn::kExitUsage;
     }
     TForm1 form;
     if (!line.file.isEmpty()) {

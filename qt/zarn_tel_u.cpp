@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,10 +32,13 @@
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
+#include "WindowLayoutSetting.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
+#include "ZarnOpenProblem.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowPlace.h"
 
 namespace texts = zarn::window_texts;
@@ -166,10 +171,30 @@ void TForm1::PlaceUnderMouse()
                            frameGeometry().right() - geometry().right(),
                            frameGeometry().bottom() - geometry().bottom());
     const QSize room = available.size().shrunkBy(margins);
-    if (width() > room.width() || height() > room.height()) {
-        resize(size().boundedTo(room).expandedTo(minimumSize()));
+    // The size it was closed at, within the screen and its minimum.
+    const TWindowSizeSetting kept = LoadWindowSize();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const zarn::PlaceSize opening =
+        zarn::OpeningSize({kept.size.width(), kept.size.height()}, {width(), height()}, {least.width(), least.height()},
+                          {0, 0, room.width(), room.height()});
+    resize(opening.width, opening.height);
+    const QPoint corner = InitialWindowPos(cursor, frameGeometry().size(), available);
+    move(corner);
+    // The position is a request the window manager must hear: a move to where the window already is
+    // (the screen's corner, for a pointer near it) sends nothing, and the manager then places the window
+    // itself. Set on the native window, it goes out as the window's position hint.
+    if (windowHandle() != nullptr) {
+        windowHandle()->setFramePosition(corner);
     }
-    move(InitialWindowPos(cursor, frameGeometry().size(), available));
+    if (kept.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    SaveWindowSize({normalGeometry().size(), isMaximized()});
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::WMLoadDictionaries()
@@ -185,6 +210,7 @@ void TForm1::WMLoadDictionaries()
     // for once the window is on screen: the X server ignores it before).
     activateWindow();
     LoadDictionaries();
+    ReportLoadProblems();
 }
 
 void TForm1::KeepFrameOnScreen()
@@ -220,12 +246,29 @@ void TForm1::LoadDictionaries()
     emit DictionariesLoaded();
 }
 
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession->LastLoad());
+    if (!failures.empty()) {
+        ZarnApplication::ShowWarning(QString::fromStdString(failures));
+    }
+}
+
+void TForm1::ShowLoadWord()
+{
+    // Until the counts change or a while has passed; the counts stand again then.
+    constexpr int kShownFor = 10000;
+    StatusBar1->showMessage(QStringLiteral("  ") + FromCp932(zarn::LoadWord(FSession->LastLoad())), kShownFor);
+}
+
 // The status bar's panel 1 holds the list's counts whenever no load is running (a load writes its own
 // texts there).
 void TForm1::ShowTally()
 {
     FTally = FModel->Tally();
+    StatusBar1->clearMessage();  // a load's word gives way to the counts of an edit
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
     ShowDataSetOffer();
     // The summary page follows the same counts, kept by the model as rows change.
@@ -342,8 +385,17 @@ void TForm1::N2Click()
 void TForm1::N3Click()
 {
     FSession->ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change(nullptr);
+        throw;
+    }
     RichEdit1Change(nullptr);
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 void TForm1::N14Click()
@@ -353,6 +405,8 @@ void TForm1::N14Click()
 
 void TForm1::PopupMenu2Popup()
 {
+    N22->setEnabled(FEditor->isUndoAvailable());
+    N23->setEnabled(FEditor->isRedoAvailable());
     const bool selection = FEditor->hasSelection();
     N8->setEnabled(selection);
     N9->setEnabled(selection);
@@ -369,26 +423,38 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         return;
     }
     const QString path = filelist.first();
-    if (!QFileInfo(path).isFile()) {
-        ShowMessage(QuotedMessage(path, WindowText(texts::kNotAFile)));
+    const QFileInfo info(path);
+    const zarn::OpenPathProblem problem = !info.exists()   ? zarn::OpenPathProblem::Missing
+                                          : !info.isFile() ? zarn::OpenPathProblem::NotAFile
+                                                           : zarn::OpenPathProblem::None;
+    if (problem != zarn::OpenPathProblem::None) {
+        ShowMessage(QString::fromStdString(zarn::OpenProblemText(path.toStdString(), problem)));
         return;
     }
-    if (!MayLoadAsText(path, AskToLoadNotText)) {
+    // Only the first file is loaded; the others are not dropped without a word.
+    const QString ignored = QString::fromStdString(zarn::DropIgnoredText(Count(filelist.size() - 1)));
+    // The file is opened and read once: the question below and the text come from the same bytes.
+    QByteArray bytes;
+    {
+        TBusyCursor busy;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
+        }
+    }
+    if (!MayLoadAsText(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                       AskToLoadNotText)) {
         return;  // the editor keeps its text
     }
     TBusyCursor busy;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
-    }
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
     QString text;
     {
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            throw EUiError(QuotedMessage(path, WindowText(texts::kCannotRead)) + file.errorString());
-        }
         // Undecodable bytes do not stop the load: they arrive as replacement characters.
         std::string utf8 =
             zarn::DecodeUnknownText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -402,10 +468,18 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
     FSession->ClearRows();
     // One undo step, as a paste over everything: the typed text comes back with Ctrl+Z.
     FEditor->replaceAllText(std::move(text));
+    // The dialogs start where this list came from.
+    FListFolder = info.absolutePath();
+    if (!ignored.isEmpty()) {
+        StatusBar1->showMessage(ignored, kStatusWordMs);
+    }
 }
 
 void TForm1::ToolButton1Click()
 {
+    if (!FListFolder.isEmpty()) {
+        OpenDialog1->setDirectory(FListFolder);
+    }
     const QStringList files = RunFileDialog(*OpenDialog1);
     if (!files.isEmpty()) {
         RichEditDD1Drop(files);
@@ -418,6 +492,7 @@ void TForm1::ToolButton2Click()
         SaveSummary();
         return;
     }
+    StartSaveDialogWhereTheListCameFrom();
     SaveDialog1->selectFile(ProposedTsvFileName(QDate::currentDate()));
     const QStringList files = RunFileDialog(*SaveDialog1);
     if (!files.isEmpty()) {
@@ -425,8 +500,25 @@ void TForm1::ToolButton2Click()
     }
 }
 
+void TForm1::StartSaveDialogWhereTheListCameFrom()
+{
+    if (!FListFolder.isEmpty()) {
+        SaveDialog1->setDirectory(FListFolder);
+    }
+}
+
 void TForm1::CopyResults()
 {
     TBusyCursor busy;
     QGuiApplication::clipboard()->setText(ResultsClipboardText(FModel->Rows()));
+}
+
+void TForm1::CopyListSelection()
+{
+    TBusyCursor busy;
+    std::vector<std::size_t> places;
+    for (const QModelIndex& row : ListView1->selectionModel()->selectedRows()) {
+        places.push_back(static_cast<std::size_t>(row.row()));
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(FSession->CopyText(std::move(places))));
 }

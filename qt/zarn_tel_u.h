@@ -4,8 +4,8 @@
 // the Win32 window), hosts the plug-in loader, and wires the widgets to the session.
 //
 // Its functions are in three files: zarn_tel_u.cpp (the commands and handlers), FormControls.cpp (the
-// controls, menus and dialogs it is built from) and FormPages.cpp (the summary page and the lenient
-// switch).
+// controls, menus and dialogs it is built from) and FormPages.cpp (the summary page with its save
+// command, and the lenient switch).
 #pragma once
 
 #include <QMainWindow>
@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnListSession.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
+#include "ZarnTally.h"
 #include "ZarnTreeArray.h"
 
 class QAction;
@@ -73,8 +73,12 @@ public:
     explicit TForm1(QWidget* parent = nullptr, TForm1Options options = {});
     ~TForm1() override;
 
-    // Commands and handlers; each is also called directly.
+    // Commands and handlers; each is also called directly. LoadDictionaries goes on past a plug-in that
+    // fails; ReportLoadProblems then names such plug-ins in a message box, and ShowLoadWord says in the
+    // status bar what the last load read.
     void LoadDictionaries();
+    void ReportLoadProblems();
+    void ShowLoadWord();
     std::string_view ResolveCarrier(std::string_view cp932line);
     void RichEdit1Change(QObject* sender = nullptr);
     // The editor's lines [firstLine, firstLine + linesRemoved) became linesAdded lines: only their rows
@@ -91,6 +95,8 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void CopyResults();
+    // Ctrl+C and ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ in the result list: its selected rows, every row when none is selected.
+    void CopyListSelection();
     void WMLoadDictionaries();
     // Lenient reading and the summary page.
     void N15Click();
@@ -99,7 +105,7 @@ public:
     void ChooseDataSet(const std::string& name);
     void DataSetOfferClick();
     void CopySummary();
-    // On the summary page the save command writes the summary (SummarySave.cpp).
+    // On the summary page the save command writes the summary (FormPages.cpp).
     void SaveSummary();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
@@ -128,6 +134,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Remembers the window's size for the next start.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -175,6 +183,7 @@ private:
     void PlaceUnderMouse();
     void KeepFrameOnScreen();
     void ShowSaveCommand(bool summaryShown);
+    void StartSaveDialogWhereTheListCameFrom();
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
@@ -182,6 +191,10 @@ private:
     bool FShownOnce = false;
     bool FLoadWhenPainted = false;
     zarn::ResultTally FTally;
+    // The folder of the list last opened or dropped (empty before the first): the dialogs start there.
+    QString FListFolder;
+    // How long a word in the status bar (the files a drop left out) stays before the counts come back.
+    static constexpr int kStatusWordMs = 10000;
     // The loader's host: the information page, the progress bar, the status text and the cursor.
     std::unique_ptr<TFormLoaderHost> FLoaderHost;
 
@@ -207,7 +220,10 @@ public:
 
     QMenu* N6 = nullptr;  // ﾌｧｲﾙ(&F)
     QAction* N7 = nullptr;
-    QMenu* N2 = nullptr;  // ﾂｰﾙ(&T)
+    QAction* N20 = nullptr;  // 結果をﾌｧｲﾙに保存する(&S)... (Ctrl+S), as the tool button on every page
+    QAction* N24 = nullptr;  // separator
+    QAction* N21 = nullptr;  // 終了(&X) (Ctrl+Q)
+    QMenu* N2 = nullptr;     // ﾂｰﾙ(&T)
     QAction* N3 = nullptr;
     QAction* N13 = nullptr;
     QAction* N5 = nullptr;
@@ -219,6 +235,9 @@ public:
     QAction* S2 = nullptr;
 
     QMenu* PopupMenu2 = nullptr;
+    QAction* N22 = nullptr;  // 元に戻す(&U)
+    QAction* N23 = nullptr;  // やり直し(&R)
+    QAction* N25 = nullptr;  // separator
     QAction* N8 = nullptr;
     QAction* N9 = nullptr;
     QAction* P1 = nullptr;

@@ -6,8 +6,8 @@
 // bytes. The program checks every value itself, exactly as if it had made the calls, so the stream
 // carries data, never decisions. For each plug-in in turn:
 //
-//   N                      the file is no plug-in: missing, not a loadable library, one of the six
-//                          functions absent, or a truncated copy; the next plug-in follows
+//   N why detail           the file is no plug-in: why is one NotAPluginReason byte, detail the
+//                          system's words or the missing function's name; the next plug-in follows
 //   H date count summary url statusSummary
 //                          getDate() (the double's 8 bytes), getCount() (4 bytes), getSummary(),
 //                          getURL(), and getSummary() again for the status line; with a count below 0
@@ -30,6 +30,13 @@ enum class Frame : unsigned char {
     Rows = 'R',
     End = 'E',
     Overflow = 'O',
+};
+
+// Why a file the reader was given is no plug-in (the first byte of an N frame's payload).
+enum class NotAPluginReason : char {
+    NotALibrary = 'L',    // missing, unreadable, or not a library the system loads; then its words
+    LacksFunction = 'F',  // a library without one of the six functions; then the first one missing
+    Truncated = 'T',      // a library cut short (an unfinished copy), refused before it was loaded
 };
 
 constexpr std::size_t kFrameHeaderSize = 5;

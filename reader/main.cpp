@@ -2,12 +2,20 @@
 // functions give to standard output (ZarnReaderFrames.h). The programs start it for the plug-ins of their
 // `dll` folder, so a plug-in that crashes, hangs or writes past its buffers ends this process, never a
 // user's window; the program starts another for the plug-ins after that one.
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#ifdef _WIN32
+#include "PeCheck.h"
+#else
 #include "ElfCheck.h"
+#endif
 #include "FaultGuard.h"
 #include "FrameWriter.h"
 #include "GuardedText.h"
@@ -35,14 +43,22 @@ struct PluginExports {
     tel_getCareer_fn getCareer = nullptr;
     tel_getSummary_fn getSummary = nullptr;
 
-    bool Resolve(const zarn::TZarnDynLib& lib)
+    // The name of the first export the library lacks, or null when it has all six.
+    const char* Resolve(const zarn::TZarnDynLib& lib)
     {
-        return (gettel = lib.Function<tel_gettel_fn>("gettel")) != nullptr &&
-               (getDate = lib.Function<tel_getDate_fn>("getDate")) != nullptr &&
-               (getURL = lib.Function<tel_getURL_fn>("getURL")) != nullptr &&
-               (getCount = lib.Function<tel_getCount_fn>("getCount")) != nullptr &&
-               (getCareer = lib.Function<tel_getCareer_fn>("getCareer")) != nullptr &&
-               (getSummary = lib.Function<tel_getSummary_fn>("getSummary")) != nullptr;
+        if ((gettel = lib.Function<tel_gettel_fn>("gettel")) == nullptr)
+            return "gettel";
+        if ((getDate = lib.Function<tel_getDate_fn>("getDate")) == nullptr)
+            return "getDate";
+        if ((getURL = lib.Function<tel_getURL_fn>("getURL")) == nullptr)
+            return "getURL";
+        if ((getCount = lib.Function<tel_getCount_fn>("getCount")) == nullptr)
+            return "getCount";
+        if ((getCareer = lib.Function<tel_getCareer_fn>("getCareer")) == nullptr)
+            return "getCareer";
+        if ((getSummary = lib.Function<tel_getSummary_fn>("getSummary")) == nullptr)
+            return "getSummary";
+        return nullptr;
     }
 };
 
@@ -68,11 +84,19 @@ std::vector<std::filesystem::path> PluginArguments(int argc, char** argv)
 bool IsLoadableFile(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    (void)path;
-    return true;  // Windows refuses a truncated DLL on its own
+    return SectionsWithinFile(path);
 #else
     return SegmentsWithinFile(path.c_str());
 #endif
+}
+
+// Tells the program why the file is no plug-in, so that it can say so.
+void SendNotAPlugin(TFrameWriter& out, NotAPluginReason why, std::string_view detail)
+{
+    std::string payload(1, static_cast<char>(why));
+    payload.append(detail.substr(0, 1024));
+    out.Send(Frame::NotAPlugin, payload);
+    out.Flush();
 }
 
 // The calls in the order the information page needs them; the text buffers are guarded.
@@ -105,11 +129,24 @@ void SendRows(TFrameWriter& out, const PluginExports& fn, TGuardedText& text, st
 // library stays loaded: unloading it runs its own clean-up, and a crash there would be blamed on the next.
 void ReadPlugin(TFrameWriter& out, const std::filesystem::path& plugin, TGuardedText& text)
 {
-    zarn::TZarnDynLib lib;
+    std::string error;
+    // A file that cannot even be opened is named for that, not as cut short.
+    if (!std::ifstream(plugin, std::ios::binary)) {
+        SendNotAPlugin(out, NotAPluginReason::NotALibrary, std::strerror(errno));
+        return;
+    }
+    if (!IsLoadableFile(plugin)) {
+        SendNotAPlugin(out, NotAPluginReason::Truncated, {});
+        return;
+    }
+    zarn::TZarnDynLib lib = zarn::TZarnDynLib::Open(plugin, &error);
+    if (!lib) {
+        SendNotAPlugin(out, NotAPluginReason::NotALibrary, error);
+        return;
+    }
     PluginExports fn;
-    if (!IsLoadableFile(plugin) || !(lib = zarn::TZarnDynLib::Open(plugin)) || !fn.Resolve(lib)) {
-        out.Send(Frame::NotAPlugin);
-        out.Flush();
+    if (const char* missing = fn.Resolve(lib)) {
+        SendNotAPlugin(out, NotAPluginReason::LacksFunction, missing);
         return;
     }
     std::int32_t count = 0;

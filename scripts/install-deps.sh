@@ -6,7 +6,7 @@
 set -eu
 
 purpose=${1:-test}
-common="cmake g++ make ninja-build ccache pkg-config qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev libqt6svg6"
+common="cmake g++ make ninja-build ccache pkg-config qt6-base-dev libgl-dev qt6-translations-l10n qt6-svg-dev libqt6svg6 libxcb1-dev"
 case "$purpose" in
   run)  wanted="$common fonts-noto-cjk" ;;
   test) wanted="$common googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool xclip dbus-daemon at-spi2-core python3-pyatspi fcitx5 fcitx5-mozc fcitx5-frontend-qt6 openbox time fonts-noto-cjk clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file mingw-w64 wine64 python3" ;;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <string>
 
-#include "ZarnRowTable.h"
+#include "ZarnLineChange.h"
 
 namespace zarn::win {
 

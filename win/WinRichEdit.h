@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "ZarnRowTable.h"
+#include "ZarnLineChange.h"
 
 namespace zarn::win {
 

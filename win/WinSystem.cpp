@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "WinText.h"
 #include "ZarnError.h"
 #include "ZarnListSession.h"
 #include "ZarnMessages.h"
+#include "ZarnSaveTarget.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn::win {
@@ -25,6 +28,13 @@ constexpr wchar_t kLenientValue[] = L"LenientReading";
 [[noreturn]] void ThrowFileError(const std::wstring& path, const char* cannot, DWORD error)
 {
     throw zarn::UiError(WideToUtf8(Quoted(path) + WideText(cannot) + SystemErrorText(error)));
+}
+
+// A save step failed: the cause in Japanese words where there are some, as in the Qt window.
+[[noreturn]] void ThrowSaveFailure(const std::wstring& path, DWORD error)
+{
+    throw zarn::UiError(WideToUtf8(Quoted(path) + WideText(texts::kCannotSave)) +
+                        zarn::SaveFailureCauseWin32(error, WideToUtf8(SystemErrorText(error))));
 }
 
 }  // namespace
@@ -61,13 +71,26 @@ std::wstring TodaySummaryName()
     return Utf8ToWide(zarn::ProposedSummaryFileName(now.wYear, now.wMonth, now.wDay));
 }
 
+void CheckSaveTarget(const std::wstring& path)
+{
+    std::error_code ec;
+    const std::filesystem::path file = std::filesystem::absolute(path, ec);
+    const std::filesystem::path target = ec ? std::filesystem::path(path) : file;
+    const zarn::SaveObstacle obstacle = zarn::FindSaveObstacle(target.parent_path(), target);
+    if (obstacle != zarn::SaveObstacle::None) {
+        throw zarn::UiError(
+            WideToUtf8(Quoted(path) + WideText(texts::kCannotSave)) +
+            zarn::SaveObstacleText(obstacle, WideToUtf8(target.parent_path().wstring()), WideToUtf8(target.wstring())));
+    }
+}
+
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
 {
     const std::wstring temporary = path + L".zarn-tmp";
     HANDLE file =
         CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        ThrowFileError(path, texts::kCannotSave, GetLastError());
+        ThrowSaveFailure(path, GetLastError());
     }
     std::size_t done = 0;
     DWORD error = 0;
@@ -86,7 +109,7 @@ void WriteFileReplacing(const std::wstring& path, const std::string& bytes)
     }
     if (error != 0) {
         DeleteFileW(temporary.c_str());
-        ThrowFileError(path, texts::kCannotSave, error);
+        ThrowSaveFailure(path, error);
     }
 }
 

@@ -19,8 +19,12 @@ std::wstring Quoted(const std::wstring& path);
 
 // The whole file; UiError naming the file and the system's reason when it cannot be read.
 std::string ReadWholeFile(const std::wstring& path);
+// Raises, as a UiError naming path, what stands in the way of saving there (zarn::FindSaveObstacle),
+// before anything is asked or written.
+void CheckSaveTarget(const std::wstring& path);
 // Writes bytes to path through a temporary file beside it, renamed over the target only when complete:
-// a failed save leaves an existing file as it was. UiError naming the file and the reason on failure.
+// a failed save leaves an existing file as it was. UiError naming the file and the cause on failure (in
+// Japanese words for the common ones, zarn::SaveFailureCauseWin32).
 void WriteFileReplacing(const std::wstring& path, const std::string& bytes);
 // Every path of a drop, in full (no 255-character cut); the drop is finished.
 std::vector<std::wstring> TakeDroppedFiles(HDROP drop);

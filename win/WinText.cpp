@@ -4,6 +4,7 @@
 
 #include <unordered_map>
 
+#include "ZarnLines.h"
 #include "ZarnTextCodec.h"
 
 namespace zarn::win {
@@ -35,17 +36,8 @@ const wchar_t* WideText(const char* utf8)
 
 std::string EditorTextToUtf8(std::wstring_view text)
 {
-    std::wstring lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r') {
-            lines.push_back(L'\n');
-            if (i + 1 < text.size() && text[i + 1] == L'\n')
-                ++i;
-        } else {
-            lines.push_back(text[i]);
-        }
-    }
+    std::wstring lines(text);
+    lines.resize(NormalizeLineEnds(lines.data(), lines.size()));
     return WideToUtf8(lines);
 }
 

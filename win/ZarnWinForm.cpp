@@ -9,9 +9,10 @@
 
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnError.h"
 #include "ZarnMessages.h"
+#include "ZarnTally.h"
+#include "ZarnVersion.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn::win {
@@ -34,6 +35,9 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     ShowMessage = [this](const std::wstring& text) {
         MessageBoxW(FHandle, text.c_str(), WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONINFORMATION);
     };
+    ShowWarning = [this](const std::wstring& text) {
+        MessageBoxW(FHandle, text.c_str(), WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONWARNING);
+    };
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
@@ -41,7 +45,9 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
         return MessageBoxW(FHandle, Utf8ToWide(zarn::ShiftJisQuestionText(lines)).c_str(),
                            WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
-    FSession.questions.saveAsUtf8 = [this](const zarn::UnmappableLines& lines) { return AskSaveAsUtf8(lines); };
+    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
+        return AskSaveAsUtf8(lines) ? zarn::SaveEncodingChoice::Utf8 : zarn::SaveEncodingChoice::Cancel;
+    };
     AskToLoadNotText = [this](const std::wstring& question) {
         return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -163,6 +169,7 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
+            ReportLoadProblems();
             return 0;
         case WM_SETCURSOR:
             if (SetMouseCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam)))

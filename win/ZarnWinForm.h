@@ -9,11 +9,13 @@
 //   ZarnWinFormCommands.cpp    menu commands, shortcuts, popups and the file dialogs
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
-//                              copying results
+//                              copying results or the summary
 //   ZarnWinFormDataSets.cpp    the choice of data set: its submenu, the setting, the offer, the notes
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
+//   ZarnWinFormPlace.cpp       where the window opens, its smallest size and the editor's share of
+//                              the width, remembered between runs
 // The loader host (WinLoaderHost.h), the editor swap (WinEditorSwap.h), rich-edit text access
 // (WinRichEdit.h) and the system calls for files, clipboard and registry (WinSystem.h) are classes and
 // functions of their own.
@@ -119,8 +121,12 @@ public:
     // The list's sort state: a new window starts unsorted.
     const zarn::SortState& CurrentSort() const { return FSession.Sort(); }
 
-    // The handlers the window's events and commands run; each can be called directly.
+    // The handlers the window's events and commands run; each can be called directly. LoadDictionaries
+    // goes on past a plug-in that fails; ReportLoadProblems then names such plug-ins in a warning box, and
+    // ShowLoadWord says in the status bar what the last load read (until the next edit).
     void LoadDictionaries();
+    void ReportLoadProblems();
+    void ShowLoadWord();
     // The whole list again from the editor's text.
     void RichEdit1Change();
     // The editor's text changed (EN_CHANGE): only the rows of the lines that changed are made again,
@@ -156,6 +162,8 @@ public:
 
     // A modal message box; tests replace it to read the message.
     std::function<void(const std::wstring&)> ShowMessage;
+    // The same with the warning icon, for plug-ins that could not be read; tests replace it.
+    std::function<void(const std::wstring&)> ShowWarning;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
     // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (zarn::
@@ -316,6 +324,7 @@ private:
     std::vector<std::unique_ptr<MenuLook>> FMenuLooks;     // the owner-drawn items' looks
     std::vector<std::unique_ptr<MenuLook>> FDataSetLooks;  // those of the data sets' items, made with them
     bool FPlaceholderArmed = true;                         // the editor holds the untouched placeholder
+    bool FLoadWordShown = false;                           // the loader's panel holds the word of the last reload
     bool FClickSelects = true;                             // the next click into it selects it whole
     HFONT FFont = nullptr;
     int FFontHeight = 15;  // a line of FFont, in pixels

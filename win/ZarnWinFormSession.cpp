@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "WinNotText.h"
 #include "WinRichEdit.h"
 #include "WinSystem.h"
 #include "WinText.h"
-#include "ZarnCaution.h"
 #include "ZarnLenient.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
@@ -45,6 +46,20 @@ void TForm1::LoadDictionaries()
     FSession.Load(FLoaderHost);
 }
 
+void TForm1::ReportLoadProblems()
+{
+    const std::string failures = zarn::FailureMessages(FSession.LastLoad());
+    if (!failures.empty())
+        ShowWarning(Utf8ToWide(failures));
+}
+
+void TForm1::ShowLoadWord()
+{
+    // In the loader's panel, which has room while it holds a text; the next edit takes it away.
+    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoadWordShown = true;
+}
+
 std::wstring TForm1::CautionText() const
 {
     return Cp932ToWide(FSession.Caution());
@@ -59,11 +74,8 @@ std::wstring TForm1::CountsText() const
 
 void TForm1::RichEdit1Change()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const std::size_t rows = FSession.RebuildRows(0, [this](const zarn::ListSession::LineSink& take) {
         // The old rows are gone: the list shows none until the new ones are there.
         ListView_SetItemCountEx(ListView1, 0, 0);
@@ -76,6 +88,10 @@ void TForm1::RichEdit1Change()
 
 void TForm1::RichEdit1LinesChange()
 {
+    if (FLoadWordShown) {
+        FLoadWordShown = false;
+        FLoaderHost.SetStatusText({});
+    }
     const EditorState* before = FSwap.Before();
     // A change the window cannot place (the whole text set, or the first one): every row again.
     if (before == nullptr || !ApplyEditedLines(*before))
@@ -86,11 +102,8 @@ bool TForm1::ApplyEditedLines(const EditorState& before)
 {
     if (!FSession.RowsCurrent())
         return false;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] {
-        RefreshList();
-        FLoaderHost.EndBusy();
-    });
+    const zarn::BusyScope busy(FLoaderHost);
+    const AtExit refresh([this] { RefreshList(); });
     const zarn::TextSelection selection = Selection(FEditor);
     const std::size_t length = TextLength(FEditor);
     const std::size_t lines = LineCount(FEditor);
@@ -147,16 +160,14 @@ void TForm1::ListView1ColumnClick(int column)
 {
     if (!FSession.ClickColumn(column))
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FTable.SortRows(FSession.Sort());
     RefreshList();
 }
 
 void TForm1::N1Click()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     FSession.DoNotSort();
     RichEdit1Change();
 }
@@ -164,8 +175,17 @@ void TForm1::N1Click()
 void TForm1::N3Click()
 {
     FSession.ClearDictionary();
-    LoadDictionaries();
+    // The list follows what was read, also when the load itself failed; then the word of what was read,
+    // and the plug-ins that failed.
+    try {
+        LoadDictionaries();
+    } catch (...) {
+        RichEdit1Change();
+        throw;
+    }
     RichEdit1Change();
+    ShowLoadWord();
+    ReportLoadProblems();
 }
 
 std::wstring TForm1::LenientOfferText() const
@@ -184,15 +204,17 @@ void TForm1::LenientOfferClick()
 void TForm1::N15Click()
 {
     const bool lenient = FSession.CurrentReading() != zarn::Reading::Lenient;
-    FSession.SetReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
-    CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (lenient ? MF_CHECKED : MF_UNCHECKED));
-    SaveLenientSetting(FOptions.settingsKey, lenient);
-    ShowReadingInStatusBar();
-    // Whoever turns the reading over while looking at the summary wants to see it change there.
-    const bool summaryShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
-    RichEdit1Change();
-    if (summaryShown)
-        ShowPage(2);
+    const auto remember = [this](zarn::Reading reading) {
+        const bool on = reading == zarn::Reading::Lenient;
+        CheckMenuItem(FToolsMenu, ID_N15, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+        SaveLenientSetting(FOptions.settingsKey, on);
+    };
+    FSession.SwitchReading(lenient ? zarn::Reading::Lenient : zarn::Reading::Exact,
+                           {.remember = remember,
+                            .showReading = [this] { ShowReadingInStatusBar(); },
+                            .summaryShown = [this] { return SummaryShown(); },
+                            .rebuildList = [this] { RichEdit1Change(); },
+                            .showSummary = [this] { ShowPage(2); }});
 }
 
 // --- opening a list, saving and copying the results -------------------------------------------------------
@@ -207,15 +229,20 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
         ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
         return;
     }
+    // Read whole before the editor changes: a file that cannot be read leaves the editor as it was. It is
+    // opened and read once: the question below and the text come from the same bytes.
+    std::string bytes;
+    {
+        const zarn::BusyScope busy(FLoaderHost);
+        bytes = ReadWholeFile(path);
+    }
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
-    if (!MayLoadAsText(path, AskToLoadNotText))
+    if (!MayLoadAsText(path, bytes, AskToLoadNotText))
         return;
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
-        FLoaderHost.BeginBusy();
-        const AtExit end([this] { FLoaderHost.EndBusy(); });
-        // Read whole before the editor changes: a file that cannot be read leaves the editor as it was.
-        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(ReadWholeFile(path)));
+        const zarn::BusyScope busy(FLoaderHost);
+        std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
         // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.
@@ -233,18 +260,17 @@ void TForm1::SaveResults(const std::wstring& path)
 {
     // Code page 932, or UTF-8 when the user accepts it for lines code page 932 cannot hold; nothing when
     // the user declines.
+    CheckSaveTarget(path);
     const std::optional<std::string> bytes = FSession.ExportBytes();
     if (!bytes)
         return;
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     WriteFileReplacing(path, *bytes);
 }
 
 void TForm1::CopyResults()
 {
-    FLoaderHost.BeginBusy();
-    const AtExit end([this] { FLoaderHost.EndBusy(); });
+    const zarn::BusyScope busy(FLoaderHost);
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows())));
 }
@@ -252,6 +278,40 @@ void TForm1::CopyResults()
 void TForm1::CopySummary()
 {
     CopyToClipboard(FHandle, Cp932ToWide(zarn::FormatSummaryTsv(FSummary, "\r\n")));
+}
+
+// The save command on the "集計" page writes the summary rather than the rows; the Tools menu's item and
+// the tool button's hint say which of the two a click saves.
+
+bool TForm1::SummaryShown() const
+{
+    return SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 2;
+}
+
+void TForm1::SaveSummary(const std::wstring& path)
+{
+    // Code page 932 as the rows are saved; its texts are all code page 932 already, so nothing is asked.
+    CheckSaveTarget(path);
+    const std::string bytes = FSession.SummaryExportBytes();
+    const zarn::BusyScope busy(FLoaderHost);
+    WriteFileReplacing(path, bytes);
+}
+
+void TForm1::ShowSaveCommand(bool summaryShown)
+{
+    // The item keeps its text for the access keys and is drawn from its look: both change.
+    std::wstring text = WideText(summaryShown ? texts::kSaveSummary : texts::kSaveResults);
+    text += L"\tCtrl+S";
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info))
+        return;
+    if (info.dwItemData != 0)
+        reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
+    info.fMask = MIIM_STRING;
+    info.dwTypeData = text.data();
+    SetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info);
 }
 
 }  // namespace zarn::win

@@ -31,11 +31,6 @@ constexpr std::array<Kind, 256> MakeByteKinds()
 }
 constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
 
-constexpr bool IsTrail(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // The kind of the double-byte character lead, trail; a full-width digit also gives its ASCII digit.
 Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 {
@@ -122,7 +117,7 @@ bool LenientReader::Feed(std::string_view cp932)
         const unsigned char lead = FLead;
         FLead = 0;
         char digit = 0;
-        if (IsTrail(*p)) {
+        if (IsCp932Trail(*p)) {
             const Kind kind = PairKind(lead, *p, digit);
             ++p;
             take(kind, digit);
@@ -150,7 +145,7 @@ bool LenientReader::Feed(std::string_view cp932)
                 FLead = b;
                 break;
             }
-            if (IsTrail(p[1])) {
+            if (IsCp932Trail(p[1])) {
                 kind = PairKind(b, p[1], digit);
                 ++p;
             } else {

@@ -27,11 +27,14 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "ZarnFlatTree.h"
+#include "ZarnLineScan.h"
 #include "ZarnResolve.h"
 #include "ZarnTreeArray.h"
 
@@ -88,5 +91,55 @@ enum class Reading : std::uint8_t { Exact, Lenient };
 std::string_view ResolveLine(const TZarnTreeArrayString& dict, std::string_view cp932line, Reading reading);
 // The same over the flattened copy of the tree (ZarnFlatTree.h), which answers every line as the tree does.
 std::string_view ResolveLine(const TZarnFlatTree& dict, std::string_view cp932line, Reading reading);
+
+// Whether the lenient reading of a line gives the number its exact reading resolves, so that the
+// reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
+// reading drops and the lenient one reads across), whose digits cannot begin with an international
+// prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the tool's read
+// buffer; the n bytes of the line come first.
+inline bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
+{
+    if (n > kLineCut)
+        return false;
+    unsigned plain;   // bit i: byte i is a digit, '-' or ' '
+    unsigned digits;  // bit i: byte i is a digit
+#ifdef ZARN_HAVE_SSE2
+    // Sixteen bytes in one step: digits and separators alternate unforeseeably in a list.
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(block, _mm_set1_epi8('9' + 1)));
+    const __m128i separator =
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('-')), _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
+    digits = static_cast<unsigned>(_mm_movemask_epi8(digit));
+    plain = digits | static_cast<unsigned>(_mm_movemask_epi8(separator));
+#else
+    plain = digits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool digit = static_cast<unsigned>(p[i] - '0') < 10u;
+        digits |= static_cast<unsigned>(digit) << i;
+        plain |= static_cast<unsigned>(digit || p[i] == '-' || p[i] == ' ') << i;
+    }
+#endif
+    const unsigned line = (1u << n) - 1;
+    if ((plain & line) != line)
+        return false;
+    digits &= line;
+    if (std::popcount(digits) < 2)
+        return true;
+    const int first = std::countr_zero(digits);
+    const int second = std::countr_zero(digits & (digits - 1));
+    return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
+}
+
+// The same for a line anywhere: a line short enough is looked at in a block of sixteen bytes of its own.
+inline bool ReadsTheSameBothWays(std::string_view line)
+{
+    if (line.size() > kLineCut) {
+        return false;
+    }
+    unsigned char block[16] = {};
+    std::memcpy(block, line.data(), line.size());
+    return ReadsTheSameBothWays(block, line.size());
+}
 
 }  // namespace zarn

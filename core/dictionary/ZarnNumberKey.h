@@ -61,8 +61,11 @@ inline KeySpan TrimmedCut(std::string_view line)
 // take answers false. The key is the line's first 15 bytes, trimmed of bytes <= 32 at both ends, with
 // every '-' and ' ' removed and full-width digits turned into ASCII where they start on a character
 // boundary. One pass does what reads as three: neither '-' nor ' ' can be the second byte of a
-// double-byte character, so a lead byte pairs with the next byte that survives the removal, exactly as
-// if the removal came first. A lead byte split off by the cut stays in the key.
+// double-byte character, so removing them first never makes a character of a lead byte and what follows
+// the separator. A lead byte followed by a byte that cannot end a character (a separator among them)
+// forms none and stands alone, as the text it is decoded to shows it: the same line read from damaged
+// Shift-JIS bytes or from the text a window decoded them to gives the same key. A lead byte split off by
+// the cut stays in the key.
 template <typename Take>
 inline bool ForEachKeyByteIn(const unsigned char* begin, const unsigned char* end, Take take);
 
@@ -88,11 +91,11 @@ inline bool ForEachKeyByteIn(const unsigned char* begin, const unsigned char* en
             }
         } else if (kind == kLead) {
             const unsigned char* q = p + 1;
-            while (q != end && kByteKinds[*q] == kDropped) {
-                ++q;
-            }
-            if (q == end) {
-                return take(static_cast<char>(b));
+            if (q == end || !IsCp932Trail(*q)) {
+                if (!take(static_cast<char>(b))) {
+                    return false;
+                }
+                continue;
             }
             if (b == kFullWidthDigitLead && *q >= kFullWidthZeroTrail && *q <= kFullWidthNineTrail) {
                 if (!take(static_cast<char>('0' + (*q - kFullWidthZeroTrail)))) {

@@ -1,5 +1,6 @@
 #include "ZarnListSession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -10,41 +11,12 @@
 #include "ZarnMessages.h"
 #include "ZarnRowNote.h"
 #include "ZarnScopeExit.h"
+#include "ZarnTally.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
-namespace {
-
-// Whether the lenient reading of a line finds the very digits its exact reading resolves, so that it
-// need not be read again: at most kLineCut bytes of digits, '-' and ' ' (which the exact reading drops
-// and the lenient one reads across), whose digits do not begin with an international prefix ("00", "01").
-bool ReadsTheSameBothWays(std::string_view line)
-{
-    if (line.size() > kLineCut) {
-        return false;
-    }
-    char first = 0;
-    char second = 0;
-    std::size_t digits = 0;
-    for (const char c : line) {
-        if (c >= '0' && c <= '9') {
-            if (digits == 0) {
-                first = c;
-            } else if (digits == 1) {
-                second = c;
-            }
-            ++digits;
-        } else if (c != '-' && c != ' ') {
-            return false;
-        }
-    }
-    return !(first == '0' && (second == '0' || second == '1'));
-}
-
-}  // namespace
-
 std::string ProposedTsvFileName(int year, unsigned month, unsigned day)
 {
     char name[32];
@@ -59,18 +31,20 @@ std::string ProposedSummaryFileName(int year, unsigned month, unsigned day)
     return name;
 }
 
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8)
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const SaveEncodingQuestion& saveEncoding)
 {
     // Code page 932 as the system writes it; a list holding characters that code page 932 lacks is
-    // offered as UTF-8 instead, so nothing the user typed is lost.
+    // offered as UTF-8 instead, so nothing the user typed is lost unless the user chooses so.
     const UnmappableLines unmappable = FindUnmappable(rows);
     if (unmappable.count == 0) {
         return FormatRowsTsv(rows);
     }
-    if (!saveAsUtf8 || !saveAsUtf8(unmappable)) {
-        return std::nullopt;
+    switch (saveEncoding ? saveEncoding(unmappable) : SaveEncodingChoice::Cancel) {
+        case SaveEncodingChoice::Utf8: return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+        case SaveEncodingChoice::ShiftJisLossy: return FormatRowsTsv(rows);
+        case SaveEncodingChoice::Cancel: break;
     }
-    return std::string(kUtf8Bom) + FormatRowsTsvUtf8(rows);
+    return std::nullopt;
 }
 
 std::string SummaryTsvBytes(const Summary& summary)
@@ -82,8 +56,9 @@ ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
     : FTable(table), FRootDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir)), FPluginDir(FRootDir)
 {}
 
-void ListSession::Load(WindowLoaderHost& host)
+const LoadReport& ListSession::Load(WindowLoaderHost& host)
 {
+    FLastLoad = {};
     // Rows resolved against the dictionaries before are not kept line by line: the next change builds all.
     FRowsCurrent = false;
     host.ForgetDataSets();
@@ -108,7 +83,8 @@ void ListSession::Load(WindowLoaderHost& host)
     FPluginDir = FSets.InUse().folder.dir;
     FSets.ReadOthers();
     DataSetLoadHost setHost(host, FSets);
-    LoadDictionaries(FDict, setHost, messages::kApplicationTitle, FPluginDir);
+    FLastLoad = LoadDictionaries(FDict, setHost, messages::kApplicationTitle, FPluginDir);
+    return FLastLoad;
 }
 
 std::optional<std::string> ListSession::TakeFallBack()
@@ -132,6 +108,18 @@ std::string ListSession::Caution() const
 std::string_view ListSession::Resolve(std::string_view cp932line) const
 {
     return ResolveLine(FFlatDict, cp932line, FReading);
+}
+
+void ListSession::SwitchReading(Reading reading, const ReadingSwitch& window)
+{
+    FReading = reading;
+    window.remember(reading);
+    window.showReading();
+    const bool summaryShown = window.summaryShown();
+    window.rebuildList();
+    if (summaryShown) {
+        window.showSummary();
+    }
 }
 
 bool ListSession::LenientWouldResolve(std::string_view cp932line) const
@@ -274,7 +262,25 @@ bool ListSession::ClickColumn(int column)
 
 std::optional<std::string> ListSession::ExportBytes()
 {
-    return TsvExportBytes(FTable.Rows(), questions.saveAsUtf8);
+    return TsvExportBytes(FTable.Rows(), questions.saveEncoding);
+}
+
+std::string ListSession::CopyText(std::vector<std::size_t> places)
+{
+    const std::vector<ResultRow>& shown = FTable.Rows();
+    if (places.empty()) {
+        return FormatRowsTsvUtf8(shown);
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<ResultRow> chosen;
+    chosen.reserve(places.size());
+    for (const std::size_t place : places) {
+        if (place < shown.size()) {
+            chosen.push_back(shown[place]);
+        }
+    }
+    return FormatRowsTsvUtf8(chosen);
 }
 
 std::string ListSession::SummaryExportBytes() const

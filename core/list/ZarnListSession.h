@@ -20,6 +20,7 @@
 #include "ZarnDataSets.h"
 #include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
+#include "ZarnLineChange.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnSaveQuestion.h"
@@ -33,26 +34,33 @@ namespace zarn {
 std::string ProposedTsvFileName(int year, unsigned month, unsigned day);
 std::string ProposedSummaryFileName(int year, unsigned month, unsigned day);
 
-// Asked when code page 932 cannot hold some rows: save as UTF-8 instead?
-using Utf8Question = std::function<bool(const UnmappableLines&)>;
-
-// What a save of rows writes: code page 932, or UTF-8 when code page 932 cannot hold some row's
-// characters and saveAsUtf8 (asked only then, with those rows) answers yes; nothing (nullopt) when it
-// answers no. The UTF-8 file starts with a byte-order mark, which spreadsheets need to read it as UTF-8.
-std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const Utf8Question& saveAsUtf8);
+// What a save of rows writes: code page 932 when it holds every row. Otherwise saveEncoding is asked (only
+// then, with those rows): UTF-8, which starts with a byte-order mark, as spreadsheets need to read it as
+// UTF-8; code page 932 with '?' for each character it lacks; or nothing (nullopt), also when nobody is
+// there to ask.
+std::optional<std::string> TsvExportBytes(const std::vector<ResultRow>& rows, const SaveEncodingQuestion& saveEncoding);
 
 // What a save of the summary writes: result TAB count TAB share CR LF per row, code page 932. Its texts
 // are the dictionary's carriers and the two fixed labels, all code page 932 already, so the question
 // of the rows never arises.
 std::string SummaryTsvBytes(const Summary& summary);
 
+// The window's parts of the lenient switch (ListSession::SwitchReading).
+struct ReadingSwitch {
+    std::function<void(Reading)> remember;  // for the next start, and in the menu item's check mark
+    std::function<void()> showReading;      // the status bar says which reading is on
+    std::function<bool()> summaryShown;     // the "集計" page is in front
+    std::function<void()> rebuildList;      // every row again
+    std::function<void()> showSummary;      // brings the "集計" page to the front
+};
+
 class ListSession {
 public:
     // What the session asks the user.
     struct Questions {
-        // The list holds characters that Shift-JIS cannot hold: save as UTF-8 instead? (The window asks
-        // it in ShiftJisQuestionText.) Unset: no.
-        Utf8Question saveAsUtf8;
+        // The list holds characters that Shift-JIS cannot hold: save as UTF-8, as Shift-JIS with '?', or
+        // not at all? (The window asks it in ShiftJisQuestionText.) Unset: not at all.
+        SaveEncodingQuestion saveEncoding;
     };
     // Takes a block of whole lines of the editor's text (UTF-8, each line ended by a line break; the
     // last one may lack it).
@@ -70,13 +78,17 @@ public:
     const TZarnTreeArrayString& Dict() const { return FDict; }
     // The folder of the data set in use (after a load; before it, the plug-in folder itself).
     const std::filesystem::path& PluginDir() const { return FPluginDir; }
-    // Adds every plug-in of the data set chosen to the dictionary, reporting to host (the information
-    // page ends in the data sets, DataSets::InfoLines); the other sets are read quietly for the notes
-    // and the offer. A chosen set that is gone leaves the default in use (TakeFallBack). Whatever happens,
-    // the flattened copy and the caution follow what the dictionary holds afterwards, and the host is
-    // put right (WindowLoaderHost::EndLoad); a failure then travels on. The rows stop being those of
-    // the text: the next change builds them all.
-    void Load(WindowLoaderHost& host);
+    // Fills the dictionary from the plug-ins of the data set chosen, reporting to host (the information
+    // page ends in the data sets, DataSets::InfoLines); the other sets are read quietly for the notes and
+    // the offer. A chosen set that is gone leaves the default in use (TakeFallBack). A plug-in that
+    // fails costs that plug-in alone (LoadDictionaries): the load goes on with the others, and the
+    // report (also LastLoad()) names it; the window tells the user. Whatever happens, the flattened copy
+    // and the caution follow what the dictionary holds afterwards, and the host is put right
+    // (WindowLoaderHost::EndLoad); a failure of the load itself then travels on. The rows stop being
+    // those of the text: the window builds them all again (also after a load where plug-ins failed).
+    const LoadReport& Load(WindowLoaderHost& host);
+    // What the last load read, and what it could not.
+    const LoadReport& LastLoad() const { return FLastLoad; }
     // The reload command empties the dictionary before it loads again.
     void ClearDictionary() { FDict.Clear(); }
     // What the results mean (code page 932): from the dates of the data sets the last load read.
@@ -99,8 +111,12 @@ public:
 
     // --- Resolution
     Reading CurrentReading() const { return FReading; }
-    // The lenient switch; the window remembers it and builds the list again.
+    // The reading the window starts with (the one it remembered).
     void SetReading(Reading reading) { FReading = reading; }
+    // The lenient switch, as the menu item and the click on the offer turn it: the reading changes, the
+    // window remembers it and shows it, and the list is built again in it. Whoever turns the reading
+    // over while looking at the summary wants to see it change there, so that page stays in front.
+    void SwitchReading(Reading reading, const ReadingSwitch& window);
     // The result of one line (code page 932) against the flattened dictionary, in the current reading.
     std::string_view Resolve(std::string_view cp932line) const;
 
@@ -142,8 +158,12 @@ public:
     void DoNotSort() { FSort.column = -1; }
 
     // --- Export
-    // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveAsUtf8).
+    // The bytes a save of the rows in their shown order writes (TsvExportBytes with questions.saveEncoding).
     std::optional<std::string> ExportBytes();
+    // The clipboard's text of a copy in the list (UTF-8, FormatRowsTsvUtf8): the rows at the given places
+    // of the shown order (the selection), in that order whatever order they were selected in; every row
+    // when places is empty (nothing selected). Places past the last row are left out.
+    std::string CopyText(std::vector<std::size_t> places);
     // The bytes a save of the summary of the rows writes (SummaryTsvBytes).
     std::string SummaryExportBytes() const;
 
@@ -164,6 +184,7 @@ private:
     TZarnTreeArrayString FDict;
     TZarnFlatTree FFlatDict;  // FDict flattened for resolving lines; made again after every load
     std::vector<std::string> FDataSetDates;
+    LoadReport FLastLoad;
     Reading FReading = Reading::Exact;
     SortState FSort;
     bool FRowsCurrent = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ZarnCaution.h"
 #include "ZarnDataSetTexts.h"
 #include "ZarnNumberKind.h"
 #include "ZarnResolve.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 

@@ -2,25 +2,17 @@
 
 #include <string_view>
 
+#include "ZarnText.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
 namespace {
 
-// text cut to at most limit characters (whole UTF-8 sequences), with "…" where it was cut.
+// text cut to at most limit characters, with "…" where it was cut.
 std::string Shortened(std::string_view text, std::size_t limit)
 {
-    std::size_t chars = 0;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if ((byte & 0xC0) == 0x80) {
-            continue;  // inside a character
-        }
-        if (chars++ == limit) {
-            return std::string(text.substr(0, at)) + "…";
-        }
-    }
-    return std::string(text);
+    const std::size_t end = Utf8CharactersEnd(text, limit);
+    return end == text.size() ? std::string(text) : std::string(text.substr(0, end)) + "…";
 }
 
 }  // namespace

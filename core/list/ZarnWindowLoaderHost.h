@@ -99,4 +99,17 @@ private:
     bool FProgressShown = false;
 };
 
+// The wait cursor for a scope: raised where the scope starts, lowered however it is left. Raises nest
+// (WindowLoaderHost::BeginBusy), so a command may run inside another.
+class BusyScope {
+public:
+    explicit BusyScope(LoaderHost& host) : FHost(host) { FHost.BeginBusy(); }
+    ~BusyScope() { FHost.EndBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    LoaderHost& FHost;
+};
+
 }  // namespace zarn

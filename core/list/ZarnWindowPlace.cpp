@@ -20,4 +20,11 @@ PlacePoint PlaceUnderPointer(PlacePoint pointer, int frameWidth, int frameHeight
             Clamp(pointer.y - 15, frameHeight, workArea.top, workArea.height)};
 }
 
+PlaceSize OpeningSize(PlaceSize saved, PlaceSize fallback, PlaceSize minimum, const PlaceRect& workArea)
+{
+    const PlaceSize wanted = saved.width > 0 && saved.height > 0 ? saved : fallback;
+    const auto side = [](int want, int least, int room) { return std::max(least, std::min(want, room)); };
+    return {side(wanted.width, minimum.width, workArea.width), side(wanted.height, minimum.height, workArea.height)};
+}
+
 }  // namespace zarn

@@ -14,9 +14,11 @@
 #include "ZarnDate.h"
 #include "ZarnFileSearch.h"
 #include "ZarnMessages.h"
+#include "ZarnNumberKey.h"
 #include "ZarnProvenance.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -84,100 +86,170 @@ void Quietly(Call&& call) noexcept
     }
 }
 
-// A plug-in that took the reader program down (crash, silence, a write past its buffer) or that the reader
-// could not be started for. Named like any plug-in that failed, but the scan goes on with the next file.
-class PluginReaderError : public PluginLoadError {
+// A double as the message about a bad date shows it ("nan", "inf", "1e+300").
+std::string DoubleText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The rows of one plug-in as they arrive, kept aside until the plug-in has been read to its end: only then
+// do they go into the dictionary, so one that fails part-way leaves nothing of its own there. Compact (a
+// row costs its bytes and two), and replayed in the order the plug-in gave them, so a key it gives twice
+// ends with its later carrier as if it had gone into the dictionary at once.
+class StagedRows {
 public:
-    using PluginLoadError::PluginLoadError;
+    void Add(std::string_view key, std::string_view carrier)
+    {
+        FBytes += static_cast<char>(key.size());
+        FBytes += key;
+        FBytes += static_cast<char>(carrier.size());
+        FBytes += carrier;
+    }
+    // A key stored without a carrier: it only makes its beginnings the beginnings of a longer key.
+    void AddBeginning(std::string_view key)
+    {
+        FBytes += static_cast<char>(key.size() | kNoCarrier);
+        FBytes += key;
+    }
+    void CommitTo(TZarnTreeArrayString& dict) const
+    {
+        std::string_view rest = FBytes;
+        while (!rest.empty()) {
+            const auto head = static_cast<unsigned char>(rest[0]);
+            const std::string_view key = rest.substr(1, head & ~kNoCarrier);
+            rest.remove_prefix(1 + key.size());
+            if ((head & kNoCarrier) != 0) {
+                dict.Add(key, nullptr);
+                continue;
+            }
+            const auto length = static_cast<unsigned char>(rest[0]);
+            dict.AddString(key, std::string(rest.substr(1, length)));
+            rest.remove_prefix(1 + std::size_t{length});
+        }
+    }
+    void Release() noexcept { std::string().swap(FBytes); }
+
+private:
+    // Keys shorter than this are all the staging holds (they are cut to kLineCut + 1 bytes), so the key's
+    // length byte has this bit to spare.
+    static constexpr unsigned kNoCarrier = 0x80;
+    static_assert(kLineCut + 1 < kNoCarrier);
+    std::string FBytes;
 };
 
-// Reading one plug-in through the reader program: its information lines onto the page, its rows into the
-// dictionary, every value it gave checked here as if the calls had been made here. Whatever goes wrong
-// midway ends the reader, hides the progress and clears the status text before the error propagates;
-// running out of memory becomes a PluginLoadError that says so.
+// What reading one plug-in came to.
+struct PluginOutcome {
+    enum Kind { Loaded, NotAPlugin, Failed } kind;
+    std::string reason;  // UTF-8, for NotAPlugin and Failed
+};
+
+// Reading one plug-in through the reader program: its rows staged, every value it gave checked here as if
+// the calls had been made here, its information lines kept with the rows. CommitRows and ShowLines hand
+// both over once the plug-in was read whole. Whatever goes wrong while reading ends the reader, hides the progress and
+// clears the status text; the outcome says what happened.
 class PluginReading {
 public:
-    // path is plug-in index of the session's list.
-    PluginReading(TZarnTreeArrayString& dict, LoaderHost& host, TZarnReaderSession& session, std::size_t index,
-                  const std::filesystem::path& path)
-        : FDict(dict),
-          FHost(host),
+    // path is the plug-in at index of the session's list.
+    PluginReading(LoaderHost& host, TZarnReaderSession& session, std::size_t index, const std::filesystem::path& path)
+        : FHost(host),
           FSession(session),
           FIndex(index),
           FPath(path),
-          // Made now: when memory runs out, converting or even copying its text might fail for the same
-          // reason, while throwing a copy of a ready error allocates nothing of its own.
-          FOutOfMemory(QuotedMessage(PathUtf8(path), messages::kOutOfMemory))
+          // Made now: when memory runs out, even building its text might fail for the same reason.
+          FOutOfMemory(messages::kOutOfMemory)
     {}
 
-    // False when the file is no plug-in (nothing was said to the host then).
-    bool Run()
+    PluginOutcome Run()
     {
         try {
             return Read();
-        } catch (const PluginLoadError&) {
-            Abandon();
-            throw;
-        } catch (const ReaderFailure& failure) {
-            Abandon();
-            throw PluginReaderError(Failed(failure.what()));
         } catch (const std::bad_alloc&) {
             Abandon();
-            throw FOutOfMemory;
+            return {PluginOutcome::Failed, std::move(FOutOfMemory)};
         } catch (const std::exception& error) {
             Abandon();
-            throw PluginLoadError(Failed(ErrorMessage(error)));
+            return {PluginOutcome::Failed, ErrorMessage(error)};
         } catch (...) {
             Abandon();
             throw;
         }
     }
 
+    // Once Run said Loaded: the rows into dict (again, into a dictionary made anew after a later plug-in's
+    // rows ran it out of memory), then the lines to the host.
+    void CommitRows(TZarnTreeArrayString& dict) const { FRows.CommitTo(dict); }
+    void ShowLines()
+    {
+        for (const std::string& line : FLines)
+            FHost.AppendInfoLine(line);
+        FHost.DataSetRead(FInfo);
+    }
+
 private:
-    bool Read()
+    // A reason the plug-in failed for; the reader is ended (Run's handlers).
+    class Refused : public EZarnError {
+    public:
+        using EZarnError::EZarnError;
+    };
+
+    PluginOutcome Read()
     {
         FReader = &FSession.ReaderFor(FIndex);
         const TZarnReaderProcess::Message first = FReader->Next();
         if (first.type == reader::Frame::NotAPlugin)
-            return false;
+            return NotAPlugin(first.payload);
         reader::PluginHeader header;
         if (first.type != reader::Frame::Header || !reader::DecodeHeader(first.payload, header))
-            throw ReaderFailure(std::string(messages::kReaderBroken));
-        const DataSetInfo info = ShowInformation(header);
+            throw Refused(std::string(messages::kReaderBroken));
+        MakeInformation(header);
         CheckCount(header.count);
         FHost.ShowProgress(header.count);
         ShowStatus(header.statusSummary);
         ReadRows(header.count);
-        AppendReplacedLine();
-        AppendProvenanceLines();
-        FHost.DataSetRead(info);
-        return true;
+        AddCountLines();
+        return {PluginOutcome::Loaded, {}};
+    }
+
+    // The reader's word on a file that is no plug-in; a truncated copy is a plug-in that failed.
+    PluginOutcome NotAPlugin(std::string_view payload)
+    {
+        using reader::NotAPluginReason;
+        const char why = payload.empty() ? '\0' : payload[0];
+        std::string detail(payload.empty() ? payload : payload.substr(1));
+        ReplaceControlBytes(detail);
+        switch (static_cast<NotAPluginReason>(why)) {
+            case NotAPluginReason::Truncated: return {PluginOutcome::Failed, std::string(messages::kTruncated)};
+            case NotAPluginReason::NotALibrary:
+                // The system's words (UTF-8 on POSIX, where they hold the path's bytes; ASCII on Windows).
+                return {PluginOutcome::NotAPlugin, std::string(messages::kNotALibrary) + detail};
+            case NotAPluginReason::LacksFunction:
+                return {PluginOutcome::NotAPlugin,
+                        std::string(messages::kLacksFunction[0]) + detail + std::string(messages::kLacksFunction[1])};
+        }
+        return {PluginOutcome::NotAPlugin, std::string(messages::kNotAPlugin)};
     }
 
     // The four lines of the page: the path, the summary, the date and the address.
-    DataSetInfo ShowInformation(const reader::PluginHeader& header)
+    void MakeInformation(const reader::PluginHeader& header)
     {
-        DataSetInfo info{PathText(FPath), header.summary, {}, header.url};
-        FReplaced += ReplaceControlBytes(info.summary);
-        FReplaced += ReplaceControlBytes(info.url);
-        if (!FormatOleDate(header.date, info.date))
-            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), messages::kBadDate));
-        FHost.AppendInfoLine(info.path);
-        FHost.AppendInfoLine("  " + info.summary);
-        FHost.AppendInfoLine("  " + info.date);
-        FHost.AppendInfoLine("  " + info.url);
-        return info;
+        FInfo = DataSetInfo{PathText(FPath), header.summary, {}, header.url};
+        FReplaced += ReplaceControlBytes(FInfo.summary);
+        FReplaced += ReplaceControlBytes(FInfo.url);
+        if (!FormatOleDate(header.date, FInfo.date))
+            throw Refused(std::string(messages::kBadDate) + DoubleText(header.date));
+        FLines = {FInfo.path, "  " + FInfo.summary, "  " + FInfo.date, "  " + FInfo.url};
     }
 
-    void CheckCount(std::int32_t count) const
+    static void CheckCount(std::int32_t count)
     {
-        if (count < 0) {
-            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), messages::kNegativeCount) + std::to_string(count));
-        }
+        if (count < 0)
+            throw Refused(std::string(messages::kNegativeCount) + std::to_string(count));
         if (count > kMaxPluginRows) {
             const auto& parts = messages::kTooManyRows;
-            throw PluginLoadError(QuotedMessage(PathUtf8(FPath), parts[0]) + std::to_string(count) +
-                                  std::string(parts[1]) + std::to_string(kMaxPluginRows) + std::string(parts[2]));
+            throw Refused(std::string(parts[0]) + std::to_string(count) + std::string(parts[1]) +
+                          std::to_string(kMaxPluginRows) + std::string(parts[2]));
         }
     }
 
@@ -197,60 +269,74 @@ private:
             if (message.type == reader::Frame::End && left == 0)
                 return;
             if (message.type != reader::Frame::Rows)
-                throw ReaderFailure(std::string(messages::kReaderBroken));
+                throw Refused(std::string(messages::kReaderBroken));
             std::string_view payload = message.payload;
             while (!payload.empty()) {
                 std::string_view key, text;
                 if (left == 0 || !reader::TakeText(payload, key) || !reader::TakeText(payload, text))
-                    throw ReaderFailure(std::string(messages::kReaderBroken));
-                carrier.assign(text);
-                FReplaced += ReplaceControlBytes(carrier);
-                FDict.AddString(key, carrier);
-                FFingerprint.Add(key, carrier);
+                    throw Refused(std::string(messages::kReaderBroken));
+                StageRow(key, text, carrier);
                 --left;
                 FHost.StepProgress();
             }
         }
     }
 
-    // When control bytes were made visible, a fifth line says how many.
-    void AppendReplacedLine()
+    void StageRow(std::string_view key, std::string_view text, std::string& carrier)
     {
-        if (FReplaced == 0)
+        // A line is looked up by at most its first kLineCut bytes, so a longer key never matches. All it
+        // still does is make its first kLineCut bytes the beginning of a longer key (a number that stops
+        // there is 特定できません); its first kLineCut + 1 bytes without a carrier do exactly that, in
+        // bounded memory whatever the plug-in sends.
+        if (key.size() > kLineCut) {
+            FRows.AddBeginning(key.substr(0, kLineCut + 1));
+            FFingerprint.Add(key, text);
+            ++FLongKeys;
             return;
-        const auto& parts = messages::kControlsReplaced;
-        FHost.AppendInfoLine("  " + ToCp932(parts[0]) + std::to_string(FReplaced) + ToCp932(parts[1]) +
+        }
+        carrier.assign(text);
+        FReplaced += ReplaceControlBytes(carrier);
+        FRows.Add(key, carrier);
+        FFingerprint.Add(key, carrier);
+    }
+
+    // Lines after the four: control bytes made visible, long keys cut, where a shipped data set's rows
+    // come from.
+    void AddCountLines()
+    {
+        if (FReplaced > 0) {
+            const auto& parts = messages::kControlsReplaced;
+            FLines.push_back("  " + ToCp932(parts[0]) + std::to_string(FReplaced) + ToCp932(parts[1]) +
                              kControlReplacement + ToCp932(parts[2]));
-    }
-
-    // A data set the program ships says which of its parts rest on public lists and which are inferred.
-    void AppendProvenanceLines()
-    {
-        for (const std::string& line : ProvenanceLines(FFingerprint))
-            FHost.AppendInfoLine(line);
-    }
-
-    std::string Failed(std::string_view reason) const
-    {
-        return QuotedMessage(PathUtf8(FPath), messages::kReadFailed) + std::string(reason);
+        }
+        if (FLongKeys > 0) {
+            const auto& parts = messages::kLongKeysCut;
+            FLines.push_back("  " + ToCp932(parts[0]) + std::to_string(FLongKeys) + ToCp932(parts[1]));
+        }
+        for (std::string& line : ProvenanceLines(FFingerprint))
+            FLines.push_back(std::move(line));
     }
 
     void Abandon() noexcept
     {
+        FRows.Release();
         FSession.Abandon();
         Quietly([&] { FHost.HideProgress(); });
         Quietly([&] { FHost.SetStatusText({}); });
     }
 
-    TZarnTreeArrayString& FDict;
     LoaderHost& FHost;
     TZarnReaderSession& FSession;
     const std::size_t FIndex;
     const std::filesystem::path& FPath;
-    const PluginLoadError FOutOfMemory;
+    std::string FOutOfMemory;
     TZarnReaderProcess* FReader = nullptr;
-    std::size_t FReplaced = 0;  // control bytes made visible in this plug-in's texts
-    DataSetFingerprint FFingerprint;  // of the rows as they go into the dictionary
+    DataSetInfo FInfo;
+    std::vector<std::string> FLines;  // the page's lines of this data set, shown once it is in
+    StagedRows FRows;
+    std::size_t FReplaced = 0;        // control bytes made visible in this plug-in's texts
+    std::size_t FLongKeys = 0;        // keys longer than kLineCut, cut
+    DataSetFingerprint FFingerprint;  // of the rows as the plug-in gave them
 };
 
 }  // namespace
@@ -334,9 +420,16 @@ std::string PathUtf8(const std::filesystem::path& path)
 #endif
 }
 
+std::string PathShown(const std::filesystem::path& path)
+{
+    std::string text = PathUtf8(path);
+    ReplaceControlBytes(text);
+    return text;
+}
+
 std::string PathText(const std::filesystem::path& path)
 {
-    return ToCp932(PathUtf8(path));
+    return ToCp932(PathShown(path));
 }
 
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path)
@@ -345,40 +438,89 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
         return false;
     PrepareCodec();
     TZarnReaderSession session({path});
-    return PluginReading(dict, host, session, 0, path).Run();
+    PluginReading reading(host, session, 0, path);
+    PluginOutcome outcome = reading.Run();
+    switch (outcome.kind) {
+        case PluginOutcome::Loaded:
+            reading.CommitRows(dict);
+            reading.ShowLines();
+            return true;
+        case PluginOutcome::NotAPlugin: return false;
+        case PluginOutcome::Failed: break;
+    }
+    ReplaceControlBytes(outcome.reason);
+    throw PluginLoadError(FailureMessage({path, std::move(outcome.reason)}));
 }
 
-int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                     const std::filesystem::path& pluginDir)
+namespace {
+
+// The page's first six lines: the program, then the heading of the data sets.
+void AppendHeading(LoaderHost& host, std::string_view appTitle)
 {
-    int loaded = 0;
+    host.AppendInfoLine(kApplicationHeading);
+    host.AppendInfoLine(std::string(appTitle) + " Version " + GetVersionValue("FileVersion"));
+    host.AppendInfoLine(GetVersionValue("LegalCopyright"));
+    host.AppendInfoLine(GetVersionValue("Comments"));
+    host.AppendInfoLine({});
+    host.AppendInfoLine(kDataHeading);
+}
+
+// Reads every plug-in into dict, one after the other, each alone answerable for what goes wrong with it.
+LoadReport ReadPlugins(TZarnTreeArrayString& dict, LoaderHost& host, const std::vector<std::filesystem::path>& plugins)
+{
+    LoadReport report;
+    TZarnReaderSession session(plugins);
+    // The readings whose rows are in dict, kept until the end: when memory runs out while a plug-in's rows
+    // go in, dict is made again from these, and nothing of that plug-in stays.
+    std::vector<std::unique_ptr<PluginReading>> accepted;
+    for (std::size_t i = 0; i < plugins.size(); ++i) {
+        auto reading = std::make_unique<PluginReading>(host, session, i, plugins[i]);
+        PluginOutcome outcome = reading->Run();
+        if (outcome.kind == PluginOutcome::Loaded) {
+            bool committed = false;
+            try {
+                reading->CommitRows(dict);
+                committed = true;
+            } catch (const std::bad_alloc&) {
+                reading.reset();
+                dict.Clear();
+                for (const auto& earlier : accepted)
+                    earlier->CommitRows(dict);
+                outcome = {PluginOutcome::Failed, std::string(messages::kOutOfMemory)};
+            }
+            if (committed) {
+                reading->ShowLines();
+                accepted.push_back(std::move(reading));
+                ++report.loaded;
+                continue;
+            }
+        }
+        ReplaceControlBytes(outcome.reason);  // an error's words may hold a line break of their own
+        auto& list = outcome.kind == PluginOutcome::Failed ? report.failed : report.skipped;
+        list.push_back({plugins[i], std::move(outcome.reason)});
+    }
+    return report;
+}
+
+}  // namespace
+
+LoadReport LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+                            const std::filesystem::path& pluginDir)
+{
+    LoadReport report;
     host.BeginBusy();
     try {
         host.BeginInfoUpdate();
         host.ClearInfo();
-        host.AppendInfoLine(kApplicationHeading);
-        host.AppendInfoLine(std::string(appTitle) + " Version " + GetVersionValue("FileVersion"));
-        host.AppendInfoLine(GetVersionValue("LegalCopyright"));
-        host.AppendInfoLine(GetVersionValue("Comments"));
-        host.AppendInfoLine({});
-        host.AppendInfoLine(kDataHeading);
-
+        AppendHeading(host, appTitle);
+        dict.Clear();
         const std::vector<std::filesystem::path> plugins = FindPlugins(pluginDir);
         PrepareCodec();
-        TZarnReaderSession session(plugins);
-        // A plug-in that took the reader down is named at the end, once every other plug-in is in.
-        std::string readerFailures;
-        for (std::size_t i = 0; i < plugins.size(); ++i) {
-            try {
-                loaded += PluginReading(dict, host, session, i, plugins[i]).Run() ? 1 : 0;
-            } catch (const PluginReaderError& error) {
-                readerFailures += (readerFailures.empty() ? "" : "\n") + std::string(error.what());
-            }
-        }
-        if (loaded == 0)
+        report = ReadPlugins(dict, host, plugins);
+        if (report.loaded == 0)
             host.AppendInfoLine(NoPluginLine(pluginDir));
-        if (!readerFailures.empty())
-            throw PluginLoadError(readerFailures);
+        for (const std::string& line : ProblemLines(report))
+            host.AppendInfoLine(line);
     } catch (...) {
         Quietly([&] { host.HideProgress(); });
         Quietly([&] { host.SetStatusText({}); });
@@ -390,7 +532,7 @@ int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_v
     host.SetStatusText({});
     host.EndInfoUpdate();
     host.EndBusy();
-    return loaded;
+    return report;
 }
 
 }  // namespace zarn

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ZarnError.h"
+#include "ZarnLoadReport.h"
 #include "ZarnTreeArray.h"
 
 namespace zarn {
@@ -51,9 +52,8 @@ public:
     virtual void DataSetRead(const DataSetInfo& /*info*/) {}
 };
 
-// A plug-in that could be opened and had all six functions, but failed while being read (a negative
-// or too large row count, memory running out, an exception from the dictionary). The message (UTF-8)
-// names the file.
+// A plug-in that could be opened and had all six functions, but failed while being read: LoadDictionaryFile
+// raises it (LoadDictionaries lists such a plug-in in its report instead). The message (UTF-8) names the file.
 class PluginLoadError : public EZarnError {
 public:
     using EZarnError::EZarnError;
@@ -74,39 +74,36 @@ std::filesystem::path DefaultPluginDir();
 
 // A path as UTF-8 text (on POSIX its native bytes, taken to be UTF-8).
 std::string PathUtf8(const std::filesystem::path& path);
-// A path as the information page shows it: PathUtf8 in code page 932.
+// A path as messages name it: PathUtf8 with every control byte (below 0x20, and 0x7F) shown as '?', so
+// a file name holding a line break can never add a line to a message or to the information page.
+std::string PathShown(const std::filesystem::path& path);
+// A path as the information page shows it: PathShown in code page 932.
 std::string PathText(const std::filesystem::path& path);
 
 // The one line (code page 932, Japanese and English) that says no plug-in was read from pluginDir.
 std::string NoPluginLine(const std::filesystem::path& pluginDir);
 
-// One value of the program's compiled-in version information ("FileVersion", "LegalCopyright",
-// "Comments", "ProductVersion", "ProductName"); the empty text for any other name.
-std::string GetVersionValue(std::string_view name);
-
-// What `--version` prints (UTF-8), in the form GNU tools use: "<program> (ZarnNorvane) <version>", the
-// rights notice, the licence and the warranty lines.
-std::string VersionBanner(std::string_view program);
-
 // Reads one candidate library into dict. The library is never loaded into this process: the plug-in
 // reader program beside the executable (zarn_tel_reader) loads it, makes the six calls and streams the
 // results back, so a plug-in that crashes, hangs or writes past its text buffers ends that process only.
-// Nothing happens (and false is returned) when the file does not exist, cannot be loaded as a library
-// (a truncated copy included) or lacks one of the six functions. Otherwise its four information lines go
-// to the host, its rows into dict, and true is returned. Control bytes (below 0x20, and 0x7F) in its
-// summary, address and carrier texts become '?', and when there were any, a fifth line says how many.
-// Whatever goes wrong midway ends the reader, hides the progress and clears the status text before the
-// error propagates as a PluginLoadError naming the file; running out of memory becomes one that says so.
+// Its rows are kept aside until the last one has come and checked, and only then go into dict with its
+// information lines to the host, so a plug-in that fails part-way leaves nothing of its own. Control
+// bytes (below 0x20, and 0x7F) in its summary, address and carrier texts become '?', and when there were
+// any, a line says how many. A key longer than a line is ever read for (kLineCut bytes) can never match:
+// only what still counts of it is kept (its first kLineCut + 1 bytes, no carrier), and a line says how
+// many were cut. Returns false when the file does not exist, cannot be loaded as a library or lacks one
+// of the six functions (nothing is said to the host then); raises PluginLoadError naming the file when it
+// fails (a truncated copy included), after the progress is hidden and the status text cleared.
 bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std::filesystem::path& path);
 
-// Rebuilds the information page and adds every plug-in of pluginDir (not its subfolders), in byte order
-// of the file names, to dict. appTitle is the application title ("ZarnNorvane"). dict is not cleared
-// first: a reload clears it before calling this. Returns the number of plug-ins read; with none, the page
-// ends in NoPluginLine(pluginDir) rather than looking like a load that found nothing to say. A plug-in
-// that took the reader down (or that the reader could not be started for) does not stop the scan: once
-// every other plug-in is in, a PluginLoadError names each such file on a line of its own. Any other
-// failure of a plug-in stops the scan there.
-int LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
-                     const std::filesystem::path& pluginDir);
+// Rebuilds the information page and fills dict, emptied first, from every plug-in of pluginDir (not its
+// subfolders), in byte order of the file names, each as LoadDictionaryFile reads it. appTitle is the
+// application title ("ZarnNorvane"). Whatever goes wrong with one plug-in (a crash, silence, a bad count
+// or date, a broken stream, a truncated file, memory running out) costs that plug-in alone: none of its
+// rows or lines stay, the others are all read, and the report names it with what happened. The page ends
+// in NoPluginLine(pluginDir) when nothing was read, then in ProblemLines of the report. Raises only when
+// the page itself cannot be built (a failing host outside a plug-in's reading).
+LoadReport LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
+                            const std::filesystem::path& pluginDir);
 
 }  // namespace zarn

@@ -107,6 +107,17 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
     return {type, payload};
 }
 
+std::size_t ReaderBatchEnd(const std::vector<std::filesystem::path>& plugins, std::size_t index, std::size_t budget)
+{
+    std::size_t end = index;
+    std::size_t length = 0;
+    while (end < plugins.size() && (end == index || length < budget)) {
+        length += plugins[end].native().size() + 3;
+        ++end;
+    }
+    return end;
+}
+
 TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins))
 {}
 
@@ -114,15 +125,9 @@ TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {
     if (!FReader || index != FNext || index >= FEnd) {
         FReader.reset();
-        // As many plug-ins as a Windows command line holds (32,767 characters), with room to spare.
-        constexpr std::size_t kCommandLineBudget = 24'000;
-        std::vector<std::filesystem::path> batch;
-        std::size_t length = 0;
-        for (std::size_t i = index; i < FPlugins.size() && (batch.empty() || length < kCommandLineBudget); ++i) {
-            batch.push_back(FPlugins[i]);
-            length += FPlugins[i].native().size() + 3;
-        }
-        FEnd = index + batch.size();
+        FEnd = ReaderBatchEnd(FPlugins, index);
+        const std::vector<std::filesystem::path> batch(FPlugins.begin() + static_cast<std::ptrdiff_t>(index),
+                                                       FPlugins.begin() + static_cast<std::ptrdiff_t>(FEnd));
         FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), batch);
     }
     FNext = index + 1;

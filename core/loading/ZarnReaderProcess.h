@@ -68,6 +68,15 @@ private:
     std::size_t FEnd = 0;    // behind the last byte read
 };
 
+// As many plug-ins as a Windows command line holds (32,767 characters), with room to spare.
+inline constexpr std::size_t kReaderCommandLineBudget = 24'000;
+
+// The end of the batch of plug-ins that one reader started for plugins[index] is given: plug-ins are
+// added while the command line so far (each path, its quotes and a space) is shorter than budget, so a
+// batch always holds at least one.
+std::size_t ReaderBatchEnd(const std::vector<std::filesystem::path>& plugins, std::size_t index,
+                           std::size_t budget = kReaderCommandLineBudget);
+
 // The plug-ins of one load, read by as few readers as possible: one reads them all, one after the other,
 // streaming ahead while the program still adds the rows before, unless a plug-in takes it down; then the
 // plug-in after that one is read by a new reader, started for the rest of the list.

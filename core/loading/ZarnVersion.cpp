@@ -1,8 +1,9 @@
 // GetVersionValue: the version block is compiled in, since Linux executables carry no version resource.
+#include "ZarnVersion.h"
+
 #include <array>
 #include <utility>
 
-#include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnTextCodec.h"
 #include "ZarnVersionData.h"

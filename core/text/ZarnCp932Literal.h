@@ -79,7 +79,7 @@ inline constexpr std::array<char, Length(Utf8)> kStorage = Bytes<Length(Utf8)>(U
 
 }  // namespace cp932_literal
 
-// The code page 932 form of a UTF-8 text constant, e.g. Cp932Literal<text::kUnidentified>.
+// The code page 932 form of a UTF-8 text constant, e.g. Cp932Literal<messages::kUnidentified>.
 template <const std::string_view& Utf8>
 inline constexpr std::string_view Cp932Literal{cp932_literal::kStorage<Utf8>.data(),
                                                cp932_literal::kStorage<Utf8>.size()};

@@ -55,6 +55,32 @@ void ForEachLine(std::string_view text, F&& f)
     }
 }
 
+// Makes every line end of a text one LF, in place, for an editor that keeps its lines apart by LF alone:
+// CR LF and a lone CR become LF; everything else (U+2028 and U+2029 among it) stays. Unit is a code
+// unit of the text (char16_t, wchar_t, QChar, char). Returns the new length, never more than n; nothing
+// is written before the first CR.
+template <class Unit>
+std::size_t NormalizeLineEnds(Unit* text, std::size_t n)
+{
+    const Unit cr(u'\r');
+    const Unit lf(u'\n');
+    std::size_t out = 0;
+    while (out < n && !(text[out] == cr)) {
+        ++out;
+    }
+    for (std::size_t i = out; i < n; ++i) {
+        if (text[i] == cr) {
+            text[out++] = lf;
+            if (i + 1 < n && text[i + 1] == lf) {
+                ++i;
+            }
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    return out;
+}
+
 // The number of lines ForEachLine gives.
 inline std::size_t CountLines(std::string_view text)
 {

@@ -46,7 +46,7 @@ std::size_t ForeignCp932(std::string_view bytes)
         if (lead && i + 1 == bytes.size()) {
             break;  // cut off by the end of the sample
         }
-        if (lead && ((p[i + 1] >= 0x40 && p[i + 1] <= 0x7E) || (p[i + 1] >= 0x80 && p[i + 1] <= 0xFC))) {
+        if (lead && IsCp932Trail(p[i + 1])) {
             i += 2;
             continue;
         }

@@ -4,6 +4,7 @@
 // where a call would cost more than the work.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,13 @@ inline constexpr unsigned char kUtf8FullWidthNineLast = 0x99;
 constexpr bool IsCp932Lead(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// A byte that can end a double-byte character in code page 932; a lead byte followed by any other byte
+// forms no character and stands alone.
+constexpr bool IsCp932Trail(unsigned char b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
 }
 
 // Full-width digit d (0..9) in each encoding, and the digit a character's last byte stands for.
@@ -293,31 +301,56 @@ private:
     std::vector<unsigned char> FCarry;  // the unfinished character of the previous stretch
 };
 
-// The longest start of text, at most limit bytes, that ends after a whole character: code page 932
-// characters by their lead byte, UTF-8 ones as NextUtf8 steps (a byte that starts none is one).
-inline std::string_view WholeCharacters(std::string_view text, std::size_t limit, bool cp932)
+// The length of the character at the start of s (n > 0 bytes left): a code page 932 character by its
+// lead byte, a UTF-8 one as NextUtf8 steps it (a byte that starts none is one). A UTF-8 character cut
+// short by the end keeps its whole length, past n.
+inline std::size_t CharacterLength(const unsigned char* s, std::size_t n, bool cp932)
 {
-    if (text.size() <= limit) {
-        return text;
+    if (cp932) {
+        return IsCp932Lead(s[0]) ? 2 : 1;
     }
+    std::size_t length = 1;
+    char32_t cp = 0;
+    if (NextUtf8(s, n, length, cp) == Utf8Step::Invalid) {
+        length = 1;
+    }
+    return length;
+}
+
+// Where the last whole character within the first limit bytes of text ends (CharacterLength steps): a
+// character that would cross the limit, or is cut short by the end of text, is left out.
+inline std::size_t WholeCharactersEnd(std::string_view text, std::size_t limit, bool cp932)
+{
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    limit = std::min(limit, text.size());
     std::size_t end = 0;
     while (end < limit) {
-        std::size_t length = 1;
-        if (cp932) {
-            length = IsCp932Lead(s[end]) ? 2 : 1;
-        } else {
-            char32_t cp = 0;
-            if (NextUtf8(s + end, text.size() - end, length, cp) == Utf8Step::Invalid) {
-                length = 1;  // Incomplete keeps its length: the character runs past the text and the limit
-            }
-        }
+        const std::size_t length = CharacterLength(s + end, text.size() - end, cp932);
         if (end + length > limit) {
             break;
         }
         end += length;
     }
-    return text.substr(0, end);
+    return end;
+}
+
+// The longest start of text, at most limit bytes, that ends after a whole character (all of a text
+// that fits, whatever its end holds).
+inline std::string_view WholeCharacters(std::string_view text, std::size_t limit, bool cp932)
+{
+    return text.size() <= limit ? text : text.substr(0, WholeCharactersEnd(text, limit, cp932));
+}
+
+// Where the first count characters of UTF-8 text end (CharacterLength steps); the whole text when it
+// has no more.
+inline std::size_t Utf8CharactersEnd(std::string_view text, std::size_t count)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t end = 0;
+    for (std::size_t chars = 0; chars < count && end < text.size(); ++chars) {
+        end += CharacterLength(s + end, text.size() - end, false);
+    }
+    return std::min(end, text.size());
 }
 
 }  // namespace zarn

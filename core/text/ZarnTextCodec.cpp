@@ -365,7 +365,7 @@ std::string DecodeUnknownText(std::string_view bytes)
     TextMark mark = FindTextMark(bytes);
     bytes.remove_prefix(TextMarkLength(mark));
     if (mark == TextMark::None)
-        mark = FindUnmarkedUtf16(bytes);
+        mark = FindUnmarkedUtf16(bytes.substr(0, kUnmarkedUtf16Sample));
     if (mark == TextMark::Utf16LE || mark == TextMark::Utf16BE) {
         std::string out;
         out.reserve(bytes.size() * 3 / 2);

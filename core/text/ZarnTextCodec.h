@@ -56,10 +56,13 @@ std::size_t AppendUtf16AsUtf8(std::string_view in, bool bigEndian, bool final, s
 // the bytes are of odd length or do not show that pattern (at least a quarter of the units with a zero
 // high byte, at most one in eight of those with a zero low byte). Give it the whole text or its start.
 TextMark FindUnmarkedUtf16(std::string_view bytes);
+// How much of the start of a file without a mark tells UTF-16 from other text, in every front end: a
+// file of odd length (a stray byte at its end) is told by the same start as one of even length.
+inline constexpr std::size_t kUnmarkedUtf16Sample = 4096;
 
 // Text of a file or stream whose encoding is not declared, as UTF-8: UTF-16 when it starts with a
 // UTF-16 byte-order mark (either byte order) or shows the zero bytes of UTF-16 without one
-// (FindUnmarkedUtf16); else UTF-8 when its bytes after a UTF-8 mark (which is
+// (FindUnmarkedUtf16 on its first kUnmarkedUtf16Sample bytes); else UTF-8 when its bytes after a UTF-8 mark (which is
 // dropped) are valid UTF-8; else code page 932 (a UTF-8 mark still dropped).
 std::string DecodeUnknownText(std::string_view bytes);
 

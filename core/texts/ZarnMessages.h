@@ -27,15 +27,17 @@ inline constexpr std::string_view kReadingSuffix = ") を読み込み中...";  /
 inline constexpr std::string_view kControlsReplaced[] = {"制御文字 ", " 個を「", "」に置き換えました"};
 
 // The subject of a message in quotes (QuotedMessage), and what went wrong with a plug-in that could not
-// be read: "「" path "」" and one of these.
+// be read: "「" path "」" kReadFailed and one of the reasons below, which the information page also shows
+// under the file's path.
 inline constexpr std::string_view kPathOpen = "「";
 inline constexpr std::string_view kPathClose = "」";
-inline constexpr std::string_view kOutOfMemory = "の読み込み中にメモリが足りなくなりました";
-inline constexpr std::string_view kBadDate = "の日付が正しくありません";
-inline constexpr std::string_view kNegativeCount = "の件数が負の値です: ";  // then the count
-// "の件数 " count " は多すぎます (上限 " limit " 件)"
-inline constexpr std::string_view kTooManyRows[] = {"の件数 ", " は多すぎます (上限 ", " 件)"};
 inline constexpr std::string_view kReadFailed = "の読み込みに失敗しました: ";  // then the reason
+inline constexpr std::string_view kOutOfMemory = "読み込み中にメモリが足りなくなりました";
+inline constexpr std::string_view kBadDate = "日付が正しくありません: ";      // then the value as read
+inline constexpr std::string_view kNegativeCount = "件数が負の値です: ";      // then the count
+// "件数 " count " は多すぎます (上限 " limit " 件)"
+inline constexpr std::string_view kTooManyRows[] = {"件数 ", " は多すぎます (上限 ", " 件)"};
+inline constexpr std::string_view kTruncated = "ファイルが途中で切れています (コピーが終わっていないなど)";
 // The reasons kReadFailed gives when the plug-in, read in the reader program, took that program down.
 // "読み込み中にプラグインが異常終了しました (" what ")", what being "signal N", "exit status N" or the
 // Windows exception code.
@@ -46,6 +48,27 @@ inline constexpr std::string_view kPluginOverflow = "プラグインが 256 バ�
 inline constexpr std::string_view kReaderBroken = "読み込み用プログラムの出力が壊れています";
 // "読み込み用プログラム「" path "」を起動できません: " reason
 inline constexpr std::string_view kReaderNotStarted[] = {"読み込み用プログラム", "を起動できません: "};
+
+// Files of the plug-in folder that are no plug-in (listed on the information page, never an error):
+// kNotALibrary and the system's words, or kLacksFunction[0] name kLacksFunction[1].
+inline constexpr std::string_view kNotALibrary = "ライブラリとして読み込めません: ";
+inline constexpr std::string_view kLacksFunction[] = {"辞書プラグインの関数 ", " がありません"};
+inline constexpr std::string_view kNotAPlugin = "辞書プラグインではありません";
+
+// The end of the information page after a load that did not read every file: a heading and, per file,
+// its path and "  " reason. Plug-ins that failed (nothing of theirs was kept), then files that are no
+// plug-in.
+inline constexpr std::string_view kFailedHeading = "[読み込めなかった電話番号辞書]";
+inline constexpr std::string_view kSkippedHeading = "[読み込まなかったファイル]";
+// Under a data set: "  15 バイトより長いキー " count " 件は照合に使われない部分を省きました". A line is
+// looked up by its first 15 bytes, so nothing past them can ever match.
+inline constexpr std::string_view kLongKeysCut[] = {"15 バイトより長いキー ", " 件は照合に使われない部分を省きました"};
+
+// A short word in the status bar after a reload: kLoadWord[0] loaded kLoadWord[1], or when plug-ins
+// failed kLoadFailedWord[0] loaded kLoadFailedWord[1] failed kLoadFailedWord[2] (the message box names
+// them, the information page lists them).
+inline constexpr std::string_view kLoadWord[] = {"電話番号辞書 ", " 個を読み込みました"};
+inline constexpr std::string_view kLoadFailedWord[] = {"電話番号辞書 ", " 個を読み込み、", " 個は読み込めませんでした"};
 
 // No plug-in in the folder: kNoPlugin folder, the folder being kProgramFolderUnknown when not known.
 inline constexpr std::string_view kNoPlugin = "電話番号辞書がありません (no dictionary plug-in): ";

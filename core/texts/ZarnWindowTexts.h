@@ -23,7 +23,13 @@ inline constexpr char kCopy[] = "ｺﾋﾟｰ(&C)";                            /
 inline constexpr char kPaste[] = "貼り付け(&P)";                       // P1
 inline constexpr char kSelectAll[] = "全て選択";                       // N11
 inline constexpr char kCopyInformation[] = "コピー";                   // N14
-inline constexpr char kLenientReading[] = "表記ゆれを許容する";        // N15
+inline constexpr char kLenientReading[] = "表記ゆれを許容する";        // N15's name where it is quoted
+// Items of the window's own beyond the classic set, each with an access letter (the classic captions above
+// stay as they always were).
+inline constexpr char kLenientReadingItem[] = "表記ゆれを許容する(&L)";  // N15
+inline constexpr char kExit[] = "終了(&X)";                              // N21, in ﾌｧｲﾙ after the save item N20
+inline constexpr char kUndo[] = "元に戻す(&U)";                          // N22, the editor's popup
+inline constexpr char kRedo[] = "やり直し(&R)";                          // N23, the editor's popup
 
 // Tool bar: the hints of ToolButton1 and ToolButton2.
 inline constexpr char kOpenListHint[] = "電話番号ﾘｽﾄを読み込む";
@@ -33,7 +39,8 @@ inline constexpr char kSaveResultsHint[] = "結果をﾌｧｲﾙに保存する
 // than its name. The tool-bar buttons are named by their hints above, the page tabs by their captions, the
 // status bar's counts by the counts themselves.
 inline constexpr char kEditorName[] = "電話番号リスト";
-inline constexpr char kEditorDescription[] = "電話番号を入力してください。1行に1つ。ファイルのドロップでも読み込めます。";
+inline constexpr char kEditorDescription[] =
+    "電話番号を入力してください。1行に1つ。ファイルのドロップでも読み込めます。";
 inline constexpr char kResultListName[] = "結果";
 inline constexpr char kResultListDescription[] = "入力した電話番号ごとの事業者";
 inline constexpr char kSummaryListName[] = "集計";
@@ -41,14 +48,17 @@ inline constexpr char kSummaryListDescription[] = "結果ごとの件数と割�
 inline constexpr char kInformationName[] = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr char kInformationDescription[] = "読み込んだ電話番号辞書とその日付";
 inline constexpr char kPagesName[] = "ページ";
+// A cell of the result list's 電話番号 column: the line as it was typed.
+inline constexpr char kNumberCellDescription[] = "入力した行";
 inline constexpr char kCountsDescription[] = "結果の件数";
 inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
+inline constexpr char kToolBarName[] = "ツールバー";
 // The tool bar's button for the buttons that do not fit (shown only in a very narrow window).
 inline constexpr char kMoreToolButtonsName[] = "ツールバーのほかのボタン";
 
 // Sorting from the keyboard: the result list's popup items that sort as a click on a column's header does.
-inline constexpr char kSortByResult[] = "結果で並び替え";      // N18
-inline constexpr char kSortByNumber[] = "電話番号で並び替え";  // N19
+inline constexpr char kSortByResult[] = "結果で並び替え(&R)";      // N18
+inline constexpr char kSortByNumber[] = "電話番号で並び替え(&N)";  // N19
 
 // Pages: the tabs of PageControl1.
 inline constexpr char kResultsPage[] = "結果";
@@ -61,7 +71,7 @@ inline constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
 
 // Dialogs: the filters' names (each window adds the patterns its dialog wants), and the question both
 // windows ask when Shift-JIS cannot hold the results (the Qt window names its two buttons; the Windows
-// window's are the system's Yes and No).
+// window's are the system's Yes, No and Cancel: Yes for UTF-8, No for Shift-JIS with "?").
 inline constexpr char kAllFilesFilter[] = "全てのﾌｧｲﾙ(*.*)";
 inline constexpr char kTsvFilesFilter[] = "TSVﾌｧｲﾙ(*.tsv)";
 // kShiftJisQuestion[0] line kShiftJisQuestion[1] text kShiftJisQuestion[2] count kShiftJisQuestion[3]: the
@@ -70,6 +80,7 @@ inline constexpr const char* kShiftJisQuestion[] = {
     "結果の ", " 行目「", "」に Shift-JIS で表せない文字が含まれています (全部で ",
     " 行)。\nShift-JIS で保存するとその文字は失われます。\n\nUTF-8 で保存しますか?"};
 inline constexpr char kSaveAsUtf8[] = "UTF-8 で保存";
+inline constexpr char kSaveAsShiftJisLossy[] = "Shift-JIS で保存 (表せない文字は ?)";
 inline constexpr char kCancel[] = "ｷｬﾝｾﾙ";
 
 // Saving the summary: on the "集計" page the save command writes the summary, and says so; the name
@@ -106,8 +117,16 @@ inline constexpr char kLenientOfferHint[] = "クリックすると「表記ゆ�
 // A file that is mostly not text, before it is loaded: "「" path "」", a line break and this.
 inline constexpr char kNotTextQuestion[] = "テキストファイルではないようです。読み込みますか?";
 
-// Messages. After a quoted path ("「" path "」" and one of these):
+// Messages. After a quoted path ("「" path "」" and one of these): a path that is there but is no file
+// (a folder), and one that is not there at all (the words of the open dialogs for a name not found).
 inline constexpr char kNotAFile[] = "はﾌｧｲﾙではありません。";
+inline constexpr char kFileNotFound[] = "\nファイルが見つかりません。";
+// A drop of several files loads the first: kDropIgnored[0] count kDropIgnored[1], the files left out.
+inline constexpr const char* kDropIgnored[] = {"最初のファイルだけを読み込みました (ほかの ",
+                                               " 個のファイルは読み込んでいません)"};
+// A paste whose text could not be had from the clipboard within the time the window waits for it.
+inline constexpr char kClipboardUnreadable[] =
+    "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を読み取れません (ｸﾘｯﾌﾟﾎﾞｰﾄﾞを持つﾌﾟﾛｸﾞﾗﾑが応答しません)。入力欄は変わっていません。";
 // A list opened with NUL characters, shown as U+FFFD: "「" path "」" kNulsReplacedHead count kNulsReplacedTail.
 inline constexpr char kNulsReplacedHead[] = "の NUL 文字 ";
 inline constexpr char kNulsReplacedTail[] = " 個を置き換えました";

@@ -16,6 +16,7 @@
 // table or unwritable output, 64 for wrong usage. On failure no output file is left behind, so the build
 // cannot go on with a stale table.
 
+#include "ZarnScopeExit.h"
 #include "tel_table.h"
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -99,7 +101,16 @@ int main(int argc, char** argv)
     const std::string tablePath = argv[1];
     const std::filesystem::path outPath = argv[2];
     std::error_code ec;
-    std::filesystem::remove(outPath, ec);  // a failed run must not leave an older table behind
+    // A failed run must not leave an older table behind: the old unit is put aside, and comes back only
+    // when the new one is the same, so that its plug-in is not compiled and linked again when only the
+    // generator was rebuilt (the build notices that the output kept its time).
+    std::filesystem::path previousPath = outPath;
+    previousPath += ".previous";
+    std::filesystem::rename(outPath, previousPath, ec);
+    const zarn::AtExit dropPrevious([&previousPath] {
+        std::error_code ignored;
+        std::filesystem::remove(previousPath, ignored);
+    });
 
     std::ifstream in(tablePath, std::ios::binary);
     if (!in) {
@@ -121,6 +132,15 @@ int main(int argc, char** argv)
     }
 
     const std::string code = Generate(table, std::filesystem::path(tablePath).filename().string());
+    if (std::ifstream old(previousPath, std::ios::binary); old) {
+        const std::string before((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
+        old.close();
+        if (before == code) {
+            std::filesystem::rename(previousPath, outPath, ec);
+            if (!ec)
+                return 0;
+        }
+    }
     std::filesystem::path tmpPath = outPath;
     tmpPath += ".tmp";
     {

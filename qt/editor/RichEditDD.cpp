@@ -14,6 +14,7 @@
 
 #include "RichEditDDAccessible.h"
 #include "ZarnTextBoundaries.h"
+#include "ZarnWindowTexts.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void TRichEditDD::setPlainText(QString&& text)
         FPreedit.clear();
         QGuiApplication::inputMethod()->reset();
     }
-    const TZarnLineChange change = FStore.SetText(std::move(text));
+    const zarn::LineChange change = FStore.SetText(std::move(text));
     FLog.Clear();
     const bool hadSelection = hasSelection();
     FCursor = FAnchor = 0;
@@ -179,10 +180,15 @@ void TRichEditDD::cut()
 
 void TRichEditDD::paste()
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (data != nullptr && data->hasText()) {
+    TClipboardRead read = ReadClipboard(QClipboard::Clipboard);
+    if (read.unreadable) {
+        // The text and its selection stay as they were; the user is told why nothing happened.
+        ShowRefusal(QString::fromUtf8(zarn::window_texts::kClipboardUnreadable));
+        return;
+    }
+    if (read.text) {
         // The clipboard's text is this editor's alone: the store takes it over without a copy.
-        ReplaceSelection(TZarnTextStore::Normalize(data->text()), TZarnEditLog::Kind::Other);
+        ReplaceSelection(TZarnTextStore::Normalize(std::move(*read.text)), TZarnEditLog::Kind::Other);
     }
 }
 
@@ -203,7 +209,7 @@ void TRichEditDD::undo()
     if (FLog.CanUndo()) {
         int anchor = 0;
         int cursor = 0;
-        const TZarnLineChange change = FLog.Undo(FStore, anchor, cursor);
+        const zarn::LineChange change = FLog.Undo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
         Remeasure(change);
@@ -216,7 +222,7 @@ void TRichEditDD::redo()
     if (FLog.CanRedo()) {
         int anchor = 0;
         int cursor = 0;
-        const TZarnLineChange change = FLog.Redo(FStore, anchor, cursor);
+        const zarn::LineChange change = FLog.Redo(FStore, anchor, cursor);
         FAnchor = anchor;
         FCursor = cursor;
         Remeasure(change);
@@ -230,7 +236,7 @@ void TRichEditDD::Edit(int pos, int len, QString text, TZarnEditLog::Kind kind)
     const int cursorBefore = FCursor;
     const int inserted = static_cast<int>(text.size());
     QString removed = FStore.Text().mid(pos, len);
-    const TZarnLineChange change = FStore.Replace(pos, len, std::move(text));
+    const zarn::LineChange change = FStore.Replace(pos, len, std::move(text));
     NotifyAccessibility(pos, removed, inserted);
     FLog.Add(FStore, pos, std::move(removed), inserted, anchorBefore, cursorBefore, kind);
     FAnchor = FCursor = pos + inserted;
@@ -240,14 +246,15 @@ void TRichEditDD::Edit(int pos, int len, QString text, TZarnEditLog::Kind kind)
     AfterChange(change);
 }
 
-void TRichEditDD::Remeasure(const TZarnLineChange& change)
+void TRichEditDD::Remeasure(const zarn::LineChange& change)
 {
     FWidest = 0;
     // The lines the edit brought are measured after it (AfterChange); only the others are measured here.
-    if (change.firstLine > 0) {
-        Measure(0, change.firstLine);
+    const int first = static_cast<int>(change.first);
+    if (first > 0) {
+        Measure(0, first);
     }
-    const int behind = change.firstLine + change.linesAdded;
+    const int behind = first + static_cast<int>(change.added);
     if (behind < FStore.LineCount()) {
         Measure(behind, FStore.LineCount() - behind);
     }
@@ -274,10 +281,12 @@ void TRichEditDD::DeleteTo(int target, TZarnEditLog::Kind kind)
     }
 }
 
-void TRichEditDD::AfterChange(const TZarnLineChange& change)
+void TRichEditDD::AfterChange(const zarn::LineChange& change)
 {
     FDesiredX = -1;
-    Measure(change.firstLine, change.linesAdded);
+    const int first = static_cast<int>(change.first);
+    const int added = static_cast<int>(change.added);
+    Measure(first, added);
     UpdateScrollBars();
     ensureCursorVisible();
     RestartBlink();
@@ -285,7 +294,7 @@ void TRichEditDD::AfterChange(const TZarnLineChange& change)
     if (hasFocus()) {
         QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     }
-    emit linesChanged(change.firstLine, change.linesRemoved, change.linesAdded);
+    emit linesChanged(first, static_cast<int>(change.removed), added);
     emit textChanged();
     emit cursorPositionChanged();
 }
@@ -303,7 +312,7 @@ void TRichEditDD::Refusable(const std::function<void()>& edit)
     try {
         edit();
     } catch (const ETextTooLong& refused) {
-        ShowRefusal(QString::fromUtf8(refused.what()));
+        ShowRefusal(refused.Message());
     }
 }
 

@@ -24,6 +24,7 @@
 
 #include <functional>
 
+#include "ClipboardRead.h"
 #include "ZarnTextStore.h"
 
 // The drop event: the full local paths of the dropped files, in the order the drop names them.
@@ -62,6 +63,9 @@ public:
     // make the text longer than the store holds; the text stays as it was. While unassigned, a message
     // box shows the message.
     TRefusalEvent OnRefused;
+    // Reads the clipboard (or the X11 selection) for a paste; ReadClipboardText unless a test replaces it.
+    // A read that finds the clipboard unreadable is told through OnRefused, the text staying as it was.
+    std::function<TClipboardRead(QClipboard::Mode)> ReadClipboard = ReadClipboardText;
 
     // The local paths a drag carries (empty when it carries no local files).
     static QStringList LocalPaths(const QMimeData* data);
@@ -175,10 +179,10 @@ private:
     // Editing: every change of the text goes through Edit.
     void Edit(int pos, int len, QString text, TZarnEditLog::Kind kind);
     void ReplaceSelection(QString text, TZarnEditLog::Kind kind);
-    void AfterChange(const TZarnLineChange& change);
+    void AfterChange(const zarn::LineChange& change);
     // Measures the lines around an edit again: after an edit that took text out, the widest line may be
     // narrower, and a text that fits again shows from its left edge. AfterChange measures the edit's own.
-    void Remeasure(const TZarnLineChange& change);
+    void Remeasure(const zarn::LineChange& change);
     void DeleteTo(int target, TZarnEditLog::Kind kind);
     void SetCursor(int cursor, bool keepAnchor);
     void AfterCursorMove(int oldCursor, int oldAnchor);

@@ -1,6 +1,6 @@
 // The input editor's input: keys and shortcuts, the input method's composition, the mouse (selection by
-// character, word and line, the X11 selection, dragging the selection) and drops of files and text.
 #include "RichEditDD.h"
+#include "ZarnWindowTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -369,14 +369,18 @@ void TRichEditDD::mousePressEvent(QMouseEvent* event)
 // A middle click puts the X11 selection where it is clicked.
 void TRichEditDD::PasteSelectionAt(int pos)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard->supportsSelection()) {
+    if (!QGuiApplication::clipboard()->supportsSelection()) {
         return;
     }
-    QString text = clipboard->text(QClipboard::Selection);
-    if (!text.isEmpty()) {
+    TClipboardRead read = ReadClipboard(QClipboard::Selection);
+    if (read.unreadable) {
+        ShowRefusal(QString::fromUtf8(zarn::window_texts::kClipboardUnreadable));
+        return;
+    }
+    if (read.text && !read.text->isEmpty()) {
         setSelection(pos, pos);
-        Refusable([&] { ReplaceSelection(TZarnTextStore::Normalize(std::move(text)), TZarnEditLog::Kind::Other); });
+        Refusable(
+            [&] { ReplaceSelection(TZarnTextStore::Normalize(std::move(*read.text)), TZarnEditLog::Kind::Other); });
     }
 }
 

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 
+#include "ZarnLines.h"
 #include "ZarnWindowTexts.h"
 
 namespace {
+
+std::size_t Count(int lines)
+{
+    return static_cast<std::size_t>(lines);
+}
 
 bool IsSpace(QChar c)
 {
@@ -21,7 +27,7 @@ std::string TooLongMessage(qsizetype limit)
 
 }  // namespace
 
-ETextTooLong::ETextTooLong(qsizetype limit) : zarn::EZarnError(TooLongMessage(limit))
+ETextTooLong::ETextTooLong(qsizetype limit) : EUiError(QString::fromStdString(TooLongMessage(limit)))
 {}
 
 TZarnTextStore::TZarnTextStore() : FStarts{0}
@@ -29,26 +35,12 @@ TZarnTextStore::TZarnTextStore() : FStarts{0}
 
 QString TZarnTextStore::Normalize(QString text)
 {
-    const auto found = std::find(text.cbegin(), text.cend(), u'\r');
-    if (found == text.cend()) {
+    // A text without CR is handed back as it is, without a copy of a buffer it shares.
+    if (!text.contains(u'\r')) {
         return text;
     }
     // Never longer than it was: rewritten in place, in the block it came in.
-    qsizetype out = found - text.cbegin();
-    const qsizetype n = text.size();
-    QChar* data = text.data();
-    for (qsizetype i = out; i < n; ++i) {
-        const QChar c = data[i];
-        if (c == u'\r') {
-            data[out++] = u'\n';
-            if (i + 1 < n && data[i + 1] == u'\n') {
-                ++i;
-            }
-        } else {
-            data[out++] = c;
-        }
-    }
-    text.truncate(out);
+    text.truncate(static_cast<qsizetype>(zarn::NormalizeLineEnds(text.data(), static_cast<std::size_t>(text.size()))));
     return text;
 }
 
@@ -91,7 +83,7 @@ void TZarnTextStore::CheckFits(qsizetype removed, qsizetype inserted) const
     }
 }
 
-TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
+zarn::LineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
 {
     CheckFits(len, text.size());
     const int first = LineOf(pos);
@@ -118,10 +110,10 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QStringView text)
         const auto at = FStarts.erase(from, to);
         FStarts.insert(at, starts.begin(), starts.end());
     }
-    return TZarnLineChange{first, last - first + 1, static_cast<int>(starts.size()) + 1};
+    return zarn::LineChange{Count(first), Count(last - first + 1), starts.size() + 1};
 }
 
-TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
+zarn::LineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
 {
     // A paste over everything is the common case for a million lines: no second copy of them.
     if (pos == 0 && len == Size()) {
@@ -130,12 +122,12 @@ TZarnLineChange TZarnTextStore::Replace(int pos, int len, QString&& text)
     return Replace(pos, len, QStringView(text));
 }
 
-TZarnLineChange TZarnTextStore::SetText(QString text)
+zarn::LineChange TZarnTextStore::SetText(QString text)
 {
     return Adopt(Normalize(std::move(text)));
 }
 
-TZarnLineChange TZarnTextStore::Adopt(QString text)
+zarn::LineChange TZarnTextStore::Adopt(QString text)
 {
     CheckFits(FText.size(), text.size());
     const int oldLines = LineCount();
@@ -158,7 +150,7 @@ TZarnLineChange TZarnTextStore::Adopt(QString text)
             FStarts.push_back(static_cast<std::uint32_t>(i + 1));
         }
     }
-    return TZarnLineChange{0, oldLines, LineCount()};
+    return zarn::LineChange{0, Count(oldLines), Count(LineCount())};
 }
 
 void TZarnEditLog::Add(const TZarnTextStore& store, int pos, QString removed, int insertedLen, int anchorBefore,
@@ -213,14 +205,14 @@ void TZarnEditLog::Clear()
     FSealed = true;
 }
 
-TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& cursor)
+zarn::LineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& cursor)
 {
     Record record = std::move(FUndo.back());
     FUndo.pop_back();
     record.inserted = store.Text().mid(record.pos, record.insertedLen);
     record.removedLen = static_cast<int>(record.removed.size());
     // Moved in, so a whole text is taken over without a copy.
-    const TZarnLineChange change = store.Replace(record.pos, record.insertedLen, std::move(record.removed));
+    const zarn::LineChange change = store.Replace(record.pos, record.insertedLen, std::move(record.removed));
     record.removed = QString();
     anchor = record.anchorBefore;
     cursor = record.cursorBefore;
@@ -229,14 +221,14 @@ TZarnLineChange TZarnEditLog::Undo(TZarnTextStore& store, int& anchor, int& curs
     return change;
 }
 
-TZarnLineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& cursor)
+zarn::LineChange TZarnEditLog::Redo(TZarnTextStore& store, int& anchor, int& cursor)
 {
     Record record = std::move(FRedo.back());
     FRedo.pop_back();
     record.removed = store.Text().mid(record.pos, record.removedLen);
     // Moved in, so a whole text is taken over without a copy.
     record.insertedLen = static_cast<int>(record.inserted.size());
-    const TZarnLineChange change = store.Replace(record.pos, record.removedLen, std::move(record.inserted));
+    const zarn::LineChange change = store.Replace(record.pos, record.removedLen, std::move(record.inserted));
     record.inserted = QString();
     anchor = cursor = record.pos + record.insertedLen;
     FUndo.push_back(std::move(record));

@@ -19,8 +19,9 @@
 #include <QString>
 #include <QStringView>
 
-#include "ZarnError.h"
+#include "UiError.h"
 #include "ZarnLargePages.h"
+#include "ZarnLineChange.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,17 +30,9 @@
 
 // A text refused because it is longer than the store holds; the message says so in the user's words,
 // names the limit and points to the command-line tool.
-class ETextTooLong : public zarn::EZarnError {
+class ETextTooLong : public EUiError {
 public:
     explicit ETextTooLong(qsizetype limit);
-};
-
-// Which lines an edit touched: lines [firstLine, firstLine + linesRemoved) of the old text became lines
-// [firstLine, firstLine + linesAdded) of the new one; every line before stayed, every line after only moved.
-struct TZarnLineChange {
-    int firstLine = 0;
-    int linesRemoved = 0;
-    int linesAdded = 0;
 };
 
 class TZarnTextStore {
@@ -77,18 +70,20 @@ public:
     // The number of characters of the longest line, and which line that is.
     int LongestLine() const;
 
-    // Replaces len characters at pos by text (already normalised). Returns the lines it touched. Throws
+    // Replaces len characters at pos by text (already normalised). Returns the lines it touched (lines
+    // [first, first + removed) of the old text became [first, first + added) of the new one; from and to
+    // stay 0). Throws
     // ETextTooLong, changing nothing, when the text would pass the limit.
-    TZarnLineChange Replace(int pos, int len, QStringView text);
+    zarn::LineChange Replace(int pos, int len, QStringView text);
     // The same; where text replaces the whole text, the store takes text's buffer instead of a copy.
-    TZarnLineChange Replace(int pos, int len, QString&& text);
+    zarn::LineChange Replace(int pos, int len, QString&& text);
     // Replaces the whole text (normalised here); throws ETextTooLong as Replace does.
-    TZarnLineChange SetText(QString text);
+    zarn::LineChange SetText(QString text);
 
 private:
     void CheckFits(qsizetype removed, qsizetype inserted) const;
     // Makes text (normalised) the whole text.
-    TZarnLineChange Adopt(QString text);
+    zarn::LineChange Adopt(QString text);
     // How much room a whole text of length characters is given: an eighth more, so the first edits
     // never copy the whole text or index to a larger block (room never written to costs address space,
     // not memory).
@@ -128,8 +123,8 @@ public:
     bool CanUndo() const { return !FUndo.empty(); }
     bool CanRedo() const { return !FRedo.empty(); }
     // Undoes the last record on store; returns the lines touched, and the selection to restore.
-    TZarnLineChange Undo(TZarnTextStore& store, int& anchor, int& cursor);
-    TZarnLineChange Redo(TZarnTextStore& store, int& anchor, int& cursor);
+    zarn::LineChange Undo(TZarnTextStore& store, int& anchor, int& cursor);
+    zarn::LineChange Redo(TZarnTextStore& store, int& anchor, int& cursor);
 
 private:
     std::vector<Record> FUndo;

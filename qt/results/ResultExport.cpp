@@ -7,15 +7,13 @@
 #include <QPushButton>
 #include <QSaveFile>
 
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "BusyCursor.h"
 #include "QuotedMessage.h"
 #include "WindowText.h"
 #include "ZarnListSession.h"
+#include "ZarnSaveTarget.h"
 #include "ZarnTextCodec.h"
 
 namespace texts = zarn::window_texts;
@@ -34,56 +32,21 @@ namespace {
     ThrowSaveError(path, SaveFailureCause(errnum, osText));
 }
 
-bool OnReadOnlyFileSystem(const QByteArray& nativePath)
-{
-    struct statvfs info {};
-    return statvfs(nativePath.constData(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
-}
-
 }  // namespace
-
-EResultSaveError::EResultSaveError(const QString& text) : zarn::UiError(text.toStdString())
-{}
-
-QString EResultSaveError::Text() const
-{
-    return QString::fromUtf8(what());
-}
 
 QString SaveTargetProblem(const QString& path)
 {
     const QFileInfo file(path);
-    const QString folder = QDir::toNativeSeparators(file.absolutePath());
-    const QByteArray nativeFolder = QFile::encodeName(file.absolutePath());
-    if (!QFileInfo(file.absolutePath()).isDir()) {
-        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kFolderMissingTail));
-    }
-    if (OnReadOnlyFileSystem(nativeFolder)) {
-        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kReadOnlyFileSystemTail));
-    }
-    // The file is written beside its target and renamed over it, so the folder must take new files.
-    if (access(nativeFolder.constData(), W_OK | X_OK) != 0) {
-        return WindowText(texts::kTargetFolder) + QuotedMessage(folder, WindowText(texts::kNoWritePermissionTail));
-    }
-    if (file.exists() && access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0) {
-        return QuotedMessage(QDir::toNativeSeparators(file.absoluteFilePath()),
-                             WindowText(texts::kNoWritePermissionTail));
-    }
-    return {};
+    const zarn::SaveObstacle obstacle = zarn::FindSaveObstacle(
+        QFile::encodeName(file.absolutePath()).toStdString(), QFile::encodeName(file.absoluteFilePath()).toStdString());
+    return QString::fromStdString(
+        zarn::SaveObstacleText(obstacle, QDir::toNativeSeparators(file.absolutePath()).toStdString(),
+                               QDir::toNativeSeparators(file.absoluteFilePath()).toStdString()));
 }
 
 QString SaveFailureCause(int errnum, const QString& osText)
 {
-    switch (errnum) {
-        case ENOENT:
-        case ENOTDIR: return WindowText(texts::kFolderMissing);
-        case EACCES:
-        case EPERM: return WindowText(texts::kNoWritePermission);
-        case ENOSPC:
-        case EDQUOT: return WindowText(texts::kDiskFull);
-        case EROFS: return WindowText(texts::kReadOnlyFileSystem);
-        default: return QStringLiteral("(") + osText + QStringLiteral(")");
-    }
+    return QString::fromStdString(zarn::SaveFailureCause(errnum, osText.toStdString()));
 }
 
 TSaveDialog::TSaveDialog(QWidget* parent) : QFileDialog(parent)
@@ -110,8 +73,8 @@ void TSaveDialog::accept()
 
 QString ProposedTsvFileName(const QDate& date)
 {
-    return QString::fromStdString(zarn::ProposedTsvFileName(date.year(), static_cast<unsigned>(date.month()),
-                                                            static_cast<unsigned>(date.day())));
+    return QString::fromStdString(
+        zarn::ProposedTsvFileName(date.year(), static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day())));
 }
 
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows)
@@ -125,17 +88,22 @@ QString ProposedSummaryFileName(const QDate& date)
                                                                 static_cast<unsigned>(date.day())));
 }
 
-bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines)
+zarn::SaveEncodingChoice UserChoosesSaveEncoding(QWidget* parent, const zarn::UnmappableLines& lines)
 {
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(),
-                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)), QMessageBox::Yes | QMessageBox::Cancel,
-                    parent);
+                    QString::fromStdString(zarn::ShiftJisQuestionText(lines)),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.setObjectName(QString::fromLatin1(kUtf8QuestionName));
     box.button(QMessageBox::Yes)->setText(WindowText(texts::kSaveAsUtf8));
+    box.button(QMessageBox::No)->setText(WindowText(texts::kSaveAsShiftJisLossy));
     box.button(QMessageBox::Cancel)->setText(WindowText(texts::kCancel));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Yes;
+    switch (box.exec()) {
+        case QMessageBox::Yes: return zarn::SaveEncodingChoice::Utf8;
+        case QMessageBox::No: return zarn::SaveEncodingChoice::ShiftJisLossy;
+        default: return zarn::SaveEncodingChoice::Cancel;
+    }
 }
 
 bool SaveResultFile(const QString& path, const std::function<std::optional<std::string>()>& bytes)
@@ -173,6 +141,6 @@ bool SaveResultsTsv(const QString& path, const std::vector<zarn::ResultRow>& row
 {
     return SaveResultFile(path, [&rows, parent] {
         return zarn::TsvExportBytes(
-            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesUtf8(parent, lines); });
+            rows, [parent](const zarn::UnmappableLines& lines) { return UserChoosesSaveEncoding(parent, lines); });
     });
 }

@@ -10,18 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "ZarnError.h"
+#include "UiError.h"
 #include "ZarnResultRows.h"
 #include "ZarnSaveQuestion.h"
 
 class QWidget;
 
 // A result file that could not be written: "「" + path + "」に結果を保存できません。" + the system's
-// reason. Text() is the message as Qt's text (what() holds it as UTF-8).
-class EResultSaveError : public zarn::UiError {
+// reason.
+class EResultSaveError : public EUiError {
 public:
-    explicit EResultSaveError(const QString& text);
-    QString Text() const;
+    using EUiError::EUiError;
 };
 
 // Why a result file cannot be saved at path, known before anything is written: its folder does not
@@ -57,13 +56,15 @@ QString ProposedSummaryFileName(const QDate& date);
 // row's typed line where code page 932 cannot hold it.
 QString ResultsClipboardText(const std::vector<zarn::ResultRow>& rows);
 
-// The object name of the question SaveResultsTsv asks when code page 932 would lose characters.
+// The object name of the question a save of the rows asks (UserChoosesUtf8) when code page 932 would lose
+// characters.
 inline constexpr const char* kUtf8QuestionName = "ResultUtf8Question";
 
 // The question a save asks when code page 932 would lose characters: a modal box on parent (object
 // name kUtf8QuestionName, zarn::ShiftJisQuestionText naming the first such line and their number) whose
-// buttons save as UTF-8 or cancel. True for UTF-8.
-bool UserChoosesUtf8(QWidget* parent, const zarn::UnmappableLines& lines);
+// buttons save as UTF-8 (QMessageBox::Yes, the default), as Shift-JIS with "?" (QMessageBox::No) or
+// cancel (QMessageBox::Cancel, also Escape).
+zarn::SaveEncodingChoice UserChoosesSaveEncoding(QWidget* parent, const zarn::UnmappableLines& lines);
 
 // Writes a result file: a SaveTargetProblem is raised first, then bytes() says what to write (nullopt:
 // the user declined, nothing is saved and false is returned). The bytes go to a temporary file beside
@@ -75,7 +76,7 @@ bool SaveResultFile(const QString& path, const std::function<std::optional<std::
 // Writes the rows to path, code page 932, result TAB line CR LF per row, no header. The file is written
 // to a temporary file beside it and renamed over the target only when complete, so a failed save leaves
 // any existing file as it was. When a row holds characters with no code page 932 form, a modal question
-// on parent (object name kUtf8QuestionName) offers to save the file as UTF-8 instead; declining saves
+// on parent (UserChoosesSaveEncoding) offers UTF-8 or Shift-JIS with "?" instead; cancelling saves
 // nothing and returns false. A SaveTargetProblem is raised before that question. Shows the hourglass
 // while writing. Throws EResultSaveError (the cause in Japanese) when the file cannot be created or
 // written. Returns true when the file was saved.

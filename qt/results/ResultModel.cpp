@@ -64,13 +64,25 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
         return {};
     }
     const auto place = static_cast<std::size_t>(index.row());
-    // A screen reader reads the tool-tip as the cell's description, and an empty result by the summary's
-    // word for it: a cell that reads as nothing is not told from a cell not reached.
-    if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+    if (role == Qt::ToolTipRole) {
         if (index.column() != 0)
             return QVariant();
         return FNotes ? FNotes(place) : ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place));
     }
+    // A screen reader reads the description after every cell it moves to: an empty or unidentified
+    // result says why; a carrier's tip is the caution under the list, read there once and not with every
+    // row; a number cell says what it is.
+    if (role == Qt::AccessibleDescriptionRole) {
+        if (index.column() == 1) {
+            return WindowText(texts::kNumberCellDescription);
+        }
+        const std::string_view result = FTable.ResultAt(place);
+        return !result.empty() && result != zarn::kUnidentified
+                   ? QVariant()
+                   : QVariant(ResultToolTip(result, FTable.LenientWouldResolveAt(place)));
+    }
+    // An empty result is read by the summary's word for it: a cell that reads as nothing is not told
+    // from a cell not reached.
     if (role == Qt::AccessibleTextRole && index.column() == 0 && FTable.ResultAt(place).empty()) {
         const std::string_view noResult = zarn::messages::kNoResult;
         return QString::fromUtf8(noResult.data(), static_cast<qsizetype>(noResult.size()));

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "ZarnCaution.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
 #include "ZarnSummary.h"
+#include "ZarnTally.h"
 
 // The tool-tip of a result cell: what an empty result, "特定できません" or a carrier (result, code page
 // 932) tells about the number.

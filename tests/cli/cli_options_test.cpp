@@ -101,9 +101,9 @@ TEST(CliOptionsTest, PosixlyCorrectDoesNotEndOptions)
 TEST(CliOptionsTest, JapaneseLocalesAreToldApart)
 {
     for (const char* japanese : {"ja", "ja_JP", "ja_JP.UTF-8", "ja_JP.eucJP", "ja.UTF-8", "ja_JP@x"})
-        EXPECT_TRUE(IsJapaneseLocale(japanese)) << japanese;
+        EXPECT_TRUE(zarn::IsJapaneseLocale(japanese)) << japanese;
     for (const char* other : {"", "C", "C.UTF-8", "POSIX", "en_US.UTF-8", "jam", "jv_ID", "de_DE.UTF-8"})
-        EXPECT_FALSE(IsJapaneseLocale(other)) << other;
+        EXPECT_FALSE(zarn::IsJapaneseLocale(other)) << other;
 }
 
 }  // namespace

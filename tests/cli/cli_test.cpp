@@ -139,6 +139,8 @@ TEST_F(CliTest, BytesWithoutACharacterAreMarkedNotDropped)
     } cases[] = {
         {"a cut cp932 lead byte becomes U+FFFD", "090\x82\n\x82\x4f\x82\x4f\x80x\n", "",
          "\t090\xEF\xBF\xBD\n\t\xEF\xBC\x90\xEF\xBC\x90\xEF\xBF\xBDx\n", ""},
+        {"a stray lead byte before a hyphen stays apart from the byte behind it, as the window reads it",
+         "\x82-O90-1234-5678\n", "--input-encoding cp932", "\t\xEF\xBF\xBD-O90-1234-5678\n", ""},
         {"invalid UTF-8 under --input-encoding utf-8 becomes U+FFFD", "0901\xff\n", "--input-encoding utf-8",
          "\t0901\xEF\xBF\xBD\n", ""},
         {"no cp932 form: '?' and a warning with the count and the first line",
@@ -178,6 +180,28 @@ TEST_F(CliTest, AutoDecidesOnTheWholeFileAndOnAWindowOfAPipe)
     ASSERT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out.substr(0, 4), "\t\xC3\xA9\n");
     EXPECT_TRUE(piped.out.ends_with("\t\xEF\xBF\xBD\x4f\n"));
+}
+
+// A file of 8 MiB or more has its encoding decided by several threads, one part each: every part counts.
+// Here the start is ASCII, then comes code page 932 text that is valid UTF-8 as well ("ﾃｩ" is the bytes
+// of "é"), and only the end holds bytes that UTF-8 cannot read ("０"): the file is code page 932.
+TEST_F(CliTest, ALargeFileIsDecidedOnAllOfItsParts)
+{
+    std::string text;
+    while (text.size() < 6 * 1024 * 1024)
+        text += "0901001234\n";
+    while (text.size() < 11 * 1024 * 1024)
+        text += "\xC3\xA9\n";
+    while (text.size() < 12 * 1024 * 1024)
+        text += "\x82\x4f\n";
+    const std::string file = Write("large-cp932.txt", text);
+    const Result decided = Run({file});
+    ASSERT_EQ(decided.status, 0) << decided.err;
+    const Result cp932 = Run({"--input-encoding", "cp932", file});
+    ASSERT_EQ(cp932.status, 0) << cp932.err;
+    EXPECT_TRUE(decided.out.ends_with("\t\xEF\xBC\x90\n")) << "the last line is \"０\"";
+    EXPECT_NE(decided.out.find("\t\xEF\xBE\x83\xEF\xBD\xA9\n"), std::string::npos) << "\"ﾃｩ\" read as code page 932";
+    EXPECT_TRUE(decided.out == cp932.out) << "auto and cp932 differ";
 }
 
 // Files of 8 MiB or more are made into rows by several threads; non-ASCII text other than full-width digits
@@ -231,6 +255,23 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFails)
     const Result result = Run({}, Piped("0901\n"), "/dev/full");
     EXPECT_EQ(result.status, 1) << "\n" << result.err;
     EXPECT_NE(result.err.find("cannot write the output: No space left on device"), std::string::npos) << result.err;
+}
+
+// With standard output closed (`>&-`) the first file opened would take its number: the tool says that the
+// output is closed rather than that the file is its own output.
+TEST_F(CliTest, ClosedStandardOutputIsNamed)
+{
+    const std::string file = Write("list.txt", "0901\n");
+    zarn_test::ProgramRun run;
+    run.argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" >&-", kCli, file};
+    const Result result = zarn_test::RunProgram(run);
+    EXPECT_EQ(result.status, 1) << result.err;
+    if (std::getenv("ZARN_WINDOWS_CLI") != nullptr) {
+        // Wine hands the Windows tool a standard output handle all the same: the first write fails.
+        EXPECT_EQ(result.err, "zarn_tel_cli: cannot write the output: Bad file descriptor\n");
+    } else {
+        EXPECT_EQ(result.err, "zarn_tel_cli: standard output is closed: nothing can be written\n");
+    }
 }
 
 TEST_F(CliTest, LineLongerThanAnyBufferStaysOneRow)
@@ -377,17 +418,69 @@ fs::path FixtureDir()
 }
 
 // Plug-ins that would take the tool down if it loaded them itself (one reads through a null pointer, one
-// writes 4 KiB past its buffer): the tool reads the sound one, names both and ends with status 1.
+// writes 4 KiB past its buffer): the tool reads the sound one, names both, prints the page that lists
+// them and ends with status 1.
 TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
 {
     const Result result = Run({"--info", "--dll-dir", (FixtureDir() / "broken" / "several").string()});
     EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out.rfind("[アプリケーション情報]\n", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("[読み込めなかった電話番号辞書]\n"), std::string::npos) << result.out;
     for (const std::string& named :
          {"a_null" + kPluginSuffix + "」の読み込みに失敗しました: 読み込み中にプラグインが異常終了しました (",
           "b_overflow4k" + kPluginSuffix +
               "」の読み込みに失敗しました: プラグインが 256 バイトの文字列領域の外に書き込みました\n"}) {
         EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
     }
+}
+
+// One plug-in that fails costs the tool that plug-in alone, as one unreadable file costs cp that file:
+// it is named on standard error, every number is resolved with the plug-ins that loaded, and the tool
+// ends with status 1; --info prints its page with the failed plug-ins at the end. A truncated copy is
+// one of them.
+TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
+{
+    const fs::path plugins = dir / "plugins";
+    fs::create_directory(plugins);
+    for (const char* name : {"tel_080", "tel_090", "tel_phs"})
+        fs::copy_file(fs::path(kPluginDir) / (name + kPluginSuffix), plugins / (name + kPluginSuffix));
+    fs::copy_file(FixtureDir() / "broken" / "midway" / ("a_midway" + kPluginSuffix),
+                  plugins / ("a_midway" + kPluginSuffix));
+    fs::copy_file(FixtureDir() / "refused" / ("b_nan" + kPluginSuffix), plugins / ("tel_081" + kPluginSuffix));
+    std::string whole = Read(plugins / ("tel_phs" + kPluginSuffix));
+    whole.resize(whole.size() / 2);
+    Write("plugins/tel_zcut" + kPluginSuffix, whole);
+    const std::string numbers = Write("numbers.txt", "090-1234-5678\n080-1234-5678\n070-5123-4567\n0709-00000\n");
+
+    const Result expected = Run({numbers});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const Result result = Run({"--dll-dir", plugins.string(), numbers});
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.out, expected.out) << "the plug-ins that loaded answer as they do alone";
+    const std::string failures[] = {
+        "a_midway" + kPluginSuffix + "」の読み込みに失敗しました: 読み込み中にプラグインが異常終了しました (",
+        "tel_081" + kPluginSuffix + "」の読み込みに失敗しました: 日付が正しくありません: ",
+    };
+    for (const std::string& named : failures)
+        EXPECT_NE(result.err.find(named), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("tel_zcut" + kPluginSuffix + "」の読み込みに失敗しました: ファイルが途中で切れています"),
+              std::string::npos)
+        << result.err;
+
+    const Result info = Run({"--info", "--dll-dir", plugins.string()});
+    EXPECT_EQ(info.status, 1) << info.err;
+    EXPECT_EQ(info.err, result.err);
+    const std::size_t heading = info.out.find("\n\n[読み込めなかった電話番号辞書]\n");
+    ASSERT_NE(heading, std::string::npos) << info.out;
+    const std::string page = info.out.substr(heading);
+    EXPECT_NE(page.find("a_midway" + kPluginSuffix + "\n  読み込み中にプラグインが異常終了しました ("),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("tel_081" + kPluginSuffix + "\n  日付が正しくありません: "), std::string::npos) << page;
+    // The data sets that loaded are on the page above, and the caution follows them.
+    EXPECT_NE(info.out.find("tel_090" + kPluginSuffix + "\n  携帯電話の電話番号(090)\n"), std::string::npos)
+        << info.out;
+    EXPECT_EQ(info.out.find("Midway"), std::string::npos) << info.out;
 }
 
 TEST_F(CliTest, InfoPrintsThePageLines)

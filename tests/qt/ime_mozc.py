@@ -6,6 +6,10 @@ and Return (commit), then, in an emptied editor, "090-1234-5678" and Return. Rea
 editor through AT-SPI, as test_window_atspi does, prints the result row and the status bar for the second
 line, and checks that the program is still running.
 
+Then the paste that fcitx5's clipboard add-on stalls: a 3 MB text put on the clipboard by xclip, which the
+add-on starts reading and never finishes, so that no other program gets it either. Ctrl+V in the editor
+must end, with the message that the clipboard cannot be read, and leave the editor's text as it was.
+
 fcitx5 and Mozc do not run as root. As root (as the suite runs in CI) the script copies the program, its
 reader and its dll folder into a temporary folder, hands that folder to the user "nobody" and runs again as
 that user (setpriv): no account is made or changed. Everything of the run (X server, session bus, window
@@ -34,12 +38,16 @@ import atspi_editor  # noqa: E402  (its AT-SPI helpers; same folder)
 from atspi_editor import fail, skip, wait_for  # noqa: E402
 
 COMMANDS = ("xvfb-run", "Xvfb", "xauth", "dbus-daemon", "dbus-send", "openbox", "fcitx5", "fcitx5-remote", "xdotool",
-            "setpriv")
+            "setpriv", "xclip")
 SHOT_COMMANDS = ("xwd", "xwdtopnm", "pnmtopng")
 MOZC_ADDON = "/usr/share/fcitx5/addon/mozc.conf"
 QT_FCITX_PLUGIN = "platforminputcontexts/libfcitx5platforminputcontextplugin.so"
-# Only what typing into a Qt window on X11 needs, so that fcitx5 is ready sooner.
-FCITX_ADDONS = "xcb,dbus,dbusfrontend,classicui,keyboard,mozc"
+# Only what typing into a Qt window on X11 needs, so that fcitx5 is ready sooner, and the clipboard add-on
+# (on by default for every user), which is what stalls a large paste.
+FCITX_ADDONS = "xcb,dbus,dbusfrontend,classicui,keyboard,mozc,clipboard"
+# What the editor says when the clipboard's owner does not hand over its text (kClipboardUnreadable).
+CLIPBOARD_UNREADABLE = "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を読み取れません"
+STALLED_PASTE_LINES = 230000  # 3.2 MB of "090-1234-5678\n"; 1 MB goes through
 MARK = "ZARN_IME_RUN"  # in the environment of every process of a run, so that leftovers can be found
 USER = "nobody"
 
@@ -325,6 +333,41 @@ def start_program(run, program, pyatspi):
     return process, app, editor, table
 
 
+def message_box_text(pyatspi, app):
+    """The texts of an open message box of the program (its labels), or ""."""
+    box = pyatspi.findDescendant(app, lambda node: node.getRole() in (pyatspi.ROLE_DIALOG, pyatspi.ROLE_ALERT))
+    if box is None:
+        return ""
+    labels = pyatspi.findAllDescendants(box, lambda node: node.getRole() == pyatspi.ROLE_LABEL)
+    return " ".join(label.name for label in labels)
+
+
+def stalled_paste(run, process, pyatspi, app, editor):
+    """A 3 MB clipboard that fcitx5's clipboard add-on stalls: the paste ends with the message."""
+    run.keys("ctrl+space")  # the input method off again: the editor's own keys
+    empty_editor(run, editor)
+    run.keys("k", "e", "p", "t")
+    wait_for("the typed text", watching(process, lambda: atspi_editor.editor_text(editor) == "kept"), 30)
+    path = os.path.join(run.top, "large.txt")
+    with open(path, "w") as large:
+        large.write("090-1234-5678\n" * STALLED_PASTE_LINES)
+    owner = run.start(["xclip", "-quiet", "-selection", "clipboard", "-i", path], "xclip.log")
+    time.sleep(2)  # the add-on sees the new owner and starts reading
+    started = time.monotonic()
+    run.keys("ctrl+v")
+    text = wait_for("a message after the paste", watching(process, lambda: message_box_text(pyatspi, app)), 120)
+    took = time.monotonic() - started
+    print("paste of %d bytes with fcitx5's clipboard add-on: after %.1f s the window says: %s"
+          % (os.path.getsize(path), took, text))
+    if CLIPBOARD_UNREADABLE not in text:
+        fail("the message is not the clipboard's: " + text)
+    run.keys("Return")
+    wait_for("the message box closed", watching(process, lambda: not message_box_text(pyatspi, app)), 30)
+    if atspi_editor.editor_text(editor) != "kept":
+        fail("the editor's text changed after the failed paste")
+    owner.terminate()
+
+
 def drive(run, program, shot):
     import pyatspi
     process, app, editor, table = start_program(run, program, pyatspi)
@@ -352,6 +395,7 @@ def drive(run, program, shot):
 
     if shot:
         candidates_shot(run, editor, shot)
+    stalled_paste(run, process, pyatspi, app, editor)
     watching(process, lambda: True)()
 
 

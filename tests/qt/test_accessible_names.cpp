@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QWidget>
 
-#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -126,6 +126,8 @@ private slots:
                                        << "集計";
         QTest::addRow("information page") << "RichEdit1"
                                           << "ﾊﾞｰｼﾞｮﾝ情報";
+        QTest::addRow("tool bar") << "ToolBar1"
+                                  << "ツールバー";
     }
     void controlsCarryTheSharedNames()
     {
@@ -151,7 +153,7 @@ private slots:
     // A result cell reads its meaning as its description, and an empty result reads as words, not silence.
     void resultCellsReadTheirMeaning()
     {
-        auto w = MakeWindow();
+        auto w = ActiveWindow();
         QGuiApplication::clipboard()->setText(QStringLiteral("090-1204-5678\nabc"));
         w->form->Editor()->setFocus();
         w->form->P1->trigger();
@@ -162,6 +164,12 @@ private slots:
         QCOMPARE(empty->text(QAccessible::Name), QStringLiteral("結果なし"));
         QVERIFY(empty->text(QAccessible::Description).startsWith(QStringLiteral("結果が空欄")));
         QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("abc"));
+        // A number cell says what it is; a carrier's cell does not repeat the caution under the list with
+        // every row a screen reader moves to (the tool-tip still explains it).
+        QCOMPARE(table->cellAt(0, 1)->text(QAccessible::Description), QStringLiteral("入力した行"));
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京"));
+        QCOMPARE(table->cellAt(0, 0)->text(QAccessible::Description), QString());
+        QVERIFY(!w->form->ResultModel()->index(0, 0).data(Qt::ToolTipRole).toString().isEmpty());
         QCOMPARE(w->form->ResultModel()->index(1, 0).data().toString(), QString());  // the list still shows it empty
     }
 };

@@ -11,11 +11,11 @@
 
 #include <cerrno>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
-#include "ordinary_user.h"
 #include "ZarnResultRows.h"
 #include "ZarnTextCodec.h"
+#include "gui_test_main.h"
+#include "ordinary_user.h"
 
 namespace {
 
@@ -50,6 +50,9 @@ public:
             if (box && box->objectName() == QLatin1String(kUtf8QuestionName)) {
                 FAsked = true;
                 FText = box->text();
+                for (QAbstractButton* choice : box->buttons()) {
+                    FChoices << choice->text();
+                }
                 box->button(button)->click();
             }
         });
@@ -57,11 +60,13 @@ public:
     }
     bool Asked() const { return FAsked; }
     const QString& Text() const { return FText; }
+    const QStringList& Choices() const { return FChoices; }
 
 private:
     QTimer FTimer;
     bool FAsked = false;
     QString FText;
+    QStringList FChoices;
 };
 
 }  // namespace
@@ -131,9 +136,10 @@ private slots:
             SaveResultsTsv(path, kTwoRows, nullptr);
             QFAIL("saving into a missing folder succeeded");
         } catch (const EResultSaveError& e) {
-            QVERIFY2(e.Text().startsWith(QStringLiteral("「") + path + QStringLiteral("」")), qPrintable(e.Text()));
-            QVERIFY2(e.Text().size() > path.size() + 20, "the reason is missing");
-            QCOMPARE(std::string(e.what()), e.Text().toStdString());
+            QVERIFY2(e.Message().startsWith(QStringLiteral("「") + path + QStringLiteral("」")),
+                     qPrintable(e.Message()));
+            QVERIFY2(e.Message().size() > path.size() + 20, "the reason is missing");
+            QCOMPARE(std::string(e.what()), e.Message().toStdString());
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
@@ -215,6 +221,22 @@ private slots:
                  QByteArray("\xEF\xBB\xBF") + QStringLiteral("ﾄﾞｺﾓ\t090-1\r\n\t090\U0001F600\r\n\t03\u2212"
                                                              "1234\r\n")
                                                   .toUtf8());
+    }
+
+    // The third answer: Shift-JIS all the same, '?' in place of each character it cannot hold, for a next
+    // program that reads nothing else.
+    void savesShiftJisWithQuestionMarksWhenChosen()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.tsv"));
+        QuestionAnswerer lossy(QMessageBox::No);
+        QVERIFY(SaveResultsTsv(path, kEmojiRows, nullptr));
+        QVERIFY(lossy.Asked());
+        QStringList choices = lossy.Choices();
+        choices.sort();
+        QCOMPARE(choices, (QStringList{QStringLiteral("Shift-JIS で保存 (表せない文字は ?)"),
+                                       QStringLiteral("UTF-8 で保存"), QStringLiteral("ｷｬﾝｾﾙ")}));
+        QCOMPARE(ReadFile(path), QByteArray::fromStdString(kDocomo + "\t090-1\r\n\t090?\r\n"));
     }
 };
 

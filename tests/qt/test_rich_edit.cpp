@@ -6,12 +6,17 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui_test_main.h"
 #include "RichEditDD.h"
+#include "ZarnWindowTexts.h"
+#include "gui_test_main.h"
+
+#include <signal.h>
 
 namespace {
 
@@ -350,6 +355,72 @@ private slots:
         QCOMPARE(refusals.size(), 4);
         // Only the changes taken were reported: four typed characters, two deletes, a line break and a digit.
         QCOMPARE(lines.count(), 8);
+    }
+
+    // A clipboard whose text cannot be had (its owner does not answer) is told, and the text and its
+    // selection stay as they were; a clipboard with nothing on it pastes nothing, silently.
+    void anUnreadableClipboardIsTold()
+    {
+        Load(*FEditor, "^090-1234|");
+        QStringList refusals;
+        FEditor->OnRefused = [&refusals](const QString& message) { refusals.append(message); };
+        FEditor->ReadClipboard = [](QClipboard::Mode) { return TClipboardRead{std::nullopt, true}; };
+        QTest::keyClick(FEditor.get(), Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(FEditor.get(), Qt::Key_Insert, Qt::ShiftModifier);
+        FEditor->paste();
+        QCOMPARE(refusals, QStringList(3, QString::fromUtf8(zarn::window_texts::kClipboardUnreadable)));
+        QCOMPARE(Show(*FEditor), QStringLiteral("^090-1234|"));
+
+        FEditor->ReadClipboard = [](QClipboard::Mode) { return TClipboardRead{}; };
+        FEditor->paste();
+        QCOMPARE(refusals.size(), 3);
+        QCOMPARE(Show(*FEditor), QStringLiteral("^090-1234|"));
+    }
+
+    // The same with a real X11 clipboard whose owner has stopped (xclip, halted): the paste ends after
+    // Qt's bounded wait and says so. Only on X11.
+    void aStalledClipboardOwnerIsTold()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QSKIP("needs an X server (the X11 run)");
+        }
+        QProcess owner;
+        owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                              QStringLiteral("clipboard"), QStringLiteral("-i")});
+        if (!owner.waitForStarted(5000)) {
+            QSKIP("xclip is not installed");
+        }
+        owner.write("090-1234-5678\n");
+        owner.closeWriteChannel();
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("090-1234-5678\n"));
+        ::kill(static_cast<pid_t>(owner.processId()), SIGSTOP);
+        // A new owner's data is read afresh, not from what Qt kept of the last read.
+        QGuiApplication::clipboard()->setText(QStringLiteral("mine"));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("mine"));
+        ::kill(static_cast<pid_t>(owner.processId()), SIGCONT);
+        QProcess stalled;
+        stalled.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard"), QStringLiteral("-i")});
+        QVERIFY(stalled.waitForStarted(5000));
+        stalled.write("090-9999-0000\n");
+        stalled.closeWriteChannel();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        ::kill(static_cast<pid_t>(stalled.processId()), SIGSTOP);
+
+        Load(*FEditor, "^090-1234|");
+        QStringList refusals;
+        FEditor->OnRefused = [&refusals](const QString& message) { refusals.append(message); };
+        QElapsedTimer took;
+        took.start();
+        QTest::keyClick(FEditor.get(), Qt::Key_V, Qt::ControlModifier);
+        qInfo("the paste from a stalled owner gave up after %lld ms", static_cast<long long>(took.elapsed()));
+        ::kill(static_cast<pid_t>(stalled.processId()), SIGCONT);
+        stalled.kill();
+        stalled.waitForFinished(5000);
+        owner.kill();
+        owner.waitForFinished(5000);
+        QCOMPARE(refusals, QStringList{QString::fromUtf8(zarn::window_texts::kClipboardUnreadable)});
+        QCOMPARE(Show(*FEditor), QStringLiteral("^090-1234|"));
     }
 
     void badTextIsKept()

@@ -24,6 +24,7 @@
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "ZarnCommandLine.h"
 #include "ZarnTextCodec.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"
@@ -378,7 +379,8 @@ private slots:
         QTest::keyClick(f.ListView1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
 
-        // Information page: Ctrl+C is its own copy; Ctrl+S reaches the main menu, disabled on this page.
+        // Information page: Ctrl+C is its own copy; Ctrl+S is ﾌｧｲﾙ's save, which saves the results as the
+        // tool button does there (ﾂｰﾙ's save item shows the key but is disabled on this page).
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.RichEdit1->setFocus();
         f.RichEdit1->selectAll();
@@ -386,7 +388,11 @@ private slots:
         QVERIFY(clipboard->text().startsWith(QStringLiteral("[アプリケーション情報]")));
         const std::size_t dialogsBefore = w->dialogs.size();
         QTest::keyClick(f.RichEdit1, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(w->dialogs.size(), dialogsBefore);
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
+        QCOMPARE(w->dialogs.back(), QStringLiteral("SaveDialog1"));
+        QVERIFY(!f.S1->isEnabled());
+        f.ToolButton2->click();
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 2);
 
         // No popup in the way: the main menu's items, enabled by the page shown.
         f.PageControl1->setCurrentWidget(f.TabSheet1);
@@ -395,7 +401,7 @@ private slots:
         QTest::keyClick(f.PageControl1, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京\t090-1204-5678\r\n"));
         QTest::keyClick(f.PageControl1, Qt::Key_S, Qt::ControlModifier);
-        QCOMPARE(w->dialogs.size(), dialogsBefore + 1);
+        QCOMPARE(w->dialogs.size(), dialogsBefore + 3);
         QTest::keyClick(f.PageControl1, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(w->dialogs.back(), QStringLiteral("OpenDialog1"));
     }
@@ -517,6 +523,23 @@ private slots:
         QCOMPARE(w->questions.size(), 2);
         QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090\n12\n"));
         QVERIFY(w->messages.isEmpty());
+
+        // The question and the load read the file once: a file that turns into a list while the
+        // question is open loads as the bytes the question was about, and one that was refused stays so.
+        f.AskToLoadNotText = [&](const QString&) {
+            WriteFile(dir, QStringLiteral("program"), QByteArray("090-1234-5678\n"));
+            return false;
+        };
+        f.Editor()->setPlainText(QStringLiteral("typed"));
+        DropFiles(*f.Editor(), {program});
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("typed"));
+        WriteFile(dir, QStringLiteral("program"), binary);
+        f.AskToLoadNotText = [&](const QString&) {
+            WriteFile(dir, QStringLiteral("program"), QByteArray("090-1234-5678\n"));
+            return true;
+        };
+        DropFiles(*f.Editor(), {program});
+        QVERIFY(f.Editor()->toPlainText().startsWith(QStringLiteral("\x7F") + QStringLiteral("ELF")));
     }
 
     void pastedTextSplitsIntoLinesLikeTheTool()
@@ -546,8 +569,48 @@ private slots:
         auto w = MakeWindow();
         w->form->Editor()->setPlainText(QStringLiteral("typed"));
         w->form->RichEditDD1Drop({path, WriteFile(dir, QStringLiteral("other.txt"), "other")});
-        QCOMPARE(w->messages, QStringList{QStringLiteral("「") + path + QStringLiteral("」はﾌｧｲﾙではありません。")});
+        // A folder is no file; a name that is not there is not found, in the open dialog's words.
+        const QString expected = what == QLatin1String("folder") ? QStringLiteral("」はﾌｧｲﾙではありません。")
+                                                                 : QStringLiteral("」\nファイルが見つかりません。");
+        QCOMPARE(w->messages, QStringList{QStringLiteral("「") + path + expected});
         QCOMPARE(w->form->Editor()->toPlainText(), QStringLiteral("typed"));
+    }
+
+    // A drop of several files loads the first and says how many it left out, in the status bar.
+    void dropOfSeveralFilesSaysWhatItLeftOut()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.RichEditDD1Drop({WriteFile(dir, QStringLiteral("a.txt"), "090-1204-5678\n"),
+                           WriteFile(dir, QStringLiteral("b.txt"), "b\n"),
+                           WriteFile(dir, QStringLiteral("c.txt"), "c\n")});
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("最初のファイルだけを読み込みました (ほかの 2 個のファイルは読み込んでいません)"));
+        QVERIFY(w->messages.isEmpty());
+        // One file: no word.
+        f.StatusBar1->clearMessage();
+        f.RichEditDD1Drop({dir.filePath(QStringLiteral("b.txt"))});
+        QCOMPARE(f.StatusBar1->currentMessage(), QString());
+    }
+
+    // The open and save dialogs start in the folder of the list last opened or dropped.
+    void dialogsStartWhereTheListCameFrom()
+    {
+        QTemporaryDir dir;
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        QDir(dir.path()).mkdir(QStringLiteral("lists"));
+        const QString folder = dir.filePath(QStringLiteral("lists"));
+        w->dialogAnswer = {WriteFile(dir, QStringLiteral("lists/numbers.txt"), "090-1204-5678\n")};
+        f.ToolButton1->click();
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        w->dialogAnswer = {};
+        f.ToolButton1->click();
+        QCOMPARE(QDir(f.OpenDialog1->directory()).canonicalPath(), QDir(folder).canonicalPath());
+        f.ToolButton2->click();
+        QCOMPARE(QDir(f.SaveDialog1->directory()).canonicalPath(), QDir(folder).canonicalPath());
     }
 
     void folderDroppedOnTheEditorIsReported()
@@ -706,8 +769,11 @@ private slots:
     }
 
     // A plug-in that would crash the program if it were loaded here: only the reader dies, the plug-in is
-    // named, the next one is read, and the user's list survives the reload.
-    void crashingPluginLeavesTheWindowAndItsList()
+    // named in a warning, the next one is read, a file given on the command line is opened all the same,
+    // and the user's list survives the reload. Once the good plug-in is gone, a reload where the crashing
+    // one fails again still builds the list against what was read (no 090 carrier stays to be copied),
+    // says so in the status bar, and the information page lists the plug-in that failed.
+    void crashingPluginCostsItselfAloneAlsoOnAReload()
     {
 #ifndef ZARN_CRASHING_PLUGIN
         QSKIP("the loader's fixture plug-ins are not part of this build");
@@ -716,22 +782,43 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(ZARN_CRASHING_PLUGIN), dir.filePath(QStringLiteral("a_null.so"))));
         QVERIFY(
             QFile::copy(QStringLiteral(ZARN_TEST_PLUGIN_DIR "/tel_090.so"), dir.filePath(QStringLiteral("b_090.so"))));
+        const QString numbers = WriteFile(dir, QStringLiteral("numbers.txt"), "090-1204-5678\n");
         QStringList shown;
         ZarnApplication::SetErrorPresenter([&shown](const QString& message) { shown << message; });
         auto w = MakeWindow(dir.path().toStdString());
         TForm1& f = *w->form;
+        OpenWhenLoaded(f, numbers);
         f.show();
         QTRY_COMPARE(shown.size(), 1);
-        f.Editor()->setPlainText(QStringLiteral("090-1204-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
 
         QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
         QTRY_COMPARE(shown.size(), 2);
-        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
-        QVERIFY2(shown.last().contains(QStringLiteral("a_null.so")), qPrintable(shown.last()));
+        QVERIFY2(shown.last().contains(QStringLiteral("a_null.so」の読み込みに失敗しました: ")),
+                 qPrintable(shown.last()));
         QVERIFY(QApplication::overrideCursor() == nullptr);
         QVERIFY(f.ProgressBar1->isHidden());
-        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678"));
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 1 個を読み込み、1 個は読み込めませんでした"));
+
+        QVERIFY(QFile::remove(dir.filePath(QStringLiteral("b_090.so"))));
+        QMetaObject::invokeMethod(f.N3, &QAction::trigger, Qt::QueuedConnection);
+        QTRY_COMPARE(shown.size(), 3);
+        ZarnApplication::SetErrorPresenter(FailOnUnexpectedError);
+        QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QString()});
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
+        const QStringList page = f.RichEdit1->toPlainText().split(u'\n');
+        const qsizetype heading = page.indexOf(QStringLiteral("[読み込めなかった電話番号辞書]"));
+        QVERIFY2(heading > 0, qPrintable(page.join(u'\n')));
+        QCOMPARE(page.value(heading + 1), dir.filePath(QStringLiteral("a_null.so")));
+        QVERIFY(page.value(heading + 2).startsWith(QStringLiteral("  読み込み中にプラグインが異常終了しました (")));
+        // The next edit brings the counts back.
+        f.Editor()->setPlainText(QStringLiteral("080"));
+        QCOMPARE(f.StatusBar1->currentMessage(), QString());
 #endif
     }
 

@@ -180,6 +180,8 @@ private slots:
         QTest::addRow("standard input name") << QStringList{"-"} << int(A::Run) << QStringLiteral("-");
         QTest::addRow("unknown option") << QStringList{"--bogus"} << int(A::Error) << QString();
         QTest::addRow("two files") << QStringList{"a.txt", "b.txt"} << int(A::Error) << QString();
+        QTest::addRow("a file after an option Qt does not know") << QStringList{"-x", "a.txt"} << int(A::Error)
+                                                                 << QString();
     }
 
     void commandLineIsReadOrRefused()
@@ -194,6 +196,24 @@ private slots:
         } else {
             QCOMPARE(line.file, file);
         }
+    }
+
+    // --help follows the user's language as the command-line tool's does.
+    void usageInTheUsersLanguage()
+    {
+        const QByteArray saved = qgetenv("LC_ALL");
+        qputenv("LC_ALL", "ja_JP.UTF-8");
+        const char* japanese = WindowUsage();
+        qputenv("LC_ALL", "C");
+        const char* english = WindowUsage();
+        if (saved.isNull()) {
+            qunsetenv("LC_ALL");
+        } else {
+            qputenv("LC_ALL", saved);
+        }
+        QCOMPARE(japanese, kWindowUsageJapanese);
+        QCOMPARE(english, kWindowUsage);
+        QVERIFY(QString::fromUtf8(kWindowUsageJapanese).startsWith(QStringLiteral("使い方: zarn_tel ")));
     }
 
     void applicationSaysWhoItIs()

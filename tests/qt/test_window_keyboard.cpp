@@ -6,11 +6,14 @@
 //   - the editor's first digit is never cut off: the horizontal offset returns to 0 when the caret and
 //     the text fit;
 //   - Ctrl+Y and Ctrl+Shift+Z both redo; Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch
-//     pages from the editor, the tabs and the lists; the result list's popup sorts as a header click.
+//     pages from the editor, the tabs and the lists; the result list's popup sorts as a header click;
+//   - ﾌｧｲﾙ holds open, save (Ctrl+S) and 終了 (Ctrl+Q); every item of ours has an access letter; the editor's
+//     popup undoes and redoes; Ctrl+C in the result list copies the selected rows.
 #include <QAction>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
@@ -283,8 +286,8 @@ private slots:
         auto w = ActiveWindow();
         TForm1& f = *w->form;
         f.Editor()->setPlainText(QStringLiteral("abc\n090-1204-5678\n0120"));
-        QCOMPARE(f.N18->text(), QStringLiteral("結果で並び替え"));
-        QCOMPARE(f.N19->text(), QStringLiteral("電話番号で並び替え"));
+        QCOMPARE(f.N18->text(), QStringLiteral("結果で並び替え(&R)"));
+        QCOMPARE(f.N19->text(), QStringLiteral("電話番号で並び替え(&N)"));
         QVERIFY(f.PopupMenu1->actions().contains(f.N18));
         QVERIFY(f.PopupMenu1->actions().contains(f.N19));
         f.N19->trigger();
@@ -298,6 +301,89 @@ private slots:
         f.N18->trigger();
         QCOMPARE(f.CurrentSort().column, 0);
         QCOMPARE(f.ListView1->horizontalHeader()->sortIndicatorSection(), 0);
+    }
+    void fileMenuOpensSavesAndQuits()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        QCOMPARE(f.N6->actions(), (QList<QAction*>{f.N7, f.N20, f.N24, f.N21}));
+        QCOMPARE(f.N20->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(f.N21->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(f.N21->text(), QStringLiteral("終了(&X)"));
+        // The save item says what the tool button saves: the summary on its page.
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        QCOMPARE(f.N20->text(), QStringLiteral("集計をﾌｧｲﾙに保存する(&S)..."));
+        f.PageControl1->setCurrentWidget(f.TabSheet1);
+        QCOMPARE(f.N20->text(), QStringLiteral("結果をﾌｧｲﾙに保存する(&S)..."));
+        QTest::keyClick(f.Editor(), Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!f.isVisible());
+    }
+
+    // The captions the program always had stay as they are; the items added since carry an access letter.
+    void ourItemsHaveAccessLetters()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        const QStringList classic = {QStringLiteral("電話番号辞書を再読込"),
+                                     QStringLiteral("結果をｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"),
+                                     QStringLiteral("並び替えを行わない"),
+                                     QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞへｺﾋﾟｰ"),
+                                     QStringLiteral("全て選択"),
+                                     QStringLiteral("コピー")};
+        for (QMenu* menu : f.findChildren<QMenu*>()) {
+            for (QAction* item : menu->actions()) {
+                if (item->isSeparator() || item->menu() != nullptr) {
+                    continue;
+                }
+                QVERIFY2(classic.contains(item->text()) || item->text().contains(QLatin1String("(&")),
+                         qPrintable(item->objectName() + QLatin1Char(' ') + item->text()));
+            }
+        }
+        QCOMPARE(f.N15->text(), QStringLiteral("表記ゆれを許容する(&L)"));
+    }
+
+    void editorPopupUndoesAndRedoes()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        QCOMPARE(f.PopupMenu2->actions().mid(0, 3), (QList<QAction*>{f.N22, f.N23, f.N25}));
+        f.Editor()->setPlainText(QString());
+        f.PopupMenu2Popup();
+        QVERIFY(!f.N22->isEnabled());
+        QVERIFY(!f.N23->isEnabled());
+        QTest::keyClicks(f.Editor(), QStringLiteral("090"));
+        f.PopupMenu2Popup();
+        QVERIFY(f.N22->isEnabled());
+        f.N22->trigger();
+        QCOMPARE(f.Editor()->toPlainText(), QString());
+        f.PopupMenu2Popup();
+        QVERIFY(f.N23->isEnabled());
+        f.N23->trigger();
+        QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090"));
+    }
+
+    // Ctrl+C in the result list copies the rows selected, in the order shown; with none selected, all.
+    void ctrlCInTheListCopiesTheSelectedRows()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("a\nb\nc\nd"));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        f.ListView1->setFocus();
+        f.ListView1->clearSelection();
+        QTest::keyClick(f.ListView1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("\ta\r\n\tb\r\n\tc\r\n\td\r\n"));
+        f.ListView1->selectRow(3);
+        f.ListView1->selectionModel()->select(f.ResultModel()->index(1, 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(f.ListView1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard->text(), QStringLiteral("\tb\r\n\td\r\n"));
+        // Shift+Up extends the selection from the keyboard.
+        QTest::keyClick(f.ListView1, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(f.ListView1->selectionModel()->selectedRows().size(), 2);
+        // The Tools menu's copy stays the copy of every row.
+        f.N5->trigger();
+        QCOMPARE(clipboard->text(), QStringLiteral("\ta\r\n\tb\r\n\tc\r\n\td\r\n"));
     }
 };
 

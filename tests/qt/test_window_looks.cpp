@@ -14,11 +14,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "RichEditDD.h"
 #include "SummaryModel.h"
+#include "WindowLayoutSetting.h"
 #include "ZarnApplication.h"
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"
@@ -307,6 +309,70 @@ private slots:
         TForm1& f = *w->form;
         const int total = f.Splitter1->width() - f.Splitter1->handleWidth();
         QVERIFY2(std::abs(f.Panel2->width() - total / 2) <= 1, qPrintable(QString::number(f.Panel2->width())));
+    }
+
+    // At every size down to the smallest, the status bar's texts do not overlap (the counts yield, cut with
+    // "…" and whole in their tool-tip), and the list's two columns share its width.
+    void textsAndColumnsFitAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addRow("smallest") << QSize(1, 1);
+        QTest::addRow("480 px") << QSize(480, 292);
+        QTest::addRow("large") << QSize(780, 560);
+    }
+    void textsAndColumnsFitAtEverySize()
+    {
+        QFETCH(QSize, size);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        // Ten rows, one of them resolved only when read leniently, so the offer shows beside the counts.
+        f.Editor()->setPlainText(
+            QStringLiteral("090-1204-5678\n080-1234-5678\n\nabc\n０９０−１２０４−５６７８\n090-12\n"
+                           "070-5123-4567\n03-1234-5678\n06-1234-5678\n090-9990-7890\n"));
+        f.resize(size);
+        QApplication::processEvents();
+        QTRY_VERIFY(f.LenientOffer1->isVisible());
+        const QRect counts = f.StatusPanel1->geometry();
+        const QRect offer = f.LenientOffer1->geometry();
+        QVERIFY2(
+            counts.right() < offer.left(),
+            qPrintable(QStringLiteral("counts end at %1, offer starts at %2").arg(counts.right()).arg(offer.left())));
+        QVERIFY(offer.right() <= f.StatusBar1->width());
+        QCOMPARE(f.StatusPanel1->toolTip(), f.StatusPanel1->text().trimmed());
+        QCOMPARE(f.Caution1->toolTip(), f.Caution1->text());
+        QHeaderView* header = f.ListView1->horizontalHeader();
+        QVERIFY2(std::abs(header->sectionSize(0) + header->sectionSize(1) - f.ListView1->viewport()->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 + %2 in %3")
+                                .arg(header->sectionSize(0))
+                                .arg(header->sectionSize(1))
+                                .arg(f.ListView1->viewport()->width())));
+        QVERIFY(header->sectionSize(1) > header->sectionSize(0));
+    }
+
+    // The size the window was closed at is the size of the next start, within its minimum.
+    void windowSizeIsRemembered()
+    {
+        {
+            auto w = ActiveWindow();
+            TForm1& f = *w->form;
+            f.resize(760, 420);
+            QTRY_COMPARE(f.size(), QSize(760, 420));
+            f.close();
+        }
+        {
+            auto w = ActiveWindow();  // the next run
+            TForm1& f = *w->form;
+            QCOMPARE(f.size(), QSize(760, 420));
+        }
+        SaveWindowSize({QSize(10, 10), false});
+        {
+            auto w = ActiveWindow();
+            TForm1& f = *w->form;
+            QVERIFY(f.width() >= f.minimumSizeHint().width() && f.height() >= f.minimumSizeHint().height());
+            QVERIFY2(f.width() > 10 && f.height() > 10,
+                     qPrintable(QStringLiteral("%1x%2").arg(f.width()).arg(f.height())));
+        }
+        SaveWindowSize({QSize(672, 292), false});  // as the other tests expect it
     }
 
     void fontIsNinePoints()

@@ -67,7 +67,7 @@ private slots:
         {
             auto w = MakeWindow();
             TForm1& f = *w->form;
-            QCOMPARE(f.N15->text(), QStringLiteral("表記ゆれを許容する"));
+            QCOMPARE(f.N15->text(), QStringLiteral("表記ゆれを許容する(&L)"));
             QVERIFY(f.N15->isCheckable());
             QVERIFY(f.N2->actions().contains(f.N15));
             QVERIFY(!f.N15->isChecked());

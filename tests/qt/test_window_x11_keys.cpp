@@ -3,18 +3,56 @@
 // clicking anywhere, pastes into the editor in place of the placeholder, so the rows are exactly the
 // pasted ones. Then the Menu key and Shift+F10 open the editor's popup menu.
 #include <QClipboard>
+#include <QCursor>
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdint>
+#include <optional>
+
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"
 
+#ifdef ZARN_HAVE_XCB
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace {
+
+#ifdef ZARN_HAVE_XCB
+// The position a window asks the window manager for (WM_NORMAL_HINTS with USPosition or PPosition set),
+// or nullopt when it leaves the place to the manager.
+std::optional<QPoint> PositionHint(WId window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11->connection();
+    constexpr xcb_atom_t kWmNormalHints = 40;
+    constexpr xcb_atom_t kWmSizeHints = 41;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(window), kWmNormalHints, kWmSizeHints, 0, 18),
+        nullptr);
+    std::optional<QPoint> hint;
+    if (reply != nullptr && xcb_get_property_value_length(reply) >= 12) {
+        const auto* fields = static_cast<const std::int32_t*>(xcb_get_property_value(reply));
+        constexpr std::int32_t kUsPosition = 1;
+        constexpr std::int32_t kPPosition = 4;
+        if ((fields[0] & (kUsPosition | kPPosition)) != 0) {
+            hint = QPoint(fields[1], fields[2]);
+        }
+    }
+    std::free(reply);
+    return hint;
+}
+#endif
 
 bool PressKeys(const QString& keys)
 {
@@ -73,6 +111,35 @@ private slots:
             QTest::qWait(100);
             QCOMPARE(opened.size(), 1);  // once, not twice
         }
+    }
+
+    // A pointer near the screen's top-left corner puts the window in the corner: the window says so to
+    // the window manager, which otherwise places it where it likes (the move to where the window already
+    // is, the corner, used to send nothing).
+    void nearTheCornerTheWindowAsksForTheCorner_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addRow("(3,3)") << QPoint(3, 3);
+        QTest::addRow("(10,10)") << QPoint(10, 10);
+        QTest::addRow("(20,5)") << QPoint(20, 5);
+        QTest::addRow("(300,200)") << QPoint(300, 200);
+    }
+    void nearTheCornerTheWindowAsksForTheCorner()
+    {
+#ifdef ZARN_HAVE_XCB
+        QFETCH(QPoint, pointer);
+        QCursor::setPos(pointer);
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QRect available = f.screen()->availableGeometry();
+        const QPoint expected = InitialWindowPos(pointer, f.frameGeometry().size(), available);
+        QCOMPARE(PositionHint(f.winId()), std::optional<QPoint>(expected));
+        QCOMPARE(f.frameGeometry().topLeft(), expected);
+#else
+        QSKIP("built without xcb");
+#endif
     }
 };
 

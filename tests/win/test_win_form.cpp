@@ -40,6 +40,7 @@ protected:
         RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
         form = NewForm();
         form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+        form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
         fs::create_directories(ZARN_SCRATCH_DIR);
     }
 
@@ -112,6 +113,7 @@ protected:
 
     std::unique_ptr<TForm1> form;
     std::vector<std::wstring> messages;
+    std::vector<std::wstring> warnings;  // the boxes with the warning icon: plug-ins that failed
 };
 
 TEST_F(WinForm, StartsUnderTheMouseWithFocusAndPlaceholderThenLoadsOnThePostedMessage)
@@ -456,6 +458,16 @@ TEST_F(WinForm, FileThatIsNotTextAsksBeforeLoading)
     form->RichEditDD1Drop({program.wstring()});
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_NE(Cell(0, 1), L"typed");
+
+    // The question and the load read the file once: a file that turns into a list while the question is
+    // open loads as the bytes the question was about.
+    Type(L"typed");
+    form->AskToLoadNotText = [&](const std::wstring&) {
+        std::ofstream(program, std::ios::binary) << "090-1234-5678\n";
+        return true;
+    };
+    form->RichEditDD1Drop({program.wstring()});
+    EXPECT_EQ(Cell(0, 1).substr(0, 2), L"MZ");
 }
 
 TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
@@ -714,10 +726,11 @@ TEST_F(WinForm, SummaryPageCarriesTheCautionAndSavesTheSummary)
     EXPECT_EQ(asked, 1);
 }
 
-// A load that fails half-way (a plug-in with a negative row count after a good one) is reported, leaves
-// nothing raised or shown, and the window goes on with what was read; a reload once the broken plug-in
-// is gone recovers.
-TEST_F(WinForm, RecoversFromAFailedDictionaryLoad)
+// A plug-in that fails (a negative row count, after a good one) costs itself alone: it is named in a box
+// with the warning icon, nothing stays raised or shown, and the window goes on with what was read. A
+// reload once the good plug-in is gone, where the bad one fails again, still builds the list against what
+// was read, says in the status bar what it read, and the information page lists the plug-in that failed.
+TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
 {
     const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / "broken_plugins";
     fs::remove_all(plugins);
@@ -726,25 +739,42 @@ TEST_F(WinForm, RecoversFromAFailedDictionaryLoad)
     fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "negative" / "neg.dll", plugins / "z_neg.dll");
     form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
     form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
+    const auto panel1 = [this] {
+        wchar_t status[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
+        return std::wstring(status);
+    };
 
     StartAndLoad();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(L"z_neg.dll"), std::wstring::npos) << zarn::win::WideToUtf8(messages[0]);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(L"z_neg.dll」の読み込みに失敗しました: 件数が負の値です: -1"), std::wstring::npos)
+        << zarn::win::WideToUtf8(warnings[0]);
     EXPECT_FALSE(IsWindowVisible(form->Progress()));
-    wchar_t status[256] = {};
-    SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
-    EXPECT_STREQ(status, L"") << "no load is running any more";
+    EXPECT_EQ(panel1(), L"") << "no load is running any more";
     // What the good plug-in gave is in use, and the caution says so.
     EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/09/03", 0), 0u) << zarn::win::WideToUtf8(form->CautionText());
     Type(L"090-1234-5678");
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
     EXPECT_EQ(Cell(0, 0), L"FIRST");
 
-    fs::remove(plugins / "z_neg.dll");
+    fs::remove(plugins / "a_first.dll");
     form->N3Click();
-    EXPECT_EQ(messages.size(), 1u) << "the reload succeeds";
-    EXPECT_EQ(Cell(0, 0), L"FIRST");
-    EXPECT_EQ(form->CautionText().rfind(L"結果は 2005/09/03", 0), 0u);
+    ASSERT_EQ(warnings.size(), 2u);
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
+    EXPECT_EQ(Cell(0, 0), L"") << "the rows follow what the reload read";
+    EXPECT_EQ(panel1(), L"  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした");
+    std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
+    GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
+    const std::string page = zarn::win::EditorTextToUtf8(info.data());
+    const std::size_t heading = page.find("\n\n[読み込めなかった電話番号辞書]\n");
+    ASSERT_NE(heading, std::string::npos) << page;
+    EXPECT_NE(page.find("z_neg.dll\n  件数が負の値です: -1", heading), std::string::npos) << page;
+    // The next edit takes the word away again.
+    Type(L"080");
+    EXPECT_EQ(panel1(), L"");
+    EXPECT_TRUE(messages.empty());
     form.reset();
     fs::remove_all(plugins);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 
 #include "ZarnLenient.h"
 #include "ZarnTextCodec.h"
@@ -151,6 +153,55 @@ TEST(Lenient, ReadingTheCanonicalFormAgreesWithTheExactReading)
         ASSERT_EQ(ResolveLine(dict, line, Reading::Lenient), ResolveLine(dict, line, Reading::Exact)) << line;
     }
     EXPECT_GT(compared, 10'000);
+}
+
+// The short cut that skips the lenient reading of a line: it must never be taken where the readings
+// differ. Both forms, the block one of the tool's read buffer and the one for any line, say the same.
+TEST(Lenient, ReadsTheSameBothWaysOnlyWhereBothReadingsAgree)
+{
+    const struct {
+        std::string_view line;
+        bool same;
+    } cases[] = {
+        {"09012345678", true},
+        {"090-1234-5678", true},
+        {" 090 1234 5678", true},
+        {"0", true},
+        {"", true},
+        {"-", true},
+        {"00819012345678", false},   // "0081": an international prefix
+        {"01081901234567", false},   // "010" "81"
+        {"0-1081-9012-345", false},  // the same across separators
+        {" 0 0 81 90 1234", false},
+        {"0901234567890123", false},  // longer than the exact reading reads
+        {"090.1234.5678", false},     // a separator the exact reading does not drop
+        {"tel:0901234", false},
+        {"\x82\x4f" "901234", false},  // a full-width digit
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zarn::ReadsTheSameBothWays(c.line), c.same) << c.line;
+        unsigned char block[32] = {};
+        std::copy(c.line.begin(), c.line.end(), block);
+        EXPECT_EQ(zarn::ReadsTheSameBothWays(block, c.line.size()), c.same) << c.line;
+    }
+    // And on random lines of digits and separators against a dictionary with keys of every length.
+    std::mt19937 rng(81);
+    TZarnTreeArrayString dict;
+    dict.AddString("0", "zero");
+    dict.AddString("090", "mobile");
+    dict.AddString("0901", "mobile1");
+    dict.AddString("081", "eighty-one");
+    const char alphabet[] = "0018-9 ";
+    for (int n = 0; n < 20'000; ++n) {
+        std::string line;
+        const int length = static_cast<int>(rng() % 16);
+        for (int j = 0; j < length; ++j) {
+            line.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
+        }
+        if (zarn::ReadsTheSameBothWays(line)) {
+            ASSERT_EQ(ResolveLine(dict, line, Reading::Lenient), ResolveLine(dict, line, Reading::Exact)) << line;
+        }
+    }
 }
 
 TEST(Lenient, ALineFedInPiecesReadsAsAWholeLine)

@@ -116,6 +116,34 @@ TEST(Resolve, FullWidthDigitsAreOnlyReplacedOnCharacterBoundaries)
     EXPECT_EQ(ResolveCarrier(dict, ToCp932("０９０１")), "digits");
 }
 
+// Damaged Shift-JIS: a lead byte that no trail byte follows is no character, and removing a separator
+// behind it never makes one of it and the byte after the separator. The key is then the one the text the
+// bytes decode to (each stray byte a replacement character) gives, so a window that shows the decoded
+// text and the command-line tool that reads the bytes agree on every line.
+TEST(Resolve, AStrayLeadByteNeverJoinsTheByteBehindASeparator)
+{
+    EXPECT_EQ(zarn::NormaliseNumber("\x82-O90-1234-5678"), "\x82O9012345678");
+    EXPECT_EQ(zarn::NormaliseNumber("\x82 \x4f"), "\x82\x4f");
+    TZarnTreeArrayString dict;
+    dict.AddString("0901", "A");
+    dict.AddString("090", "B");
+    EXPECT_EQ(ResolveCarrier(dict, "\x82-O90-1234-5678"), "");
+    EXPECT_EQ(ResolveCarrier(dict, "090\x82-O1"), "B");
+
+    std::mt19937 rng(2027);
+    const std::string alphabet[] = {"0",    "9",    "1",        "-",        " ",    "\x82",
+                                    "\x4f", "\x58", "\x82\x4f", "\x81\x7c", "\xff", "\t"};
+    for (int n = 0; n < 20'000; ++n) {
+        std::string line;
+        for (int j = static_cast<int>(rng() % 16); j > 0; --j) {
+            line += alphabet[rng() % std::size(alphabet)];
+        }
+        const std::string decoded = zarn::EncodeCp932(zarn::DecodeCp932(line)).bytes;
+        ASSERT_EQ(ResolveCarrier(dict, line), ResolveCarrier(dict, decoded))
+            << "line bytes: " << ::testing::PrintToString(line);
+    }
+}
+
 TEST(Resolve, NormalisationCutsTrimsAndStrips)
 {
     EXPECT_EQ(zarn::NormaliseNumber(" \t090-1234-5678\r"), "09012345678");

@@ -4,6 +4,7 @@
 #include "ZarnCaution.h"
 #include "ZarnLoader.h"
 #include "ZarnResolve.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace {

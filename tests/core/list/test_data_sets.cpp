@@ -191,8 +191,8 @@ TEST(DataSets, ASetThatIsGoneFallsBackToTheDefaultSayingSoOnce)
     EXPECT_FALSE(session.TakeFallBack());
 }
 
-// A broken plug-in in a set folder costs what it costs in dll: the load fails naming it, the good
-// plug-ins' rows stay.
+// A broken plug-in in a set folder costs what it costs in dll: that plug-in alone, named in the report,
+// the good plug-ins' rows stay.
 TEST(DataSets, ABrokenPluginInASetBehavesAsInTheDefaultFolder)
 {
     ShippedFolder folder("broken");
@@ -205,12 +205,10 @@ TEST(DataSets, ABrokenPluginInASetBehavesAsInTheDefaultFolder)
         ListSession session(table, folder.Path());
         session.ChooseDataSet(set);
         QuietWindowHost host;
-        try {
-            session.Load(host);
-            ADD_FAILURE() << "no error for " << set;
-        } catch (const zarn::PluginLoadError& error) {
-            EXPECT_TRUE(Contains(error.what(), "z_neg")) << error.what();
-        }
+        const zarn::LoadReport& report = session.Load(host);
+        EXPECT_EQ(report.loaded, set[0] == '\0' ? 3 : 1) << set;
+        ASSERT_EQ(report.failed.size(), 1u) << set;
+        EXPECT_EQ(report.failed[0].path.filename(), "z_neg" ZARN_PLUGIN_SUFFIX);
         RebuildFrom(session, "090-1001-2345\n");
         EXPECT_FALSE(table.ResultAt(0).empty()) << set;
     }

@@ -4,6 +4,7 @@
 // that their widgets show what the session decided.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 
 #include "ZarnCaution.h"
 #include "ZarnListSession.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 
 namespace fs = std::filesystem;
@@ -110,7 +112,8 @@ void ExpectSameFields(const std::optional<T>& got, const std::optional<T>& expec
 }  // namespace
 
 // Loading: whatever the load ends in, the flattened dictionary and the caution follow what the tree
-// holds, the host is put right, and the rows must be built again.
+// holds, the host is put right, and the rows must be built again. A failing plug-in costs itself alone:
+// the load goes on, and its report names it.
 TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
 {
     struct Case {
@@ -122,8 +125,16 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
     };
     const std::vector<Case> cases = {
         {"one plug-in", {{"mixed/a_first", "a_first"}}, false, "FIRST", true},
-        {"a plug-in that fails after a good one", {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}}, true,
-         "FIRST", true},
+        {"a plug-in that fails after a good one",
+         {{"mixed/a_first", "a_first"}, {"negative/neg", "z_neg"}},
+         true,
+         "FIRST",
+         true},
+        {"a plug-in that fails before a good one",
+         {{"negative/neg", "a_neg"}, {"mixed/a_first", "b_first"}},
+         true,
+         "FIRST",
+         true},
         {"only a failing plug-in", {{"negative/neg", "neg"}}, true, "", false},
         {"an empty folder", {}, false, "", false},
     };
@@ -138,11 +149,8 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         StateHost host;
         RebuildFrom(session, "090-1234-5678\n");
         ASSERT_TRUE(session.RowsCurrent());
-        if (c.fails) {
-            EXPECT_THROW(session.Load(host), zarn::PluginLoadError) << c.what;
-        } else {
-            EXPECT_NO_THROW(session.Load(host)) << c.what;
-        }
+        EXPECT_EQ(session.Load(host).AnyFailed(), c.fails) << c.what;
+        EXPECT_EQ(session.LastLoad().failed.size(), c.fails ? 1u : 0u) << c.what;
         EXPECT_EQ(session.Resolve("090-1234-5678"), c.result) << c.what;
         const std::string caution = session.Caution();
         EXPECT_EQ(caution.find(kFirstDate) != std::string::npos, c.dated) << c.what;
@@ -152,6 +160,62 @@ TEST(ListSession, LoadFollowsTheDictionaryAlsoWhenItFails)
         ASSERT_FALSE(host.page.empty()) << c.what << ": the information page is drawn also after a failure";
         EXPECT_EQ(host.page.front(), zarn::ToCp932("[アプリケーション情報]")) << c.what;
     }
+}
+
+// The wait cursor of a window command: raised for the scope, nested scopes lower it at the outer end
+// only, and a command that fails lowers it too.
+TEST(BusyScope, RaisesTheCursorForItsScopeAndNests)
+{
+    StateHost host;
+    {
+        const zarn::BusyScope outer(host);
+        EXPECT_TRUE(host.cursorBusy);
+        {
+            const zarn::BusyScope inner(host);
+        }
+        EXPECT_TRUE(host.cursorBusy);
+    }
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_THROW(
+        {
+            const zarn::BusyScope busy(host);
+            throw std::runtime_error("save failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(host.cursorBusy);
+    EXPECT_FALSE(host.Busy());
+}
+
+// A reload where a plug-in fails still rebuilds the list against what was read: the rows of a plug-in
+// that is gone lose its carriers, and Ctrl+C or a save can no longer export them.
+TEST(ListSession, FailedReloadRebuildsTheRowsAgainstWhatWasRead)
+{
+    LoadedSession loaded("failed_reload");
+    ListSession& session = loaded.session;
+    RebuildFrom(session, "090-1234-5678\n");
+    ASSERT_EQ(Shown(session.Table()), std::vector<std::string>{"FIRST|090-1234-5678"});
+
+    fs::remove(loaded.folder.Path() / (std::string("a_first") + ZARN_PLUGIN_SUFFIX));
+    loaded.folder.Add("broken/midway/a_midway", "a_midway");
+    session.ClearDictionary();
+    const zarn::LoadReport& report = session.Load(loaded.host);
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.loaded, 0);
+    EXPECT_FALSE(session.RowsCurrent());
+    RebuildFrom(session, "090-1234-5678\n0709-00000\n");
+    EXPECT_EQ(Shown(session.Table()), (std::vector<std::string>{"|090-1234-5678", "|0709-00000"}));
+    const std::optional<std::string> bytes = session.ExportBytes();
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, "\t090-1234-5678\r\n\t0709-00000\r\n");
+    // The page lists the plug-in that failed, after the line that says nothing was read (and before the
+    // data sets to choose from).
+    const auto& page = loaded.host.page;
+    const auto named = std::find(page.begin(), page.end(),
+                                 zarn::PathText(loaded.folder.Path() / (std::string("a_midway") + ZARN_PLUGIN_SUFFIX)));
+    ASSERT_NE(named, page.end());
+    EXPECT_LT(named - page.begin(),
+              std::find(page.begin(), page.end(), zarn::ToCp932("電話番号辞書 (データセット):")) - page.begin());
+    EXPECT_EQ(zarn::LoadWord(report), zarn::ToCp932("電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
 }
 
 TEST(ListSession, ReloadStartsFromAnEmptyDictionary)
@@ -177,9 +241,9 @@ TEST(ListSession, HeaderClicksAndDoNotSort)
     };
     constexpr int kDoNotSort = 99;
     const std::vector<Step> steps = {
-        {0, true, 0, true, false},          {0, true, 0, false, false},        {1, true, 1, false, true},
-        {2, false, 1, false, true},         {-1, false, 1, false, true},       {kDoNotSort, false, -1, false, true},
-        {1, true, 1, false, false},         {0, true, 0, true, false},
+        {0, true, 0, true, false},  {0, true, 0, false, false},  {1, true, 1, false, true},
+        {2, false, 1, false, true}, {-1, false, 1, false, true}, {kDoNotSort, false, -1, false, true},
+        {1, true, 1, false, false}, {0, true, 0, true, false},
     };
     zarn::RowTable table;
     ListSession session(table, "unused");
@@ -208,7 +272,9 @@ TEST(ListSession, ReadingAndSortApplyToTheRowsBuilt)
     LoadedSession loaded("reading");
     ListSession& session = loaded.session;
     zarn::RowTable& table = loaded.table;
-    const std::string text = "090\xEF\xBC\x8D" "1234\xEF\xBC\x8D" "5678\n090-1244-0000\nabc";  // full-width hyphens
+    const std::string text = "090\xEF\xBC\x8D"
+                             "1234\xEF\xBC\x8D"
+                             "5678\n090-1244-0000\nabc";  // full-width hyphens
     const std::string wide = zarn::ToCp932("090－1234－5678");
 
     EXPECT_EQ(RebuildFrom(session, text), 3u);
@@ -273,6 +339,59 @@ TEST(ListSession, RowsLenientReadingWouldResolveAreCountedAsTheyAreBuilt)
     RebuildFrom(session, text);
     EXPECT_EQ(session.LenientWouldResolve(), 0u);
     EXPECT_EQ(zarn::LenientOfferText(1234), zarn::ToCp932("表記ゆれを許容すると 1,234 行を特定できます"));
+}
+
+// Short lines of digits that the exact reading reads as they stand are not read again the lenient way,
+// except those whose digits begin with an international prefix ("0081", "01081"), which lenient
+// reading turns into a national number.
+TEST(ListSession, ShortLinesWithAnInternationalPrefixAreOffered)
+{
+    PluginFolder folder("prefix");
+    folder.Add("mixed/a_first", "a_first");
+    zarn::RowTable table;
+    ListSession session(table, folder.Path());
+    StateHost host;
+    session.Load(host);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n090-1234-5678\n0901\n");
+    std::vector<bool> marked;
+    for (std::size_t place = 0; place < table.RowCount(); ++place) {
+        marked.push_back(table.LenientWouldResolveAt(place));
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, false, false}));
+    session.SetReading(zarn::Reading::Lenient);
+    RebuildFrom(session, "00819012345678\n01081901234567\n0-1081-9012-345\n");
+    EXPECT_EQ(Shown(table),
+              (std::vector<std::string>{"FIRST|00819012345678", "FIRST|01081901234567", "FIRST|0-1081-9012-345"}));
+}
+
+// The lenient switch: the reading changes before the window remembers it and builds the list again;
+// the summary stays in front when it was, and no other page is brought forward.
+TEST(ListSession, SwitchingTheReading)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    for (const bool summaryShown : {false, true}) {
+        std::vector<std::string> steps;
+        const auto step = [&steps, &session](const char* what) {
+            steps.push_back(std::string(what) + (session.CurrentReading() == zarn::Reading::Lenient ? "+" : "-"));
+        };
+        const zarn::Reading reading = summaryShown ? zarn::Reading::Exact : zarn::Reading::Lenient;
+        session.SwitchReading(reading, {.remember =
+                                            [&](zarn::Reading r) {
+                                                EXPECT_EQ(r, reading);
+                                                step("remember");
+                                            },
+                                        .showReading = [&] { step("show"); },
+                                        .summaryShown = [&] { return summaryShown; },
+                                        .rebuildList = [&] { step("rebuild"); },
+                                        .showSummary = [&] { step("summary"); }});
+        EXPECT_EQ(session.CurrentReading(), reading);
+        if (summaryShown) {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember-", "show-", "rebuild-", "summary-"}));
+        } else {
+            EXPECT_EQ(steps, (std::vector<std::string>{"remember+", "show+", "rebuild+"}));
+        }
+    }
 }
 
 // A failure while the text is handed over still ends the list (shown sorted, with the rows it got),
@@ -352,32 +471,35 @@ TEST(ListSession, LineEditsEqualAFullRebuild)
 }
 
 // The save: code page 932 when it holds every line; otherwise the question, naming the first line of
-// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark)
-// or nothing.
-TEST(ListSession, ExportBytesAndTheUtf8Question)
+// the file that code page 932 cannot hold and how many there are, and UTF-8 (after a byte-order mark),
+// code page 932 with '?' for what it lacks, or nothing.
+TEST(ListSession, ExportBytesAndTheEncodingQuestion)
 {
+    using Choice = zarn::SaveEncodingChoice;
     const std::string emoji = "090\xF0\x9F\x98\x80";
     const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
         std::string text;
-        std::optional<bool> answer;  // nullopt: no question set
+        std::optional<Choice> answer;                // nullopt: no question set
         std::optional<zarn::UnmappableLines> asked;  // what the question was told, when asked
         std::optional<std::string> bytes;
     };
     const std::vector<Case> cases = {
-        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", true, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
+        {"code page 932 holds it", "abc\n\xEF\xBC\xA1\n", Choice::Utf8, std::nullopt, "\tabc\r\n\t\x82\x60\r\n"},
         {"a character that only reads back as another",
          "090\xE2\x88\x92"
          "1\n",
-         true, std::nullopt,
+         Choice::Utf8, std::nullopt,
          "\t090\x81\x7C"
          "1\r\n"},
-        {"the empty list", "", false, std::nullopt, ""},
-        {"UTF-8 accepted", "abc\n" + emoji + "\n", true, zarn::UnmappableLines{1, 2, emoji},
+        {"the empty list", "", Choice::Cancel, std::nullopt, ""},
+        {"UTF-8 chosen", "abc\n" + emoji + "\n", Choice::Utf8, zarn::UnmappableLines{1, 2, emoji},
          bom + "\tabc\r\n\t" + emoji + "\r\n"},
-        {"UTF-8 declined", "abc\n" + emoji + "\n", false, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
-        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", false,
+        {"Shift-JIS with ? chosen", "abc\n" + emoji + "\n" + emoji + "\xEF\xBC\xA1\n", Choice::ShiftJisLossy,
+         zarn::UnmappableLines{2, 2, emoji}, std::string("\tabc\r\n\t090?\r\n\t090?\x82\x60\r\n")},
+        {"cancelled", "abc\n" + emoji + "\n", Choice::Cancel, zarn::UnmappableLines{1, 2, emoji}, std::nullopt},
+        {"the first of three named", "a\n" + emoji + "1\nb\n" + emoji + "2\n" + emoji + "3\n", Choice::Cancel,
          zarn::UnmappableLines{3, 2, emoji + "1"}, std::nullopt},
         {"nobody to ask", emoji + "\n", std::nullopt, std::nullopt, std::nullopt},
     };
@@ -386,7 +508,7 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         ListSession session(table, "unused");
         std::optional<zarn::UnmappableLines> asked;
         if (c.answer) {
-            session.questions.saveAsUtf8 = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
+            session.questions.saveEncoding = [&asked, answer = *c.answer](const zarn::UnmappableLines& lines) {
                 asked = lines;
                 return answer;
             };
@@ -394,9 +516,22 @@ TEST(ListSession, ExportBytesAndTheUtf8Question)
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.ExportBytes(), c.bytes) << c.what;
         ASSERT_NO_FATAL_FAILURE(ExpectSameFields(asked, c.asked, c.what, &zarn::UnmappableLines::count,
-                                                 &zarn::UnmappableLines::firstLine,
-                                                 &zarn::UnmappableLines::firstText));
+                                                 &zarn::UnmappableLines::firstLine, &zarn::UnmappableLines::firstText));
     }
+}
+
+// A copy in the list takes the selected rows, in the order shown; nothing selected, every row.
+TEST(ListSession, CopyTextTakesTheSelectedRowsInTheirShownOrder)
+{
+    zarn::RowTable table;
+    ListSession session(table, "unused");
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({}), "\tc\r\n\ta\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({2, 0, 2}), "\tc\r\n\tb\r\n");
+    EXPECT_EQ(session.CopyText({1, 7}), "\ta\r\n");
+    session.ClickColumn(1);  // ascending by line: a, b, c
+    RebuildFrom(session, "c\na\nb\n");
+    EXPECT_EQ(session.CopyText({0, 2}), "\ta\r\n\tc\r\n");
 }
 
 // The line is the one of the file, so in the order the list shows: sorted, another line comes first.
@@ -461,7 +596,10 @@ TEST(ListSession, SummaryExportBytes)
         zarn::RowTable table;
         ListSession session(table, "unused");
         bool asked = false;
-        session.questions.saveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return asked = true; };
+        session.questions.saveEncoding = [&asked](const zarn::UnmappableLines&) {
+            asked = true;
+            return zarn::SaveEncodingChoice::Utf8;
+        };
         RebuildFrom(session, c.text);
         EXPECT_EQ(session.SummaryExportBytes(), c.bytes) << c.what;
         EXPECT_FALSE(asked) << c.what;
@@ -480,8 +618,8 @@ TEST(ListSession, ProposedFileNameIsTheDate)
         unsigned month, day;
         const char* name;
     };
-    for (const Case& c : {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"},
-                          Case{999, 1, 1, "09990101.tsv"}}) {
+    for (const Case& c :
+         {Case{2005, 9, 3, "20050903.tsv"}, Case{2026, 12, 31, "20261231.tsv"}, Case{999, 1, 1, "09990101.tsv"}}) {
         EXPECT_EQ(zarn::ProposedTsvFileName(c.year, c.month, c.day), c.name);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ZarnLineChange.h"
 #include "ZarnRowTable.h"
 
 namespace {
@@ -218,7 +219,8 @@ TEST(EditedSpan, RowsOfTheEditedLinesAreTheRowsOfTheNewText)
         const std::size_t a = random() % (before.text.size() + 1), b = random() % (before.text.size() + 1);
         before.selection = {std::min(a, b), random() % 2 == 0 ? std::min(a, b) : std::max(a, b)};
         const EditorState after = RandomEditorEdit(random, before);
-        ExpectSameRows(UpdatedBySpan(before, after), RowsOf(after.text), "'" + before.text + "' -> '" + after.text + "'");
+        ExpectSameRows(UpdatedBySpan(before, after), RowsOf(after.text),
+                       "'" + before.text + "' -> '" + after.text + "'");
         if (HasFailure())
             return;
     }

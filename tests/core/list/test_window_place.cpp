@@ -1,7 +1,7 @@
 // Where the windows open, and how they write counts: the parts of their looks decided without a widget.
 #include <gtest/gtest.h>
 
-#include "ZarnCaution.h"
+#include "ZarnTally.h"
 #include "ZarnWindowPlace.h"
 
 namespace {
@@ -36,6 +36,29 @@ TEST(WindowPlace, StaysOnTheScreenUnderThePointer)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(zarn::PlaceUnderPointer(c.pointer, c.width, c.height, c.area), c.expected);
     }
+}
+
+// The size of the last close, within the minimum and the work area; the default when none was kept.
+TEST(WindowPlace, OpensAtTheSizeItWasClosedAt)
+{
+    struct Case {
+        const char* what;
+        zarn::PlaceSize saved;
+        zarn::PlaceSize expected;
+    };
+    constexpr zarn::PlaceSize kDefault{672, 292};
+    constexpr zarn::PlaceSize kMinimum{282, 246};
+    const Case cases[] = {
+        {"nothing kept: the default", {0, 0}, kDefault},    {"half kept: the default", {900, 0}, kDefault},
+        {"negative: the default", {-5, 400}, kDefault},     {"kept", {900, 600}, {900, 600}},
+        {"smaller than the minimum", {100, 100}, kMinimum}, {"larger than the screen", {3000, 2000}, {1280, 994}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zarn::OpeningSize(c.saved, kDefault, kMinimum, kLeftScreen), c.expected);
+    }
+    // A screen smaller than the minimum: the minimum all the same (the window cannot be smaller).
+    EXPECT_EQ(zarn::OpeningSize({900, 600}, kDefault, kMinimum, {0, 0, 200, 200}), kMinimum);
 }
 
 TEST(GroupedCount, PutsACommaBetweenGroupsOfThreeDigits)

@@ -12,8 +12,16 @@
  *  12 gettel writes 4 KiB past its buffer
  *  13 getCount reads through a null pointer
  *  14 getCareer never returns
+ *  15 100,000 rows (keys "0709" and the index in five digits) of which gettel crashes at row 90,000, so
+ *     that whole frames of rows reach the program before the reader dies
+ * and plug-ins the loader refuses, one row each otherwise:
+ *  16 a date that is not a number (NaN)
+ * and plug-ins whose keys are longer than a line is ever read for:
+ *  17 40,000 distinct keys of 255 digits (the index in five digits, then 250 nines)
+ *  18 three rows: a key of 15 digits, one of 16, one of 255 digits beginning with another 15
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
+#include <math.h>
 #include <string.h>
 
 #include "tel_abi.h"
@@ -84,6 +92,31 @@ static volatile int32_t* volatile nowhere = 0;
 #else
 static const int32_t count = 1;
 #endif
+#elif FIXTURE_VARIANT == 15
+static const int32_t count = 100000;
+static const char summary[] = "Midway";
+static const char url[] = "http://example.invalid/midway.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 16
+static const struct row rows[] = {{"070516", "NAN-DATE"}};
+static const int32_t count = 1;
+static const char summary[] = "No date";
+static const char url[] = "http://example.invalid/nan.htm";
+#define date NAN
+#elif FIXTURE_VARIANT == 17
+static const int32_t count = 40000;
+static const char summary[] = "Long keys";
+static const char url[] = "http://example.invalid/long.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT == 18
+#define LONG_TAIL "0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789"
+static const struct row rows[] = {{"090111222333444", "FIFTEEN"},
+                                  {"0902223334445556", "SIXTEEN"},
+                                  {"090333444555666" LONG_TAIL LONG_TAIL "0123456789012345678901234567890123456789", "LONG"}};
+static const int32_t count = 3;
+static const char summary[] = "Cut keys";
+static const char url[] = "http://example.invalid/cut.htm";
+static const double date = 38588.0;
 #else
 #error "unknown FIXTURE_VARIANT"
 #endif
@@ -110,7 +143,31 @@ TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
     return count;
 }
-#if FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
+#if FIXTURE_VARIANT == 15 || FIXTURE_VARIANT == 17
+/* Row i: the index in five digits, behind "0709" (15) or in front of 250 nines (17). */
+static volatile int32_t* volatile midway_nowhere = 0;
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
+    char key[256];
+    const int at = FIXTURE_VARIANT == 15 ? 4 : 0;
+    int i;
+    memset(key, '9', sizeof key);
+    memcpy(key, "0709", 4);
+    for (i = at + 4; i >= at; --i, index /= 10)
+        key[i] = (char)('0' + index % 10);
+    key[FIXTURE_VARIANT == 15 ? 9 : 255] = '\0';
+#if FIXTURE_VARIANT == 15
+    if (strcmp(key, "070990000") == 0)
+        *midway_nowhere = 1;
+#endif
+    put(buffer, key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
+    (void)index;
+    put(buffer, FIXTURE_VARIANT == 15 ? "MIDWAY" : "LONG");
+}
+#elif FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
 /* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {

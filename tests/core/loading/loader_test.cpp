@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "ZarnLoader.h"
+#include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
+#include "ZarnVersion.h"
 #include "recording_host.h"
 
 namespace fs = std::filesystem;
@@ -95,30 +97,43 @@ TEST(Loader, EmptyTableGivesItsFourLinesAndAddsNothing)
     Lines expected{"busy", "begin-update", "clear"};
     for (const std::string& line : Heading())
         expected.push_back("line:" + line);
+    // The data set's lines go onto the page once its rows are in.
     expected.insert(
         expected.end(),
-        {"line:" + path, "line:  Zero", "line:  2005/08/24", "line:  http://example.invalid/zero.htm", "show:0",
+        {"show:0",
          "status:  " + Lib("zero") + " (Zero) \x82\xf0\x93\xc7\x82\xdd\x8d\x9e\x82\xdd\x92\x86...",  // を読み込み中...
-         "hide", "status:", "end-update", "idle"});
+         "line:" + path, "line:  Zero", "line:  2005/08/24", "line:  http://example.invalid/zero.htm", "hide",
+         "status:", "end-update", "idle"});
     EXPECT_EQ(host.events, expected);
     EXPECT_EQ(dict.Root().ChildCount(), 0u);
     EXPECT_FALSE(StillLoaded(path));
 }
 
+// The files that are no plug-in are listed after the data sets with the reason, and are no failure.
 TEST(Loader, MixedFolderKeepsOnlyPluginsAndTheLaterOneWins)
 {
     TZarnTreeArrayString dict;
     RecordingHost host;
     // A trailing separator on the folder gives the same paths.
     for (const fs::path& folder : {kFixtures / "mixed", kFixtures / "mixed/"}) {
-        dict.Clear();
-        zarn::LoadDictionaries(dict, host, kTitle, folder);
+        const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, kTitle, folder);
 
         const std::string dir = (kFixtures / "mixed").string() + kSeparator;
-        EXPECT_EQ(host.lines, Concat(Heading(), {dir + Lib("a_first"), "  First", "  2005/09/03",
-                                                 "  http://example.invalid/first.htm", dir + Lib("b_second"),
-                                                 "  \x82\x6f\x82\x67\x82\x72", "  2000/01/01",
-                                                 "  http://example.invalid/second.htm"}));
+        const Lines dataSets =
+            Concat(Heading(), {dir + Lib("a_first"), "  First", "  2005/09/03", "  http://example.invalid/first.htm",
+                               dir + Lib("b_second"), "  \x82\x6f\x82\x67\x82\x72", "  2000/01/01",
+                               "  http://example.invalid/second.htm"});
+        ASSERT_EQ(host.lines.size(), dataSets.size() + 6);
+        EXPECT_EQ(Lines(host.lines.begin(), host.lines.begin() + dataSets.size()), dataSets);
+        EXPECT_EQ(Lines(host.lines.begin() + dataSets.size(), host.lines.end() - 1),
+                  (Lines{"", zarn::ToCp932("[読み込まなかったファイル]"), dir + Lib("c_nourl"),
+                         zarn::ToCp932("  辞書プラグインの関数 getURL がありません"), dir + Lib("notlib")}));
+        EXPECT_EQ(host.lines.back().rfind(zarn::ToCp932("  ライブラリとして読み込めません: "), 0), 0u)
+            << host.lines.back();
+        EXPECT_EQ(report.loaded, 2);
+        EXPECT_FALSE(report.AnyFailed());
+        ASSERT_EQ(report.skipped.size(), 2u);
+        EXPECT_EQ(report.skipped[0].path, kFixtures / "mixed" / Lib("c_nourl"));
         EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
         EXPECT_EQ(Carrier(dict, "090124"), "ONLY-FIRST");
         EXPECT_EQ(Carrier(dict, "080100"), "\x82\x61");
@@ -160,7 +175,7 @@ TEST(Loader, EachDataSetReadIsReportedOnceWithItsDate)
     EXPECT_EQ(mixed.read, (Lines{dir + Lib("a_first") + "|2005/09/03", dir + Lib("b_second") + "|2000/01/01"}));
 
     DatesHost negative;
-    EXPECT_THROW(zarn::LoadDictionaries(dict, negative, kTitle, kFixtures / "negative"), zarn::PluginLoadError);
+    EXPECT_TRUE(zarn::LoadDictionaries(dict, negative, kTitle, kFixtures / "negative").AnyFailed());
     EXPECT_TRUE(negative.read.empty());
 }
 
@@ -184,7 +199,7 @@ TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder)
     for (const fs::path& folder : {kFixtures / "no-such-folder", fs::path()}) {
         TZarnTreeArrayString dict;
         RecordingHost host;
-        EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, folder), 0);
+        EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, folder).loaded, 0);
         ASSERT_EQ(host.lines.size(), Heading().size() + 1) << folder;
         EXPECT_EQ(Lines(host.lines.begin(), host.lines.end() - 1), Heading());
         EXPECT_EQ(host.lines.back().substr(0, said.size()), said);
@@ -193,7 +208,7 @@ TEST(Loader, NoPluginAtAllIsSaidOnThePageWithTheFolder)
     }
     RecordingHost host;
     TZarnTreeArrayString dict;
-    EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "mixed"), 2);
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "mixed").loaded, 2);
 }
 
 TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace)
@@ -208,29 +223,47 @@ TEST(Loader, CandidatesThatAreNoPluginLeaveNoTrace)
     }
 }
 
-TEST(Loader, NegativeCountStopsTheScanAndCleansUp)
+// A plug-in the loader refuses costs that plug-in alone: its lines never reach the page, the progress is
+// put away, the plug-ins after it are all read, and the end of the page names it with the reason.
+TEST(Loader, RefusedPluginsCostThemselvesAlone)
 {
+    const fs::path folder = kFixtures / "refused";
+    const std::string dir = folder.string() + kSeparator;
     TZarnTreeArrayString dict;
     RecordingHost host;
-    const fs::path plugin = kFixtures / "negative" / Lib("neg");
-    try {
-        zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "negative");
-        FAIL() << "a negative count was accepted";
-    } catch (const zarn::PluginLoadError& error) {
-        EXPECT_NE(std::string(error.what()).find(plugin.string()), std::string::npos) << error.what();
-        EXPECT_NE(std::string(error.what()).find("-1"), std::string::npos) << error.what();
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, kTitle, folder);
+
+    EXPECT_EQ(report.loaded, 2);
+    const std::pair<const char*, std::string> failures[] = {
+        {"b_nan", "日付が正しくありません: "},
+        {"c_neg", "件数が負の値です: -1"},
+        {"d_over", "件数 10000001 は多すぎます (上限 10000000 件)"},
+    };
+    ASSERT_EQ(report.failed.size(), std::size(failures));
+    Lines page =
+        Concat(Heading(), {dir + Lib("a_first"), "  First", "  2005/09/03", "  http://example.invalid/first.htm",
+                           dir + Lib("e_second"), "  \x82\x6f\x82\x67\x82\x72", "  2000/01/01",
+                           "  http://example.invalid/second.htm", "", zarn::ToCp932("[読み込めなかった電話番号辞書]")});
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        const auto& [stem, reason] = failures[i];
+        EXPECT_EQ(report.failed[i].path, folder / Lib(stem));
+        EXPECT_EQ(report.failed[i].reason.substr(0, reason.size()), reason);
+        page.push_back(dir + Lib(stem));
+        page.push_back("  " + zarn::ToCp932(report.failed[i].reason));
     }
-    // The plug-in's four lines are on the page; the progress never showed; the file's own clean-up and
-    // then the scan's undid everything.
-    const Lines tail(host.events.end() - 10, host.events.end());
-    EXPECT_EQ(tail, (Lines{"line:" + plugin.string(), "line:  Negative", "line:  2005/08/24",
-                           "line:  http://example.invalid/negative.htm", "hide", "status:", "hide",
-                           "status:", "end-update", "idle"}));
-    EXPECT_FALSE(StillLoaded(plugin));
-    EXPECT_EQ(dict.Root().ChildCount(), 0u);
+    EXPECT_EQ(host.lines, page);
+    EXPECT_EQ(zarn::FailureMessage(report.failed[1]),
+              "「" + dir + Lib("c_neg") + "」の読み込みに失敗しました: 件数が負の値です: -1");
+    EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+    EXPECT_EQ(Carrier(dict, "090124"), "ONLY-FIRST");
+    for (const char* key : {"070501", "070516"})
+        EXPECT_EQ(dict.GetState(key), ksAbsent) << key;
+    // Each refused plug-in hid the progress it might have shown; the load ends as every load ends.
+    EXPECT_EQ(std::count(host.events.begin(), host.events.end(), "hide"), 4);
+    EXPECT_EQ(Lines(host.events.end() - 4, host.events.end()), (Lines{"hide", "status:", "end-update", "idle"}));
 }
 
-TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads)
+TEST(Loader, FailureWhileReadingRowsNamesTheFileAndKeepsNoneOfItsRows)
 {
     TZarnTreeArrayString dict;
     RecordingHost host;
@@ -247,8 +280,80 @@ TEST(Loader, FailureWhileReadingRowsNamesTheFileAndUnloads)
     const Lines tail(host.events.end() - 3, host.events.end());
     EXPECT_EQ(tail, (Lines{"step", "hide", "status:"}));
     EXPECT_FALSE(StillLoaded(plugin));
-    EXPECT_EQ(Carrier(dict, "090123"), "FIRST") << "the row read before the failure stays";
+    EXPECT_EQ(dict.Root().ChildCount(), 0u) << "the row read before the failure stayed";
+    EXPECT_TRUE(host.lines.empty()) << "the plug-in's lines stayed";
 }
+
+// Keys longer than the 15 bytes a line is looked up by can never match: they are cut where nothing is
+// lost, every line gets the answer the whole keys give, and memory no longer grows with their length.
+TEST(Loader, KeysLongerThanALineAreCutWithoutChangingAnyAnswer)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, kTitle, kFixtures / "cutkeys");
+    ASSERT_EQ(report.loaded, 1);
+    EXPECT_EQ(host.lines.back(), zarn::ToCp932("  15 バイトより長いキー 2 件は照合に使われない部分を省きました"));
+
+    TZarnTreeArrayString whole;  // the same rows, whole
+    std::string tail;
+    for (int i = 0; i < 240; ++i)
+        tail += static_cast<char>('0' + i % 10);
+    whole.AddString("090111222333444", "FIFTEEN");
+    whole.AddString("0902223334445556", "SIXTEEN");
+    whole.AddString("090333444555666" + tail, "LONG");
+    for (const char* line :
+         {"090111222333444", "090-1112-2233-3444", "090222333444555", "0902223334445556", "090 2223 3344 4555 6",
+          "090333444555666", "09033344455566", "0903334445556667", "090333", "0902", "090111222333445"}) {
+        EXPECT_EQ(zarn::ResolveCarrier(dict, line), zarn::ResolveCarrier(whole, line)) << line;
+    }
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "090222333444555"), zarn::kUnidentified);
+
+    // 40,000 distinct keys of 255 digits: no node lies deeper than one byte past what a line reaches.
+    dict.Clear();
+    RecordingHost longHost;
+    ASSERT_EQ(zarn::LoadDictionaries(dict, longHost, kTitle, kFixtures / "longkeys").loaded, 1);
+    EXPECT_EQ(longHost.lines.back(),
+              zarn::ToCp932("  15 バイトより長いキー 40000 件は照合に使われない部分を省きました"));
+    std::size_t deepest = 0;
+    std::vector<std::pair<const TZarnTreeArrayNode*, std::size_t>> pending{{&dict.Root(), 0}};
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (std::size_t i = 0; i < node->ChildCount(); ++i)
+            pending.emplace_back(&node->ChildAt(i), depth + 1);
+    }
+    EXPECT_EQ(deepest, 16u);
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "00001999999999999"), zarn::kUnidentified);
+}
+
+#ifndef _WIN32
+// A file name holding a line break (or another control byte) is shown with '?' in its place, on the page
+// and in the message, so it can never add a line of its own, such as a fake heading.
+TEST(Loader, ControlBytesInPluginPathsAreShownAsQuestionMarks)
+{
+    const fs::path folder = kFixtures / "control-names";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string fake = "\n[検索データ情報]\n";
+    fs::copy_file(kFixtures / "mixed" / Lib("a_first"), folder / ("a" + fake + Lib("first")));
+    fs::copy_file(kFixtures / "negative" / Lib("neg"), folder / ("b\t" + fake + Lib("neg")));
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, kTitle, folder);
+    const std::string dir = folder.string() + kSeparator;
+    const std::string shown = zarn::ToCp932("?[検索データ情報]?");
+    EXPECT_EQ(
+        host.lines,
+        Concat(Heading(), {dir + "a" + shown + Lib("first"), "  First", "  2005/09/03",
+                           "  http://example.invalid/first.htm", "", zarn::ToCp932("[読み込めなかった電話番号辞書]"),
+                           dir + "b?" + shown + Lib("neg"), zarn::ToCp932("  件数が負の値です: -1")}));
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(zarn::FailureMessages(report).find('\n'), std::string::npos) << zarn::FailureMessages(report);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    fs::remove_all(folder);
+}
+#endif
 
 #ifdef _WIN32
 // A DLL planted in the current folder (or beside an opened list) is never loaded for a plug-in: the
@@ -332,7 +437,7 @@ TEST(Loader, RowCountAboveTheLimitIsRefusedNamingTheFile)
     }
 }
 
-const std::string kOutOfMemory = "の読み込み中にメモリが足りなくなりました";
+const std::string kOutOfMemory = "の読み込みに失敗しました: 読み込み中にメモリが足りなくなりました";
 
 class BadAllocHost : public RecordingHost {
 public:

@@ -1,8 +1,9 @@
 // Plug-ins that would take the program down if it read them itself: read in the reader program, each is
-// named in the error the load ends with, and the plug-ins after it are read all the same.
+// named in the load's report, none of its rows stay, and the plug-ins after it are read all the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -11,6 +12,7 @@
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
+#include "ZarnReaderProcess.h"
 #include "recording_host.h"
 
 namespace fs = std::filesystem;
@@ -81,14 +83,15 @@ TEST_P(BrokenPlugin, IsNamedAndTheNextPluginIsRead)
     const fs::path plugin = folder / Lib(std::string("a_") + broken.name);
     TZarnTreeArrayString dict;
     RecordingHost host;
-    try {
-        zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
-        FAIL() << "the broken plug-in went unnoticed";
-    } catch (const zarn::PluginLoadError& error) {
-        ExpectReason(error.what(), ReadFailed(plugin) + broken.reason, broken.whole);
-    }
-    // The next plug-in's lines and rows are all there, and the load ended as any failed load ends.
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+    ASSERT_EQ(report.failed.size(), 1u) << "the broken plug-in went unnoticed";
+    ExpectReason(zarn::FailureMessage(report.failed[0]), ReadFailed(plugin) + broken.reason, broken.whole);
+    EXPECT_EQ(report.loaded, 1);
+    // The next plug-in's lines and rows are all there, the broken one is listed at the end of the page
+    // and has left no line of its own above, and the load ended as any load ends.
     EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string()));
+    EXPECT_FALSE(Contains(host.lines, "  Broken"));
+    EXPECT_EQ(host.lines[host.lines.size() - 2], plugin.string());
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
     EXPECT_EQ(Carrier(dict, "070511"), "<absent>");
     const Lines tail(host.events.end() - 4, host.events.end());
@@ -117,24 +120,81 @@ TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
     const fs::path folder = kFixtures / "broken" / "several";
     TZarnTreeArrayString dict;
     RecordingHost host;
-    try {
-        EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder), 1);
-        FAIL() << "the broken plug-ins went unnoticed";
-    } catch (const zarn::PluginLoadError& error) {
-        const std::string what = error.what();
-        const std::string first = ReadFailed(folder / Lib("a_null"));
-        const std::string second =
-            ReadFailed(folder / Lib("b_overflow4k")) + std::string(zarn::messages::kPluginOverflow);
-        EXPECT_EQ(what.substr(0, first.size()), first) << what;
-        EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
-    }
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+    EXPECT_EQ(report.loaded, 1);
+    const std::string what = zarn::FailureMessages(report);
+    const std::string first = ReadFailed(folder / Lib("a_null"));
+    const std::string second = ReadFailed(folder / Lib("b_overflow4k")) + std::string(zarn::messages::kPluginOverflow);
+    EXPECT_EQ(what.substr(0, first.size()), first) << what;
+    EXPECT_EQ(what.substr(what.size() - second.size() - 1), "\n" + second) << what;
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
 }
 
-// A plug-in cut short, as a copy that stopped halfway leaves it: the system's loader would map pages past
-// the end of the file and the reader would die of SIGBUS. It is no plug-in, refused quietly like any file
-// that cannot be loaded, and the next one is read.
-TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoaded)
+// One reader takes as many plug-ins as its command line holds; the next one goes on where it stopped.
+TEST(Reader, BatchesFollowTheCommandLineBudget)
+{
+    const std::vector<fs::path> plugins{fs::path(std::string(7, 'a')), fs::path(std::string(7, 'b')),
+                                        fs::path(std::string(27, 'c')), fs::path(std::string(7, 'd'))};
+    // Each path counts its length and 3: 10, 10, 30, 10.
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 20), 2u);  // 10 < 20: one more; 20 is not below 20
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 21), 3u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 2, 5), 3u);  // a path longer than the budget still goes alone
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 1, 1000), 4u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 4, 1000), 4u);
+    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0), 4u);
+}
+
+// A folder whose plug-ins' paths pass the budget is read by several readers, every plug-in once.
+TEST(Reader, AFolderLongerThanOneCommandLineIsReadWhole)
+{
+    const fs::path folder = fs::temp_directory_path() / "zarn_reader_batches";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string longName(180, 'p');
+    constexpr int kPlugins = 150;  // about 190 characters each: 28,000 and more, past 24,000
+    for (int i = 0; i < kPlugins; ++i) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", i);
+        fs::copy_file(kFixtures / "mixed" / Lib("a_first"), folder / Lib(number + longName));
+    }
+    std::vector<fs::path> plugins;
+    for (const auto& entry : fs::directory_iterator(folder))
+        plugins.push_back(entry.path());
+    std::sort(plugins.begin(), plugins.end());
+    ASSERT_LT(zarn::ReaderBatchEnd(plugins, 0), plugins.size()) << "the folder fits one command line";
+
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder).loaded, kPlugins);
+    EXPECT_EQ(Carrier(dict, "090123"), "FIRST");
+    EXPECT_EQ(Carrier(dict, "090124"), "ONLY-FIRST");
+    fs::remove_all(folder);
+}
+
+// A plug-in that crashes part-way, after whole frames of its rows have reached the program: none of them
+// stays, its lines are not on the page, and the next plug-in is read.
+TEST(Reader, PluginThatCrashesPartWayLeavesNoneOfItsRows)
+{
+    const fs::path folder = kFixtures / "broken" / "midway";
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+    ASSERT_EQ(report.failed.size(), 1u);
+    EXPECT_EQ(report.failed[0].path, folder / Lib("a_midway"));
+    ExpectReason(report.failed[0].reason, std::string(zarn::messages::kPluginCrashed[0]), false);
+    EXPECT_GT(std::count(host.events.begin(), host.events.end(), "step"), 60000)
+        << "the rows before the crash never reached the program: the case shows nothing";
+    for (const char* key : {"070900000", "070989999"})
+        EXPECT_EQ(Carrier(dict, key), "<absent>") << key;
+    EXPECT_FALSE(Contains(host.lines, "  Midway"));
+    EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
+    EXPECT_EQ(report.loaded, 1);
+}
+
+// A plug-in cut short, as a copy that stopped halfway: the system's loader would map pages past the end of
+// the file and the reader would die of SIGBUS. It is refused before it is loaded and named as a plug-in
+// that failed (a batch job must not lose its answers without a word), and the next one is read.
+TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoadedAndNamed)
 {
     const fs::path whole = kFixtures / "mixed" / Lib("a_first");
     const auto size = static_cast<std::size_t>(fs::file_size(whole));
@@ -150,8 +210,11 @@ TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoaded)
         std::ofstream(folder / Lib("a_cut"), std::ios::binary | std::ios::trunc).write(bytes.data(), cut);
         TZarnTreeArrayString dict;
         RecordingHost host;
-        EXPECT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder), 1) << cut;
-        EXPECT_FALSE(Contains(host.lines, (folder / Lib("a_cut")).string())) << cut;
+        const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+        EXPECT_EQ(report.loaded, 1) << cut;
+        ASSERT_EQ(report.failed.size(), 1u) << cut;
+        EXPECT_EQ(report.failed[0].reason, zarn::messages::kTruncated) << cut;
+        EXPECT_EQ(host.lines[host.lines.size() - 2], (folder / Lib("a_cut")).string()) << cut;
         EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string())) << cut;
         EXPECT_EQ(Carrier(dict, "090123"), "SECOND") << cut;
         EXPECT_EQ(Carrier(dict, "090124"), "<absent>") << cut;

@@ -111,7 +111,7 @@ TEST(RealPlugins, The2020SetResolvesEveryBlockOfItsTableToItsHolder)
 {
     TZarnTreeArrayString dict;
     RecordingHost host;
-    ASSERT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir / "2020"), 1);
+    ASSERT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir / "2020").loaded, 1);
     ASSERT_EQ(host.lines.size(), 6u + 6);
     EXPECT_EQ(host.lines[7], "  " + zarn::ToCp932("携帯電話・ＰＨＳの電話番号(070・080・090)"));
     EXPECT_EQ(host.lines[8], "  2020/05/28");

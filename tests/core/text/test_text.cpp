@@ -1,10 +1,12 @@
 // The byte-level text layer (ZarnText.h) where it is more than one step: validating UTF-8 handed over in
-// stretches, cutting a text before a whole character, and the full-width digits' bytes against the codec.
+// stretches, cutting a text before a whole character, the full-width digits' bytes against the codec, and line
+// ends made one LF for the editors (ZarnLines.h).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "ZarnLines.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
 
@@ -76,6 +78,36 @@ TEST(WholeCharacters, CutsBeforeTheCharacterThatWouldCrossTheLimit)
         EXPECT_EQ(zarn::WholeCharacters(c.text, c.limit, c.cp932), c.expected) << c.what;
 }
 
+// What a console can be given of a piece of output now: all of it but a character whose rest is still to
+// come; and the first characters of a line a question quotes.
+TEST(WholeCharacters, AtTheEndOfAPieceAndByCount)
+{
+    const struct {
+        std::string text;
+        bool cp932;
+        std::size_t whole;
+    } pieces[] = {
+        {"", false, 0},
+        {"abc", false, 3},
+        {"a\xE3\x81\x82", false, 4},
+        {"a\xE3\x81", false, 1},  // the rest of あ comes with the next piece
+        {"a\xF0\x9F\x98", false, 1},
+        {"a\xE3\x41", false, 3},         // no character: nothing to wait for
+        {"\x81\x81\x81\x81", false, 4},  // stray continuation bytes
+        {"a\x82\x4f", true, 3},
+        {"a\x82", true, 1},
+        {"\xB1\x82", true, 1},
+    };
+    for (const auto& c : pieces)
+        EXPECT_EQ(zarn::WholeCharactersEnd(c.text, c.text.size(), c.cp932), c.whole) << c.text;
+
+    EXPECT_EQ(zarn::Utf8CharactersEnd("あいう", 2), 6u);
+    EXPECT_EQ(zarn::Utf8CharactersEnd("あいう", 3), 9u);
+    EXPECT_EQ(zarn::Utf8CharactersEnd("あいう", 9), 9u);
+    EXPECT_EQ(zarn::Utf8CharactersEnd("a\xF0\x9F\x98\x80"s + "b", 2), 5u);
+    EXPECT_EQ(zarn::Utf8CharactersEnd("ab", 0), 0u);
+}
+
 // The bytes the fast paths write and recognise for "０".."９" are the codec's own.
 TEST(FullWidthDigits, AreTheCodecsBytesInBothEncodings)
 {
@@ -97,3 +129,28 @@ TEST(FullWidthDigits, AreTheCodecsBytesInBothEncodings)
 }
 
 }  // namespace
+
+// The editors keep lines apart by LF alone: every other line end becomes one LF, in place.
+TEST(NormalizeLineEnds, EveryLineEndBecomesOneLf)
+{
+    const struct {
+        std::u16string text;
+        std::u16string expected;
+    } cases[] = {
+        {u"", u""},
+        {u"090\n080", u"090\n080"},
+        {u"090\r\n080\r\n", u"090\n080\n"},
+        {u"090\r080\r", u"090\n080\n"},
+        {u"\r\r\n\n\r", u"\n\n\n\n"},  // CR CR LF: a line end and a blank line
+        {u"a\u2028b\u2029c", u"a\u2028b\u2029c"},
+        {u"\r", u"\n"},
+    };
+    for (const auto& c : cases) {
+        std::u16string text = c.text;
+        text.resize(zarn::NormalizeLineEnds(text.data(), text.size()));
+        EXPECT_EQ(text, c.expected);
+        std::wstring wide(c.text.begin(), c.text.end());
+        wide.resize(zarn::NormalizeLineEnds(wide.data(), wide.size()));
+        EXPECT_EQ(wide, std::wstring(c.expected.begin(), c.expected.end()));
+    }
+}

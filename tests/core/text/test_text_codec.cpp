@@ -129,6 +129,17 @@ TEST(Codec, UnmarkedUtf16IsToldByItsZeroBytes)
         EXPECT_EQ(zarn::FindUnmarkedUtf16(c.bytes), c.mark) << c.what;
         EXPECT_EQ(zarn::DecodeUnknownText(c.bytes), c.utf8) << c.what;
     }
+
+    // A file longer than the start that decides, with a stray byte at its end, is UTF-16 all the same (as
+    // the command-line tool reads it): its lines, and the stray byte as one replacement character.
+    std::string list;
+    std::string lines;
+    while (list.size() < zarn::kUnmarkedUtf16Sample + 2) {
+        list += "0\0009\0000\0-\0001\0\n\0"s;
+        lines += "090-1\n";
+    }
+    list += 'x';
+    EXPECT_EQ(zarn::DecodeUnknownText(list), lines + "\xEF\xBF\xBD");
 }
 
 TEST(Codec, LongTextConvertsInOnePiece)
