@@ -29,7 +29,8 @@ readme-ja)
     cli=$1 readme=$2 source=$3
     export LC_ALL=C.UTF-8  # 「」 read as characters; sort and comm in one order
     # The program's texts as a user reads them: menu captions without their access key and dots.
-    cat "$source/core/texts/ZarnWindowTexts.h" "$source/core/texts/ZarnMessages.h" | grep -o '"[^"]*"' | tr -d '"' |
+    cat "$source/core/texts/ZarnWindowTexts.h" "$source/core/texts/ZarnMessages.h" "$source/core/texts/ZarnDataSetTexts.h" |
+        grep -o '"[^"]*"' | tr -d '"' |
         sed 's/(&[A-Z])//; s/\.\.\.$//' | sort -u >program.texts
     grep -o '「[^」]*」' "$readme" | sed 's/^「//; s/」$//' | sort -u >readme.texts
     [ -s readme.texts ] || fail "no 「name」 in $readme"
