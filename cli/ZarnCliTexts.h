@@ -102,10 +102,11 @@ inline constexpr std::string_view kUsageJapanese =
 inline constexpr std::string_view kLenientOfferEnglish[] = {"with --lenient, ", " more line(s) would get a carrier"};
 inline constexpr std::string_view kLenientOfferJapanese[] = {"--lenient を付けると ", " 行を特定できます"};
 
-// The offer of another data set, on standard error after a run on a terminal: [0] set [1] count [2].
-inline constexpr std::string_view kDataSetOfferEnglish[] = {"with --data-set ", " (", "), ",
-                                                             " more line(s) would get a carrier"};
-inline constexpr std::string_view kDataSetOfferJapanese[] = {"--data-set ", " (", ") にすると ", " 行を特定できます"};
+// The offer of another data set, on standard error after a run on a terminal: [0] folder name [1] count
+// [2], in the user's language as the usage.
+inline constexpr std::string_view kDataSetOfferEnglish[] = {"with --data-set ", ", ",
+                                                            " more line(s) would get a carrier"};
+inline constexpr std::string_view kDataSetOfferJapanese[] = {"--data-set ", " にすると ", " 行を特定できます"};
 
 // "入力ファイルと出力先が同じです: " FILE: an input that is the file the output goes to.
 inline constexpr std::string_view kInputIsOutput = "入力ファイルと出力先が同じです: ";

@@ -148,8 +148,8 @@ void OfferDataSet(std::uint64_t lines, const zarn::DataSets::Set* set)
         return;
     const auto& parts =
         UserReadsJapanese() ? zarn::cli_texts::kDataSetOfferJapanese : zarn::cli_texts::kDataSetOfferEnglish;
-    Complain(std::string(parts[0]) + set->folder.name + std::string(parts[1]) + zarn::DecodeCp932(set->title) +
-             std::string(parts[2]) + std::to_string(lines) + std::string(parts[3]));
+    Complain(std::string(parts[0]) + set->folder.name + std::string(parts[1]) + std::to_string(lines) +
+             std::string(parts[2]));
 }
 
 // "no data set NAME in DIR (data sets: a, b)": --data-set named no sub-folder with plug-ins.

@@ -24,7 +24,8 @@ void TForm1::CreateDataSetMenu()
     DataSetMenu1 = new QMenu(WindowText(set_texts::kMenu), this);
     DataSetMenu1->setObjectName(QStringLiteral("DataSetMenu1"));
     DataSetMenu1->setAccessibleName(WindowText(set_texts::kMenuAccessible));
-    N2->insertMenu(N13, DataSetMenu1);
+    // At the end of the menu, after the reading switch: the keys that reach the items above stay as they were.
+    N2->addMenu(DataSetMenu1);
     FDataSetItems = new QActionGroup(this);
     FDataSetItems->setExclusive(true);
 

@@ -37,10 +37,9 @@ void SaveDataSetSetting(const std::wstring& key, const std::string& name)
 void TForm1::CreateDataSetMenu()
 {
     FDataSetMenu = CreatePopupMenu();
-    // Below "電話番号辞書を再読込", which reads the set chosen here again.
-    InsertMenuW(FToolsMenu, 1, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(FDataSetMenu),
-                WideText(data_set_texts::kMenu));
-    DrawMenuInWindowFont(FToolsMenu, 1, true, -1, false);
+    // At the end of the menu, after the reading switch: the keys that reach the items above stay as they were.
+    AppendMenuW(FToolsMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(FDataSetMenu), WideText(data_set_texts::kMenu));
+    DrawMenuInWindowFont(FToolsMenu, static_cast<UINT>(GetMenuItemCount(FToolsMenu) - 1), true, -1, false);
     FSession.ChooseDataSet(LoadDataSetSetting(FOptions.settingsKey));
 }
 

@@ -159,9 +159,7 @@ TEST_F(CliLenientTest, OffersThe2020DataSetOnATerminalOnly)
     const Result piped = RunTool({file});
     EXPECT_EQ(piped.err, "");
     const std::string shown = RunWithErrorOnATerminal({file}, (dir / "rows").string());
-    EXPECT_NE(shown.find("with --data-set 2020 (2020年5月28日 (070・080・090)), 2 more line(s) would get a carrier"),
-              std::string::npos)
-        << shown;
+    EXPECT_NE(shown.find("with --data-set 2020, 2 more line(s) would get a carrier"), std::string::npos) << shown;
     EXPECT_EQ(Read(dir / "rows"), piped.out);
     // Read leniently, the line with text in front counts too.
     const std::string lenient = RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string());

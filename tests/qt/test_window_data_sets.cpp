@@ -58,7 +58,7 @@ private slots:
             auto w = MakeWindow();
             TForm1& f = *w->form;
             f.LoadDictionaries();
-            QVERIFY(f.N2->actions().contains(f.DataSetMenu1->menuAction()));
+            QCOMPARE(f.N2->actions().back(), f.DataSetMenu1->menuAction());
             QCOMPARE(f.DataSetMenu1->title(), QStringLiteral("電話番号辞書(&D)"));
             QCOMPARE(f.DataSetMenu1->accessibleName(), QStringLiteral("電話番号辞書の選択"));
             const QList<QAction*> items = f.DataSetMenu1->actions();

@@ -1398,8 +1398,9 @@ TEST_F(WinForm, DataSetSubmenuChoosesTheSetAndTheChoiceSurvivesARestart)
     StartAndLoad();
     HMENU sets = form->DataSetMenu();
     ASSERT_NE(sets, nullptr);
-    EXPECT_EQ(GetSubMenu(form->ToolsMenu(), 1), sets);
-    EXPECT_EQ(MenuText(form->ToolsMenu(), 1), L"電話番号辞書(&D)");
+    const int last = GetMenuItemCount(form->ToolsMenu()) - 1;
+    EXPECT_EQ(GetSubMenu(form->ToolsMenu(), last), sets);
+    EXPECT_EQ(MenuText(form->ToolsMenu(), last), L"電話番号辞書(&D)");
     ASSERT_EQ(GetMenuItemCount(sets), 2);
     EXPECT_EQ(MenuText(sets, 0), L"2005年 (PHS・090・080)(&1)");
     EXPECT_EQ(MenuText(sets, 1), L"2020年5月28日 (070・080・090)(&2)");
