@@ -89,6 +89,7 @@ function(zarn_add_tel_plugin target)
       RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
   endif()
   set_target_properties(${target} PROPERTIES
+    ZARN_TEL_TABLE "${arg_TABLE}"
     PREFIX ""
     OUTPUT_NAME "${arg_OUTPUT_NAME}"
     C_VISIBILITY_PRESET hidden
