@@ -2,11 +2,12 @@
 
 #include "GuardedText.h"
 
+#include <cstdlib>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <csignal>
-#include <cstdlib>
 #include <unistd.h>
 #endif
 
@@ -51,11 +52,19 @@ void OnFault(int signal, siginfo_t* info, void*)
 
 #endif
 
+// The reader never returns from main and ends through _Exit: an exit handler runs only when a plug-in
+// called exit, which the program is told so that it names the plug-in for it.
+void OnPluginExit()
+{
+    WriteFrame(gOut, Frame::Exited, {});
+}
+
 }  // namespace
 
 void InstallFaultGuard(OutputHandle out)
 {
     gOut = out;
+    std::atexit(OnPluginExit);
 #ifdef _WIN32
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     AddVectoredExceptionHandler(1, OnException);

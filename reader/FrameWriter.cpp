@@ -1,5 +1,6 @@
 #include "FrameWriter.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -37,13 +38,15 @@ bool WriteBytes(OutputHandle out, const char* data, std::size_t size) noexcept
 
 }  // namespace
 
-OutputHandle TakeStreamOutput()
+OutputHandle TakeStreamOutput(unsigned long long framesHandle)
 {
 #ifdef _WIN32
-    const HANDLE pipe = GetStdHandle(STD_OUTPUT_HANDLE);
-    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+    const auto pipe = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(framesHandle));
+    // Not passed on to whatever a plug-in starts.
+    SetHandleInformation(pipe, HANDLE_FLAG_INHERIT, 0);
     return pipe;
 #else
+    (void)framesHandle;
     const int pipe = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     return pipe;
@@ -60,6 +63,24 @@ bool WriteFrame(OutputHandle out, Frame type, std::string_view payload) noexcept
 TFrameWriter::TFrameWriter(OutputHandle out) : FOut(out)
 {
     FPending.reserve(kFlushTarget + 2 * 256 + 2 * kFrameHeaderSize);
+    FTicker = std::thread([this] {
+        while (!FStopping.load(std::memory_order_relaxed)) {
+            std::this_thread::sleep_for(kFlushTick);
+            FFlushDue.store(true, std::memory_order_relaxed);
+        }
+    });
+}
+
+TFrameWriter::~TFrameWriter()
+{
+    FStopping = true;
+    FTicker.join();
+}
+
+void TFrameWriter::FlushWhenDue()
+{
+    if (FPending.size() >= kFlushTarget || FFlushDue.load(std::memory_order_relaxed))
+        Flush();
 }
 
 void TFrameWriter::Send(Frame type, std::string_view payload)
@@ -68,8 +89,7 @@ void TFrameWriter::Send(Frame type, std::string_view payload)
     char header[kFrameHeaderSize];
     PutFrameHeader(header, type, static_cast<std::uint32_t>(payload.size()));
     FPending.append(header, sizeof header).append(payload);
-    if (FPending.size() >= kFlushTarget)
-        Flush();
+    FlushWhenDue();
 }
 
 void TFrameWriter::AddRow(std::string_view key, std::string_view carrier)
@@ -80,8 +100,7 @@ void TFrameWriter::AddRow(std::string_view key, std::string_view carrier)
     }
     AppendText(FPending, key);
     AppendText(FPending, carrier);
-    if (FPending.size() >= kFlushTarget)
-        Flush();
+    FlushWhenDue();
 }
 
 void TFrameWriter::CloseRows()
@@ -95,6 +114,7 @@ void TFrameWriter::CloseRows()
 
 void TFrameWriter::Flush()
 {
+    FFlushDue.store(false, std::memory_order_relaxed);
     CloseRows();
     if (!WriteBytes(FOut, FPending.data(), FPending.size()))
         std::_Exit(1);

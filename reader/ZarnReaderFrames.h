@@ -1,7 +1,8 @@
 // The stream the plug-in reader (zarn_tel_reader) sends back to the program over a pipe.
 //
-// The reader opens the plug-ins named on its command line one after the other, makes the six calls and
-// writes what they gave as frames: one type byte, the payload's length (4 bytes, little-endian), the
+// The reader opens the plug-ins named on its command line one after the other (the programs name one
+// per reader, so that nothing a plug-in does can reach the stream or the process of another), makes the
+// six calls and writes what they gave as frames: one type byte, the payload's length (4 bytes, little-endian), the
 // payload. Texts travel as they came out of the plug-in's 256-byte buffer: the length byte, then that many
 // bytes. The program checks every value itself, exactly as if it had made the calls, so the stream
 // carries data, never decisions. For each plug-in in turn:
@@ -15,6 +16,9 @@
 //   R (key carrier)...     rows in index order, gettel() and getCareer() of each; as many frames as needed
 //   E                      every row has been sent; the next plug-in follows
 //   O                      the plug-in wrote past a 256-byte text buffer; nothing more follows
+//   X                      the plug-in called exit: the reader ends with the status it gave
+// A plug-in counts as read only when its reader then ends cleanly (exit status 0, nothing more sent): a
+// fault it left behind, a thread that crashes a moment later, is still its own.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +34,7 @@ enum class Frame : unsigned char {
     Rows = 'R',
     End = 'E',
     Overflow = 'O',
+    Exited = 'X',
 };
 
 // Why a file the reader was given is no plug-in (the first byte of an N frame's payload).

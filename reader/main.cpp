@@ -1,7 +1,11 @@
-// zarn_tel_reader PLUGIN...: reads dictionary plug-ins in a process of their own and streams what their six
-// functions give to standard output (ZarnReaderFrames.h). The programs start it for the plug-ins of their
-// `dll` folder, so a plug-in that crashes, hangs or writes past its buffers ends this process, never a
-// user's window; the program starts another for the plug-ins after that one.
+// zarn_tel_reader [--host=PID] [--frames=HANDLE] PLUGIN...: reads dictionary plug-ins in a process of
+// their own and streams what their six functions give to the program (ZarnReaderFrames.h): on POSIX
+// through what standard output was at the start, on Windows through the pipe handle --frames names. The
+// programs start one reader for each plug-in of their `dll` folder, so a plug-in that crashes, hangs,
+// writes past its buffers, changes the current folder, forges frames or leaves a fault behind for later
+// harms its own reading only, never a user's window or another plug-in. --host names the program's
+// process id: the reader ends with it (HostTie.h).
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include "FaultGuard.h"
 #include "FrameWriter.h"
 #include "GuardedText.h"
+#include "HostTie.h"
 #include "ZarnDynLib.h"
 #include "ZarnLoader.h"
 #include "ZarnReaderFrames.h"
@@ -62,23 +67,58 @@ struct PluginExports {
     }
 };
 
-// The plug-ins' paths from the command line (UTF-16 on Windows, whatever the ANSI code page).
-std::vector<std::filesystem::path> PluginArguments(int argc, char** argv)
+struct ReaderArguments {
+    long host = 0;                  // --host=PID
+    unsigned long long frames = 0;  // --frames=HANDLE
+    std::vector<std::filesystem::path> plugins;
+};
+
+// The number behind prefix when argument starts with it.
+template <class Char>
+bool TakeNumber(std::basic_string_view<Char> argument, std::string_view prefix, unsigned long long& value)
 {
-    std::vector<std::filesystem::path> paths;
+    if (argument.size() <= prefix.size() || !std::equal(prefix.begin(), prefix.end(), argument.begin()))
+        return false;
+    value = 0;
+    for (const Char c : argument.substr(prefix.size())) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+// The options, then the plug-ins' paths (UTF-16 on Windows, whatever the ANSI code page). The program
+// names every plug-in by its absolute path, so none can be taken for an option.
+template <class Char>
+void TakeArgument(ReaderArguments& out, const Char* text)
+{
+    const std::basic_string_view<Char> argument(text);
+    unsigned long long value = 0;
+    if (out.plugins.empty() && TakeNumber(argument, "--host=", value))
+        out.host = static_cast<long>(value);
+    else if (out.plugins.empty() && TakeNumber(argument, "--frames=", value))
+        out.frames = value;
+    else
+        out.plugins.emplace_back(argument);
+}
+
+ReaderArguments ParseArguments(int argc, char** argv)
+{
+    ReaderArguments parsed;
 #ifdef _WIN32
     (void)argc;
     (void)argv;
     int count = 0;
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     for (int i = 1; arguments != nullptr && i < count; ++i)
-        paths.emplace_back(arguments[i]);
+        TakeArgument(parsed, arguments[i]);
     LocalFree(arguments);
 #else
     for (int i = 1; i < argc; ++i)
-        paths.emplace_back(argv[i]);
+        TakeArgument(parsed, argv[i]);
 #endif
-    return paths;
+    return parsed;
 }
 
 bool IsLoadableFile(const std::filesystem::path& path)
@@ -160,18 +200,21 @@ void ReadPlugin(TFrameWriter& out, const std::filesystem::path& plugin, TGuarded
 
 }  // namespace
 
-// zarn_tel_reader PLUGIN...: the plug-ins in the order given, one after the other.
+// zarn_tel_reader [--host=PID] [--frames=HANDLE] PLUGIN...: the plug-ins in the order given, one after
+// the other.
 int main(int argc, char** argv)
 {
-    const OutputHandle stream = TakeStreamOutput();
-    const std::vector<std::filesystem::path> plugins = PluginArguments(argc, argv);
-    if (plugins.empty())
+    const ReaderArguments arguments = ParseArguments(argc, argv);
+    DieWithHost(arguments.host);
+    const OutputHandle stream = TakeStreamOutput(arguments.frames);
+    if (arguments.plugins.empty())
         return kReaderUsageExit;
+    GuardProcessGroup(stream);
     zarn::RestrictDllSearch();
     InstallFaultGuard(stream);
     TFrameWriter out(stream);
     TGuardedText text;
-    for (const std::filesystem::path& plugin : plugins)
+    for (const std::filesystem::path& plugin : arguments.plugins)
         ReadPlugin(out, plugin, text);
     // The plug-ins' own clean-up (static destructors) could only fail now: it is skipped.
     std::_Exit(0);

@@ -23,8 +23,7 @@ public:
     // it has a text.
     WinLoaderHost(std::function<void()> showCurrentPage, std::function<void()> statusTextChanged)
         : FShowCurrentPage(std::move(showCurrentPage)), FStatusTextChanged(std::move(statusTextChanged))
-    {
-    }
+    {}
 
     // The controls it draws on, once the window has made them.
     void Attach(HWND info, HWND progress, HWND statusBar);

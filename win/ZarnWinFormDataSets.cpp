@@ -94,6 +94,13 @@ std::wstring TForm1::DataSetOfferText() const
     return offered == nullptr || rows == 0 ? std::wstring() : Utf8ToWide(zarn::DataSetOfferText(*offered, rows));
 }
 
+std::wstring TForm1::DataSetOfferHint() const
+{
+    const zarn::DataSets::Set* offered = FSession.Sets().Offered();
+    const std::wstring text = DataSetOfferText();
+    return offered == nullptr || text.empty() ? text : text + L"\n" + Utf8ToWide(zarn::DataSetOfferHint(*offered));
+}
+
 void TForm1::DataSetOfferClick()
 {
     const zarn::DataSets::Set* offered = FSession.Sets().Offered();

@@ -45,10 +45,21 @@ public:
         DrawHideProgress();
     }
 
-    // Raised calls nest: the cursor changes at the first and back at the last.
+    // The progress panel's button: the load that runs now stops at its next question (within 100 ms,
+    // also while a plug-in sends nothing) with LoadCancelled. The window sees the click in PumpDuringLoad.
+    void RequestCancel() { FCancelRequested = true; }
+    bool CancelRequested() final
+    {
+        PumpDuringLoad();
+        return FCancelRequested;
+    }
+
+    // Raised calls nest: the cursor changes at the first and back at the last. A load raises it first,
+    // so a request to stop an earlier load is forgotten there.
     void BeginBusy() final
     {
         if (FBusy++ == 0) {
+            FCancelRequested = false;
             ShowBusy(true);
         }
     }
@@ -90,6 +101,9 @@ protected:
     virtual void DrawShowProgress(int maximum) = 0;
     virtual void DrawHideProgress() = 0;
     virtual void ShowBusy(bool busy) = 0;
+    // While a load runs, about every 100 ms: lets the window take the click on its progress panel's
+    // button (and nothing else that could start another load); nothing by default.
+    virtual void PumpDuringLoad() {}
 
 private:
     std::vector<std::string> FInfoLines;
@@ -97,6 +111,7 @@ private:
     int FBusy = 0;
     bool FInfoUpdating = false;
     bool FProgressShown = false;
+    bool FCancelRequested = false;
 };
 
 // The wait cursor for a scope: raised where the scope starts, lowered however it is left. Raises nest

@@ -165,6 +165,9 @@ public:
     {
         try {
             return Read();
+        } catch (const LoadCancelled&) {  // the whole load stops, no plug-in is to blame
+            Abandon();
+            throw;
         } catch (const std::bad_alloc&) {
             Abandon();
             return {PluginOutcome::Failed, std::move(FOutOfMemory)};
@@ -437,7 +440,7 @@ bool LoadDictionaryFile(TZarnTreeArrayString& dict, LoaderHost& host, const std:
     if (!IsExistingFile(path))
         return false;
     PrepareCodec();
-    TZarnReaderSession session({path});
+    TZarnReaderSession session({path}, [&host] { return host.CancelRequested(); });
     PluginReading reading(host, session, 0, path);
     PluginOutcome outcome = reading.Run();
     switch (outcome.kind) {
@@ -469,7 +472,7 @@ void AppendHeading(LoaderHost& host, std::string_view appTitle)
 LoadReport ReadPlugins(TZarnTreeArrayString& dict, LoaderHost& host, const std::vector<std::filesystem::path>& plugins)
 {
     LoadReport report;
-    TZarnReaderSession session(plugins);
+    TZarnReaderSession session(plugins, [&host] { return host.CancelRequested(); });
     // The readings whose rows are in dict, kept until the end: when memory runs out while a plug-in's rows
     // go in, dict is made again from these, and nothing of that plug-in stays.
     std::vector<std::unique_ptr<PluginReading>> accepted;

@@ -50,6 +50,11 @@ public:
 
     // One plug-in's rows are all in the dictionary (after its information lines, before the next file).
     virtual void DataSetRead(const DataSetInfo& /*info*/) {}
+
+    // Asked about every 100 ms while a plug-in is read, also while the reader sends nothing: true ends
+    // the load at once with LoadCancelled (ZarnReaderProcess.h), the plug-in being read left out. A
+    // window answers from its progress panel's button (WindowLoaderHost::RequestCancel).
+    virtual bool CancelRequested() { return false; }
 };
 
 // A plug-in that could be opened and had all six functions, but failed while being read: LoadDictionaryFile

@@ -1,5 +1,6 @@
 #include "ZarnReaderProcess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -21,7 +22,8 @@ bool IsKnownFrame(char type)
         case Frame::Header:
         case Frame::Rows:
         case Frame::End:
-        case Frame::Overflow: return true;
+        case Frame::Overflow:
+        case Frame::Exited: return true;
     }
     return false;
 }
@@ -35,9 +37,14 @@ std::filesystem::path ReaderProgramPath()
 }
 
 TZarnReaderProcess::TZarnReaderProcess(const std::filesystem::path& program,
-                                       const std::vector<std::filesystem::path>& plugins,
-                                       std::chrono::milliseconds silenceLimit)
-    : FChannel(std::make_unique<Channel>(program, plugins)), FSilenceLimit(silenceLimit)
+                                       const std::vector<std::filesystem::path>& plugins, ReaderLimits limits,
+                                       CancelCheck cancel)
+    : FChannel(std::make_unique<Channel>(program, plugins)),
+      FLimits(limits),
+      FCancel(std::move(cancel)),
+      FStarted(std::chrono::steady_clock::now()),
+      FCancelChecked(FStarted),
+      FPluginsLeft(plugins.size())
 {}
 
 TZarnReaderProcess::~TZarnReaderProcess()
@@ -52,8 +59,26 @@ void TZarnReaderProcess::Close() noexcept
     FChannel.reset();
 }
 
+void TZarnReaderProcess::StartClock()
+{
+    FStarted = FCancelChecked = std::chrono::steady_clock::now();
+}
+
+void TZarnReaderProcess::CheckCancel()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!FCancel || now - FCancelChecked < kCancelPollInterval)
+        return;
+    FCancelChecked = now;
+    if (FCancel()) {
+        Close();
+        throw LoadCancelled(std::string(messages::kLoadCancelled));
+    }
+}
+
 bool TZarnReaderProcess::Fill(std::size_t wanted)
 {
+    using namespace std::chrono;
     if (FEnd - FStart >= wanted)
         return true;
     if (FStart > 0) {  // what is left moves to the front, so the buffer never grows past one frame and a read
@@ -63,34 +88,74 @@ bool TZarnReaderProcess::Fill(std::size_t wanted)
     }
     if (FBuffer.size() < wanted + kReadChunk)
         FBuffer.resize(wanted + kReadChunk);
+    auto lastByte = steady_clock::now();
     while (FEnd < wanted) {
-        bool timedOut = false;
-        const std::size_t got = FChannel->Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd, FSilenceLimit, timedOut);
-        if (timedOut) {
-            const auto& parts = messages::kPluginSilent;
-            throw ReaderFailure(
-                std::string(parts[0]) +
-                std::to_string(std::chrono::duration_cast<std::chrono::seconds>(FSilenceLimit).count()) +
-                std::string(parts[1]));
+        CheckCancel();
+        const auto now = steady_clock::now();
+        const auto silent = duration_cast<milliseconds>(now - lastByte);
+        const auto running = duration_cast<milliseconds>(now - FStarted);
+        if (silent >= FLimits.silence || running >= FLimits.whole) {
+            Close();
+            const bool hangs = silent >= FLimits.silence;
+            const auto& parts = hangs ? messages::kPluginSilent : messages::kPluginTooLong;
+            const auto limit = duration_cast<seconds>(hangs ? FLimits.silence : FLimits.whole);
+            throw ReaderFailure(std::string(parts[0]) + std::to_string(limit.count()) + std::string(parts[1]));
         }
-        if (got == 0)
+        const auto wait = std::min({FLimits.silence - silent, FLimits.whole - running, kCancelPollInterval});
+        bool ended = false;
+        const std::size_t got = FChannel->Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd, wait, ended);
+        if (ended)
             return false;
-        FEnd += got;
+        if (got > 0) {
+            FEnd += got;
+            lastByte = steady_clock::now();
+        }
     }
     return true;
 }
 
 void TZarnReaderProcess::FailAtEnd()
 {
-    const std::string ended = FChannel->WaitForExit();
+    bool exited = false;
+    const std::string ended = FChannel->WaitForExit(exited);
+    if (ended.empty() && FPluginsLeft > 0) {
+        // A plain exit with status 0 before the plug-in's rows were all sent (_exit, which skips the
+        // reader's exit frame): the reader itself never does that.
+        const auto& parts = messages::kPluginExited;
+        throw ReaderFailure(std::string(parts[0]) + "exit status 0" + std::string(parts[1]));
+    }
     if (ended.empty())
         throw ReaderFailure(std::string(messages::kReaderBroken));
     const auto& parts = messages::kPluginCrashed;
     throw ReaderFailure(std::string(parts[0]) + ended + std::string(parts[1]));
 }
 
+void TZarnReaderProcess::FailAfterExit()
+{
+    FStart = FEnd;  // whatever the exit handlers still wrote
+    while (Fill(1))
+        FStart = FEnd;
+    bool exited = false;
+    std::string ended = FChannel->WaitForExit(exited);
+    if (ended.empty())
+        ended = "exit status 0";
+    const auto& parts = messages::kPluginExited;
+    throw ReaderFailure(std::string(parts[0]) + ended + std::string(parts[1]));
+}
+
+void TZarnReaderProcess::ExpectCleanEnd()
+{
+    if (FEnd > FStart || Fill(1))
+        throw ReaderFailure(std::string(messages::kReaderBroken));  // more than the stream holds
+    bool exited = false;
+    if (!FChannel->WaitForExit(exited).empty())
+        FailAtEnd();
+}
+
 TZarnReaderProcess::Message TZarnReaderProcess::Next()
 {
+    if (!FChannel)
+        throw ReaderFailure(std::string(messages::kReaderBroken));
     if (!Fill(reader::kFrameHeaderSize))
         FailAtEnd();
     const char* header = FBuffer.data() + FStart;
@@ -102,35 +167,52 @@ TZarnReaderProcess::Message TZarnReaderProcess::Next()
     const auto type = static_cast<reader::Frame>(FBuffer[FStart]);
     if (type == reader::Frame::Overflow)
         throw ReaderFailure(std::string(messages::kPluginOverflow));
-    const std::string_view payload(FBuffer.data() + FStart + reader::kFrameHeaderSize, length);
+    if (type == reader::Frame::Exited)
+        FailAfterExit();
     FStart += reader::kFrameHeaderSize + length;
-    return {type, payload};
-}
-
-std::size_t ReaderBatchEnd(const std::vector<std::filesystem::path>& plugins, std::size_t index, std::size_t budget)
-{
-    std::size_t end = index;
-    std::size_t length = 0;
-    while (end < plugins.size() && (end == index || length < budget)) {
-        length += plugins[end].native().size() + 3;
-        ++end;
+    if ((type == reader::Frame::End || type == reader::Frame::NotAPlugin) && --FPluginsLeft == 0) {
+        // The payload (a NotAPlugin frame's reason) is kept aside: waiting for the end may move the buffer.
+        FLastPayload.assign(FBuffer.data() + FStart - length, length);
+        ExpectCleanEnd();
+        return {type, FLastPayload};
     }
-    return end;
+    return {type, std::string_view(FBuffer.data() + FStart - length, length)};
 }
 
-TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins) : FPlugins(std::move(plugins))
+TZarnReaderSession::TZarnReaderSession(std::vector<std::filesystem::path> plugins, CancelCheck cancel,
+                                       ReaderLimits limits)
+    : FPlugins(std::move(plugins)), FCancel(std::move(cancel)), FLimits(limits)
 {}
+
+std::unique_ptr<TZarnReaderProcess> TZarnReaderSession::Start(std::size_t index)
+{
+    return std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), std::vector{FPlugins.at(index)}, FLimits, FCancel);
+}
 
 TZarnReaderProcess& TZarnReaderSession::ReaderFor(std::size_t index)
 {
-    if (!FReader || index != FNext || index >= FEnd) {
-        FReader.reset();
-        FEnd = ReaderBatchEnd(FPlugins, index);
-        const std::vector<std::filesystem::path> batch(FPlugins.begin() + static_cast<std::ptrdiff_t>(index),
-                                                       FPlugins.begin() + static_cast<std::ptrdiff_t>(FEnd));
-        FReader = std::make_unique<TZarnReaderProcess>(ReaderProgramPath(), batch);
+    FReader.reset();
+    while (!FAhead.empty() && FAheadFirst < index) {
+        FAhead.pop_front();
+        ++FAheadFirst;
     }
-    FNext = index + 1;
+    if (!FAhead.empty() && FAheadFirst == index && FAhead.front()) {
+        FReader = std::move(FAhead.front());
+        FReader->StartClock();
+    } else {
+        FAhead.clear();
+        FReader = Start(index);  // (throws the reason it cannot be started)
+    }
+    if (!FAhead.empty())
+        FAhead.pop_front();
+    FAheadFirst = index + 1;
+    while (FAheadFirst + FAhead.size() < std::min(FPlugins.size(), index + 1 + kReadersAhead)) {
+        try {
+            FAhead.push_back(Start(FAheadFirst + FAhead.size()));
+        } catch (const ReaderFailure&) {
+            FAhead.push_back(nullptr);
+        }
+    }
     return *FReader;
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +26,31 @@ public:
     using EZarnError::EZarnError;
 };
 
+// The user stopped the load (LoaderHost::CancelRequested). Not a fault of any plug-in: the whole load
+// ends, and the message says that it was stopped.
+class LoadCancelled : public EZarnError {
+public:
+    using EZarnError::EZarnError;
+};
+
 // How long the reader may send nothing before it is taken to hang: a plug-in computes each of its rows in
-// microseconds, so seconds of silence mean it never will.
+// microseconds, and the reader writes what it has every kFlushTick (50 ms), so seconds of silence mean it
+// never will.
 constexpr std::chrono::milliseconds kReaderSilenceLimit{5000};
+// How long one plug-in's reading may take in all, however steadily it sends: ten million rows (the most
+// a plug-in may have) take about 2 s in an optimised build and under a minute with sanitizers, so only a
+// plug-in that trickles rows for ever reaches it.
+constexpr std::chrono::milliseconds kReaderWholeLimit{120'000};
+// How often a host is asked whether the load is to stop, while rows flow and while the reader is silent.
+constexpr std::chrono::milliseconds kCancelPollInterval{100};
+
+struct ReaderLimits {
+    std::chrono::milliseconds silence = kReaderSilenceLimit;
+    std::chrono::milliseconds whole = kReaderWholeLimit;
+};
+
+// Asked every kCancelPollInterval during a read; true stops it with LoadCancelled.
+using CancelCheck = std::function<bool()>;
 
 // The reader program beside the running executable (never looked up in the PATH); empty when the
 // executable's own folder is not known.
@@ -42,47 +66,59 @@ public:
     // Starts program for the plug-ins, which it reads in this order; throws ReaderFailure when it cannot
     // be started.
     TZarnReaderProcess(const std::filesystem::path& program, const std::vector<std::filesystem::path>& plugins,
-                       std::chrono::milliseconds silenceLimit = kReaderSilenceLimit);
+                       ReaderLimits limits = {}, CancelCheck cancel = {});
     ~TZarnReaderProcess();
     TZarnReaderProcess(const TZarnReaderProcess&) = delete;
     TZarnReaderProcess& operator=(const TZarnReaderProcess&) = delete;
 
     // The next frame. Throws ReaderFailure when the reader ended before sending one (its crash, its exit
-    // status), was silent past the limit (it is ended), reported an overflow, or sent a malformed frame.
+    // status), was silent past the limit or still sent after the whole limit (it is ended then), reported
+    // an overflow, or sent a malformed frame; LoadCancelled when the host stopped the load. With the last
+    // plug-in's End or NotAPlugin frame it first waits for the reader to end and throws the same way
+    // unless it ended cleanly with nothing more sent: a fault that shows after a plug-in's last call is
+    // that plug-in's.
     Message Next();
 
     // Ends the reader, running or not, and collects it. Nothing it could still send is wanted.
     void Close() noexcept;
+
+    // The whole limit counts from now: a reader started ahead of its turn is not charged for the wait.
+    void StartClock();
 
     class Channel;  // the process and its pipe, one implementation per system
 
 private:
     // Reads until at least wanted bytes are buffered; false when the stream ended first.
     bool Fill(std::size_t wanted);
+    // Waits for the reader to end after its last frame.
+    void ExpectCleanEnd();
     [[noreturn]] void FailAtEnd();
+    // The reader said the plug-in called exit: it is waited for, and named with its exit status.
+    [[noreturn]] void FailAfterExit();
+    void CheckCancel();
 
     std::unique_ptr<Channel> FChannel;
-    std::chrono::milliseconds FSilenceLimit;
+    ReaderLimits FLimits;
+    CancelCheck FCancel;
+    std::chrono::steady_clock::time_point FStarted;
+    std::chrono::steady_clock::time_point FCancelChecked;
+    std::size_t FPluginsLeft;  // plug-ins whose End or NotAPlugin frame has not come yet
     std::string FBuffer;
-    std::size_t FStart = 0;  // the first byte not handed out yet
-    std::size_t FEnd = 0;    // behind the last byte read
+    std::string FLastPayload;  // of the last plug-in's End or NotAPlugin frame
+    std::size_t FStart = 0;    // the first byte not handed out yet
+    std::size_t FEnd = 0;      // behind the last byte read
 };
 
-// As many plug-ins as a Windows command line holds (32,767 characters), with room to spare.
-inline constexpr std::size_t kReaderCommandLineBudget = 24'000;
-
-// The end of the batch of plug-ins that one reader started for plugins[index] is given: plug-ins are
-// added while the command line so far (each path, its quotes and a space) is shorter than budget, so a
-// batch always holds at least one.
-std::size_t ReaderBatchEnd(const std::vector<std::filesystem::path>& plugins, std::size_t index,
-                           std::size_t budget = kReaderCommandLineBudget);
-
-// The plug-ins of one load, read by as few readers as possible: one reads them all, one after the other,
-// streaming ahead while the program still adds the rows before, unless a plug-in takes it down; then the
-// plug-in after that one is read by a new reader, started for the rest of the list.
+// The plug-ins of one load, each read by a reader of its own: whatever a plug-in does in its process (a
+// late crash, an alarm, a forked child writing into the pipe, chdir) is charged to it alone, since its
+// frames count only once its reader has ended cleanly. The readers of the next kReadersAhead plug-ins
+// are started while one is read, so their start-up (tens of milliseconds each under Wine) overlaps it.
 class TZarnReaderSession {
 public:
-    explicit TZarnReaderSession(std::vector<std::filesystem::path> plugins);
+    static constexpr std::size_t kReadersAhead = 2;
+
+    explicit TZarnReaderSession(std::vector<std::filesystem::path> plugins, CancelCheck cancel = {},
+                                ReaderLimits limits = {});
 
     // The reader whose next frames are those of plugin index. Asked for the plug-ins in their order.
     TZarnReaderProcess& ReaderFor(std::size_t index);
@@ -90,10 +126,14 @@ public:
     void Abandon() noexcept;
 
 private:
+    std::unique_ptr<TZarnReaderProcess> Start(std::size_t index);
+
     std::vector<std::filesystem::path> FPlugins;
+    CancelCheck FCancel;
+    ReaderLimits FLimits;
     std::unique_ptr<TZarnReaderProcess> FReader;
-    std::size_t FNext = 0;  // the plug-in whose frames the reader sends next
-    std::size_t FEnd = 0;   // behind the last plug-in the reader was given
+    std::deque<std::unique_ptr<TZarnReaderProcess>> FAhead;  // for the plug-ins from FAheadFirst on; null:
+    std::size_t FAheadFirst = 0;                             // it could not be started, which is said in turn
 };
 
 }  // namespace zarn

@@ -45,6 +45,14 @@ inline constexpr std::string_view kPluginCrashed[] = {"読み込み中にプラ�
 // "プラグインが " seconds " 秒以上応答しません"
 inline constexpr std::string_view kPluginSilent[] = {"プラグインが ", " 秒以上応答しません"};
 inline constexpr std::string_view kPluginOverflow = "プラグインが 256 バイトの文字列領域の外に書き込みました";
+// The plug-in ended the reader itself (exit inside one of its functions) before its rows were all sent:
+// "プラグインが読み込み用プログラムを終了させました (" "exit status N" ")".
+inline constexpr std::string_view kPluginExited[] = {"プラグインが読み込み用プログラムを終了させました (", ")"};
+// A plug-in still sending rows after the bound on one plug-in's reading: "プラグインの読み込みが " seconds
+// " 秒を超えても終わりません"
+inline constexpr std::string_view kPluginTooLong[] = {"プラグインの読み込みが ", " 秒を超えても終わりません"};
+// The user stopped the load (the progress panel's button).
+inline constexpr std::string_view kLoadCancelled = "電話番号辞書の読み込みを中止しました";
 inline constexpr std::string_view kReaderBroken = "読み込み用プログラムの出力が壊れています";
 // "読み込み用プログラム「" path "」を起動できません: " reason
 inline constexpr std::string_view kReaderNotStarted[] = {"読み込み用プログラム", "を起動できません: "};
@@ -98,6 +106,10 @@ inline constexpr std::string_view kProvenance2020[] = {
 
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
+// The same counts where a narrow status bar has no room for kTally: with shorter words, then with the
+// numbers alone, in the same order (the whole kTally text is the tool-tip then).
+inline constexpr std::string_view kTallyShort[] = {"全 ", " 行: 特定 ", " / 不明 ", " / なし "};
+inline constexpr std::string_view kTallyNumbers[] = {"全 ", " 行: ", " / ", " / "};
 
 // The offer of lenient reading in the status bar: [0] rows [1], the rows that lenient reading would
 // give a carrier.

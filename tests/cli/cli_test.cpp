@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -434,6 +435,31 @@ TEST_F(CliTest, BrokenPluginsAreNamedAndTheToolEndsCleanly)
     }
 }
 
+// A plug-in slow but steady (400 rows at 20 ms each, 8 s in all) is read; one that changes the current
+// folder costs nothing when the plug-in folder was named relative to it; one that calls exit inside
+// gettel is named as having ended the reader, not as broken output.
+TEST_F(CliTest, SlowAndRoguePluginsCostOnlyThemselves)
+{
+    const Result slow = Run({"--info", "--dll-dir", (FixtureDir() / "slow400").string()});
+    EXPECT_EQ(slow.status, 0) << slow.err;
+    EXPECT_NE(slow.out.find("slow400" + kPluginSuffix + "\n  Slow\n"), std::string::npos) << slow.out;
+
+    const fs::path before = fs::current_path();
+    fs::current_path(FixtureDir() / "rogue");
+    const Result wandering = Run({"--info", "--dll-dir", "chdir"});
+    fs::current_path(before);
+    EXPECT_EQ(wandering.status, 0) << wandering.err;
+    for (const std::string& name : {"a_chdir", "b_next"})
+        EXPECT_NE(wandering.out.find(name + kPluginSuffix + "\n  "), std::string::npos) << wandering.out;
+
+    const Result exiting = Run({"--info", "--dll-dir", (FixtureDir() / "rogue" / "exit").string()});
+    EXPECT_EQ(exiting.status, 1) << exiting.err;
+    EXPECT_NE(exiting.err.find("a_exit" + kPluginSuffix +
+                               "」の読み込みに失敗しました: プラグインが読み込み用プログラムを終了させました ("),
+              std::string::npos)
+        << exiting.err;
+}
+
 // One plug-in that fails costs the tool that plug-in alone, as one unreadable file costs cp that file:
 // it is named on standard error, every number is resolved with the plug-ins that loaded, and the tool
 // ends with status 1; --info prints its page with the failed plug-ins at the end. A truncated copy is
@@ -469,7 +495,18 @@ TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
 
     const Result info = Run({"--info", "--dll-dir", plugins.string()});
     EXPECT_EQ(info.status, 1) << info.err;
-    EXPECT_EQ(info.err, result.err);
+    // The tool's own lines; a sanitizer build's reader adds its report of the crash in front, with
+    // addresses that differ from run to run.
+    const auto toolLines = [](const std::string& err) {
+        std::string lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("zarn_tel_cli: ", 0) == 0)
+                lines += line + '\n';
+        }
+        return lines;
+    };
+    EXPECT_EQ(toolLines(info.err), toolLines(result.err));
     const std::size_t heading = info.out.find("\n\n[読み込めなかった電話番号辞書]\n");
     ASSERT_NE(heading, std::string::npos) << info.out;
     const std::string page = info.out.substr(heading);
@@ -516,7 +553,8 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     EXPECT_EQ(lines[27], "      2005年9月3日より後に指定された番号帯は分かりません (070 の携帯電話番号、080 の大半、"
                          "楽天モバイルの番号)。");
     EXPECT_EQ(lines[28], "  ○ 2020年5月28日 (070・080・090) [dll/2020]");
-    EXPECT_EQ(lines[29], "      2020年5月28日より後に指定された番号帯は分かりません (楽天モバイルの 070-9 や 060 の番号など)。");
+    EXPECT_EQ(lines[29],
+              "      2020年5月28日より後に指定された番号帯は分かりません (楽天モバイルの 070-9 や 060 の番号など)。");
     EXPECT_NE(lines[30].find("番号ポータビリティ"), std::string::npos);
     // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
     EXPECT_EQ(lines[31], "");
@@ -552,9 +590,7 @@ TEST_F(CliTest, DataSet2020ResolvesEveryBlockOfItsTable)
     EXPECT_EQ(result.out, expected);
 
     const Result info = Run({"--data-set", "2020", "--info"});
-    EXPECT_NE(
-        info.out.find("\n  ● 2020年5月28日 (070・080・090) [dll/2020] (使用中)\n"),
-        std::string::npos)
+    EXPECT_NE(info.out.find("\n  ● 2020年5月28日 (070・080・090) [dll/2020] (使用中)\n"), std::string::npos)
         << info.out;
     EXPECT_NE(info.out.find("\n結果は 2020/05/28 時点で"), std::string::npos) << info.out;
 }
@@ -569,6 +605,56 @@ TEST_F(CliTest, AnUnknownDataSetExits69NamingTheSets)
         EXPECT_NE(result.err.find("(data sets there: 2020)"), std::string::npos) << result.err;
     }
     EXPECT_EQ(Run({"--data-set="}, FromFile("/dev/null")).status, 64);
+}
+
+// The column mode end to end: a Shift-JIS Excel file by its header's name (given in UTF-8 on the command
+// line), a UTF-8 file with its byte-order mark, a malformed record named with the others done, a missing
+// column refused.
+TEST_F(CliTest, SpreadsheetRecordsGetTheirResultAsALastField)
+{
+    const std::string sjis =
+        zarn::ToCp932("氏名,電話番号\r\n\"山田, 太郎\",090-1001-2345\r\n\"メモ\r\n二行\",0901\r\n");
+    const std::string sjisFile = Write("excel.csv", sjis);
+    Result result = Run({"--csv", "--field", "電話番号", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, zarn::ToCp932("氏名,電話番号,事業者\r\n\"山田, 太郎\",090-1001-2345,ﾄﾞｺﾓ四国\r\n"
+                                        "\"メモ\r\n二行\",0901,特定できません\r\n"));
+
+    result = Run({"--tsv", "--field", "2", "--output-encoding", "utf-8"}, Piped("\xEF\xBB\xBF"
+                                                                                "a\t07050012345\nb\n"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF"
+                          "a\t07050012345\t鷹山(PHS)\nb\t\n");
+
+    result = Run({"--csv", "--field", "2"}, Piped("1,0901\n2,\"0901\n3,0901"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "1,0901,特定できません\n2,\"0901\n3,0901,特定できません");
+    EXPECT_NE(result.err.find("record 2 (line 2)"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "tel", sjisFile});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("no column named 'tel'"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "電話番号", "--summary", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "ﾄﾞｺﾓ四国\t1\t50.0%");
+}
+
+TEST_F(CliTest, ListBlocksWritesEveryKeyWithItsCarrierAndDate)
+{
+    const Result result = Run({"--list-blocks"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream in(result.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "070500\t鷹山(PHS)\t2005/08/24"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "090100\tﾄﾞｺﾓ四国\t2005/09/03"), rows.end());
+    const Result cp932 = Run({"--list-blocks", "--output-encoding", "cp932", "--crlf"});
+    EXPECT_NE(cp932.out.find(zarn::ToCp932("070500\t鷹山(PHS)\t2005/08/24\r\n")), std::string::npos);
 }
 
 TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo)
@@ -632,7 +718,7 @@ TEST_F(CliTest, AnInputThatIsTheOutputIsRefusedAndTheOthersAreDone)
             const Result result = zarn_test::RunProgram(run);
             const std::string name = standardInput ? "standard input" : same;
             EXPECT_EQ(result.status, 2) << how << " " << name << "\n" << result.err;
-            EXPECT_EQ(result.err, "zarn_tel_cli: 入力ファイルと出力先が同じです: " + name + "\n") << how;
+            EXPECT_EQ(result.err, "zarn_tel_cli: the input file is the file the output goes to: " + name + "\n") << how;
             EXPECT_EQ(Read(same), append ? "0901\n\tabc\n" : "\tabc\n") << how << " " << name;
         }
     }
@@ -688,6 +774,40 @@ TEST_F(CliTest, AutoEncodingAnswersASlowPipeLineByLine)
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(out, "ﾄﾞｺﾓ四国\t090-1001-2345\nﾄﾞｺﾓ四国\t０９０１００１２３４５\n\tabc\n特定できません\t0901\n");
+}
+
+// The messages speak the language of --help: under a Japanese locale a missing file, a usage error and
+// the line after it are Japanese (the missing file with the window's words), the rest of the run the same.
+TEST_F(CliTest, MessagesSpeakTheLanguageOfHelp)
+{
+    if (kCli != ZARN_CLI)
+        GTEST_SKIP() << "the Windows tool takes the language from the user's settings, not from LANG";
+    const std::string missing = (dir / "存在しない.txt").string();
+    const std::string file = Write("ok.txt", "0901\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{missing, file}, 2, "zarn_tel_cli: " + missing + " を開けません: ファイルが見つかりません\n"},
+        {{dir.string()}, 2, "zarn_tel_cli: " + dir.string() + " を読み込めません: フォルダーです\n"},
+        {{"--bogus"},
+         64,
+         "zarn_tel_cli: 不明なオプションです: '--bogus'\n詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+        {{"--output-encoding", "latin1", file},
+         64,
+         "zarn_tel_cli: '--output-encoding' の文字コード 'latin1' は使えません (utf-8 か cp932)\n"
+         "詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+    };
+    for (const auto& c : cases) {
+        zarn_test::ProgramRun run;
+        run.argv = {kCli, "--dll-dir", kPluginDir};
+        run.argv.insert(run.argv.end(), c.arguments.begin(), c.arguments.end());
+        run.environment = {"LC_ALL", "LC_MESSAGES", "LANG=ja_JP.UTF-8"};
+        const Result result = zarn_test::RunProgram(run);
+        EXPECT_EQ(result.status, c.status) << c.arguments.front();
+        EXPECT_EQ(result.err, c.err) << c.arguments.front();
+    }
 }
 
 // --help in Japanese under a Japanese locale, in English otherwise (the manual page follows the latter).

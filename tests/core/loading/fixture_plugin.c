@@ -19,12 +19,59 @@
  * and plug-ins whose keys are longer than a line is ever read for:
  *  17 40,000 distinct keys of 255 digits (the index in five digits, then 250 nines)
  *  18 three rows: a key of 15 digits, one of 16, one of 255 digits beginning with another 15
+ * and plug-ins that are slow or hostile to the reader that reads them:
+ *  31 three rows at 2 s each          32 400 rows at 20 ms each
+ *  33 10,000,000 rows at 1 ms each (an endless trickle)
+ *  34 three rows at 0.5 s each (the innocent plug-in after a hostile one)
+ *  35 a fault 1 s after it was loaded (POSIX: an alarm from its constructor; Windows: a thread that then
+ *     reads through a null pointer)
+ *  36 getCount forks a child (POSIX) that writes a forged frame into every descriptor 0.3 s later and then
+ *     lives on for 30 s; with ZARN_FIXTURE_PIDFILE set, getCount writes "child reader" process ids there
+ *  37 getCount forks a child (POSIX) that lives for 30 s, then reads through a null pointer
+ *  38 its constructor changes the current folder to the root
+ *  39 gettel prints to standard output (printf, and a forged frame written to descriptor 1 or the
+ *     standard output handle)
+ *  40 getCount writes a forged "no plug-in" frame into every descriptor (POSIX) or handle (Windows)
+ *  41 gettel calls exit(0)
+ *  42 like 36, but getCount never returns (Windows: it writes "0 reader" process ids, forks nothing)
+ * (rows of 31-34: the key "1" followed by the index in eight digits, the carrier "SLOW"; 35-42: one row.)
  * Texts are ShortText values: length byte, then the bytes. */
 #define TEL_BUILDING_PLUGIN
 #include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "tel_abi.h"
+
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+static inline void pause_ms(int ms)
+{
+#ifdef _WIN32
+    Sleep((DWORD)ms);
+#else
+    usleep((useconds_t)ms * 1000u);
+#endif
+}
+
+/* A frame saying "no plug-in": a plug-in that could put it into the reader's stream would hide itself. */
+static const char forged_frame[5] __attribute__((unused)) = {'N', 0, 0, 0, 0};
+
+#ifndef _WIN32
+static inline void forge_everywhere(void)
+{
+    int fd;
+    for (fd = 3; fd < 256; ++fd)
+        (void)!write(fd, forged_frame, sizeof forged_frame);
+}
+#endif
 
 struct row {
     const char* key;
@@ -81,17 +128,6 @@ __declspec(dllimport) int32_t zarn_planted_count(void);
 static const char summary[] = "Needs a DLL";
 static const char url[] = "http://example.invalid/planted.htm";
 static const double date = 38588.0;
-#elif FIXTURE_VARIANT >= 11 && FIXTURE_VARIANT <= 14
-static const struct row rows[] = {{"070511", "BROKEN"}};
-static const char summary[] = "Broken";
-static const char url[] = "http://example.invalid/broken.htm";
-static const double date = 38588.0;
-#if FIXTURE_VARIANT == 13
-static volatile int32_t* volatile nowhere = 0;
-#define count (*nowhere)
-#else
-static const int32_t count = 1;
-#endif
 #elif FIXTURE_VARIANT == 15
 static const int32_t count = 100000;
 static const char summary[] = "Midway";
@@ -117,6 +153,29 @@ static const int32_t count = 3;
 static const char summary[] = "Cut keys";
 static const char url[] = "http://example.invalid/cut.htm";
 static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34
+static const int32_t count = FIXTURE_VARIANT == 31 ? 3 : FIXTURE_VARIANT == 32 ? 400 : FIXTURE_VARIANT == 33 ? 10000000 : 3;
+static const int row_ms = FIXTURE_VARIANT == 31 ? 2000 : FIXTURE_VARIANT == 32 ? 20 : FIXTURE_VARIANT == 33 ? 1 : 500;
+static const char summary[] = "Slow";
+static const char url[] = "http://example.invalid/slow.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 35 && FIXTURE_VARIANT <= 42
+static const struct row rows[] = {{"070519", "HOSTILE"}};
+static const int32_t count = 1;
+static const char summary[] = "Hostile";
+static const char url[] = "http://example.invalid/hostile.htm";
+static const double date = 38588.0;
+#elif FIXTURE_VARIANT >= 11 && FIXTURE_VARIANT <= 14
+static const struct row rows[] = {{"070511", "BROKEN"}};
+static const char summary[] = "Broken";
+static const char url[] = "http://example.invalid/broken.htm";
+static const double date = 38588.0;
+#if FIXTURE_VARIANT == 13
+static volatile int32_t* volatile nowhere = 0;
+#define count (*nowhere)
+#else
+static const int32_t count = 1;
+#endif
 #else
 #error "unknown FIXTURE_VARIANT"
 #endif
@@ -139,8 +198,97 @@ static void put(unsigned char* buffer, const char* text)
     memcpy(buffer + 1, text, length);
 }
 
+#if FIXTURE_VARIANT == 35
+#ifdef _WIN32
+static DWORD WINAPI fault_later(LPVOID unused)
+{
+    (void)unused;
+    Sleep(1000);
+    *(volatile int*)0 = 0;
+    return 0;
+}
+__attribute__((constructor)) static void arm(void)
+{
+    CloseHandle(CreateThread(NULL, 0, fault_later, NULL, 0, NULL));
+}
+#else
+__attribute__((constructor)) static void arm(void)
+{
+    alarm(1);
+}
+#endif
+#endif
+
+#if FIXTURE_VARIANT == 38
+__attribute__((constructor)) static void wander(void)
+{
+#ifdef _WIN32
+    (void)_chdir("C:\\");
+#else
+    (void)!chdir("/");
+#endif
+}
+#endif
+
+#if (FIXTURE_VARIANT == 36 || FIXTURE_VARIANT == 42) && !defined(_WIN32)
+static void fork_writer(void)
+{
+    const pid_t child = fork();
+    if (child != 0) {
+        const char* pidfile = getenv("ZARN_FIXTURE_PIDFILE");
+        FILE* out = pidfile != NULL && child > 0 ? fopen(pidfile, "w") : NULL;
+        if (out != NULL) {
+            fprintf(out, "%ld %ld\n", (long)child, (long)getpid());
+            fclose(out);
+        }
+        return;
+    }
+    pause_ms(300);
+    forge_everywhere();
+    pause_ms(30000);
+    _exit(0);
+}
+#endif
+
 TEL_EXPORT int32_t TEL_CALL getCount(void)
 {
+#if (FIXTURE_VARIANT == 36 || FIXTURE_VARIANT == 42) && !defined(_WIN32)
+    fork_writer();
+#elif FIXTURE_VARIANT == 42
+    {
+        const char* pidfile = getenv("ZARN_FIXTURE_PIDFILE");
+        FILE* out = pidfile != NULL ? fopen(pidfile, "w") : NULL;
+        if (out != NULL) {
+            fprintf(out, "0 %lu\n", (unsigned long)GetCurrentProcessId());
+            fclose(out);
+        }
+    }
+#endif
+#if FIXTURE_VARIANT == 42
+    for (volatile int forever = 1; forever;) {
+    }
+#endif
+#if FIXTURE_VARIANT == 37
+#ifndef _WIN32
+    if (fork() == 0) {
+        pause_ms(30000);
+        _exit(0);
+    }
+#endif
+    *(volatile int*)0 = 0;
+#endif
+#if FIXTURE_VARIANT == 40
+#ifdef _WIN32
+    {
+        ULONG_PTR value;
+        DWORD written;
+        for (value = 4; value < 4096; value += 4)
+            WriteFile((HANDLE)value, forged_frame, sizeof forged_frame, &written, NULL);
+    }
+#else
+    forge_everywhere();
+#endif
+#endif
     return count;
 }
 #if FIXTURE_VARIANT == 15 || FIXTURE_VARIANT == 17
@@ -167,6 +315,23 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
     (void)index;
     put(buffer, FIXTURE_VARIANT == 15 ? "MIDWAY" : "LONG");
 }
+#elif FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34
+TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
+{
+    char key[16];
+    int i;
+    pause_ms(row_ms);
+    key[0] = '1';
+    for (i = 8; i >= 1; --i, index /= 10)
+        key[i] = (char)('0' + index % 10);
+    key[9] = '\0';
+    put(buffer, key);
+}
+TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
+{
+    (void)index;
+    put(buffer, "SLOW");
+}
 #elif FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
 /* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
@@ -188,6 +353,21 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     put(buffer, rows[index].key);
+#if FIXTURE_VARIANT == 39
+    printf("a plug-in talking on its standard output\n");
+    fflush(stdout);
+#ifdef _WIN32
+    {
+        DWORD written;
+        WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), forged_frame, sizeof forged_frame, &written, NULL);
+    }
+#else
+    (void)!write(1, forged_frame, sizeof forged_frame);
+#endif
+#endif
+#if FIXTURE_VARIANT == 41
+    exit(0);
+#endif
 #if FIXTURE_VARIANT == 12
     memset(buffer + TEL_SHORTTEXT_SIZE, 'X', 4096);
 #endif

@@ -1,19 +1,33 @@
 // Plug-ins that would take the program down if it read them itself: read in the reader program, each is
 // named in the load's report, none of its rows stay, and the plug-ins after it are read all the same.
+// Plug-ins that are slow, or hostile to the reader itself, harm only their own reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
 #include "ZarnReaderProcess.h"
+#include "ZarnWindowLoaderHost.h"
 #include "recording_host.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -130,38 +144,20 @@ TEST(Reader, EveryBrokenPluginOfAFolderIsNamedOnALineOfItsOwn)
     EXPECT_EQ(Carrier(dict, "090123"), "SECOND");
 }
 
-// One reader takes as many plug-ins as its command line holds; the next one goes on where it stopped.
-TEST(Reader, BatchesFollowTheCommandLineBudget)
-{
-    const std::vector<fs::path> plugins{fs::path(std::string(7, 'a')), fs::path(std::string(7, 'b')),
-                                        fs::path(std::string(27, 'c')), fs::path(std::string(7, 'd'))};
-    // Each path counts its length and 3: 10, 10, 30, 10.
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 20), 2u);  // 10 < 20: one more; 20 is not below 20
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0, 21), 3u);
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 2, 5), 3u);  // a path longer than the budget still goes alone
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 1, 1000), 4u);
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 4, 1000), 4u);
-    EXPECT_EQ(zarn::ReaderBatchEnd(plugins, 0), 4u);
-}
-
-// A folder whose plug-ins' paths pass the budget is read by several readers, every plug-in once.
+// A folder of many plug-ins with long paths (together longer than a Windows command line holds) is read
+// whole, each plug-in once, by a reader of its own.
 TEST(Reader, AFolderLongerThanOneCommandLineIsReadWhole)
 {
     const fs::path folder = fs::temp_directory_path() / "zarn_reader_batches";
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string longName(180, 'p');
-    constexpr int kPlugins = 150;  // about 190 characters each: 28,000 and more, past 24,000
+    constexpr int kPlugins = 150;  // about 190 characters each: 28,000 and more, past 32,767 / 1.2
     for (int i = 0; i < kPlugins; ++i) {
         char number[8];
         std::snprintf(number, sizeof number, "%03d", i);
         fs::copy_file(kFixtures / "mixed" / Lib("a_first"), folder / Lib(number + longName));
     }
-    std::vector<fs::path> plugins;
-    for (const auto& entry : fs::directory_iterator(folder))
-        plugins.push_back(entry.path());
-    std::sort(plugins.begin(), plugins.end());
-    ASSERT_LT(zarn::ReaderBatchEnd(plugins, 0), plugins.size()) << "the folder fits one command line";
 
     TZarnTreeArrayString dict;
     RecordingHost host;
@@ -220,5 +216,263 @@ TEST(Reader, TruncatedCopyIsRefusedBeforeItIsLoadedAndNamed)
         EXPECT_EQ(Carrier(dict, "090124"), "<absent>") << cut;
     }
 }
+
+// The current folder changed for the scope: folders named relative to it.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : FBefore(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(FBefore); }
+
+private:
+    fs::path FBefore;
+};
+
+// The rows of the fixtures that are slow: "1" and the index in eight digits, "SLOW".
+void ExpectSlowRows(const TZarnTreeArrayString& dict, int count, const std::string& where)
+{
+    for (int i = 0; i < count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "1%08d", i);
+        EXPECT_EQ(Carrier(dict, key), "SLOW") << where << " " << key;
+    }
+}
+
+// Three rows at 2 s each: more than the silence limit in all, but never that long without a row.
+TEST(Reader, SlowPluginThatKeepsSendingIsRead)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "slow");
+    EXPECT_EQ(report.loaded, 1) << zarn::FailureMessages(report);
+    ExpectSlowRows(dict, 3, "slow3");
+}
+
+// A host that stops the load after a moment, as the progress panel's button does.
+class CancellingHost : public RecordingHost {
+public:
+    bool CancelRequested() override
+    {
+        return std::chrono::steady_clock::now() - FStart > std::chrono::milliseconds(300);
+    }
+
+private:
+    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+};
+
+// A window whose progress panel's button is pressed after a moment.
+class ClickingWindowHost : public zarn::WindowLoaderHost {
+public:
+    int pumped = 0;
+
+protected:
+    void PumpDuringLoad() override
+    {
+        if (++pumped == 3)
+            RequestCancel();
+    }
+    void DrawInfoPage(const std::vector<std::string>&) override {}
+    void DrawShowProgress(int) override {}
+    void DrawHideProgress() override {}
+    void ShowBusy(bool) override {}
+};
+
+// Ten million rows at one a millisecond would take three hours: the host can stop it, and on its own it
+// ends at the bound on one plug-in's reading (a shorter one here).
+TEST(Reader, EndlessTrickleIsStoppedByTheHostOrAtTheBound)
+{
+    const fs::path folder = kFixtures / "trickle";
+    TZarnTreeArrayString dict;
+    CancellingHost host;
+    try {
+        zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+        FAIL() << "the trickle went on";
+    } catch (const zarn::LoadCancelled& cancelled) {
+        EXPECT_EQ(std::string(cancelled.what()), zarn::messages::kLoadCancelled);
+    }
+    const Lines tail(host.events.end() - 4, host.events.end());
+    EXPECT_EQ(tail, (Lines{"hide", "status:", "end-update", "idle"}));
+    CancellingHost single;
+    EXPECT_THROW(zarn::LoadDictionaryFile(dict, single, folder / Lib("trickle")), zarn::LoadCancelled);
+    // A window's button, twice: the second load is not stopped by the first click before it is pressed.
+    ClickingWindowHost window;
+    for (int load = 1; load <= 2; ++load) {
+        EXPECT_THROW(zarn::LoadDictionaries(dict, window, "ZarnNorvane", folder), zarn::LoadCancelled);
+        EXPECT_EQ(window.pumped, 3);
+        window.EndLoad();
+        window.pumped = 0;
+    }
+
+    zarn::TZarnReaderSession session({folder / Lib("trickle")}, {},
+                                     zarn::ReaderLimits{std::chrono::seconds(5), std::chrono::seconds(1)});
+    zarn::TZarnReaderProcess& reader = session.ReaderFor(0);
+    EXPECT_EQ(reader.Next().type, zarn::reader::Frame::Header);
+    try {
+        for (;;)
+            ASSERT_EQ(reader.Next().type, zarn::reader::Frame::Rows);
+    } catch (const zarn::ReaderFailure& failure) {
+        EXPECT_EQ(std::string(failure.what()), Joined(zarn::messages::kPluginTooLong, "1"));
+    }
+}
+
+// A plug-in hostile to the reader that reads it (rogue/CASE/a_CASE), and what it comes to: read, or named
+// with this reason. Its neighbour b_next takes 1.5 s, during which anything the rogue left behind in a
+// shared reader would have shown and been blamed on it.
+struct RogueCase {
+    const char* name;
+    std::string reason;  // empty: the plug-in is read
+    bool whole = true;
+};
+
+const RogueCase kRogueCases[] = {
+    {"late", ""},    // its fault would come 1 s after loading: its reader has ended cleanly by then
+    {"forker", ""},  // its child forges frames 0.3 s later, into no stream that is read any more
+    {"forkcrash", std::string(zarn::messages::kPluginCrashed[0]), false},  // a crash, though its child holds the pipe
+    {"chdir", ""},   // read from a folder named relative to the current one
+    {"printf", ""},  // what it prints and writes to standard output never reaches the stream
+    {"forge", std::string(zarn::messages::kReaderBroken)},  // its forged frame breaks its own stream only
+    {"exit", Joined(zarn::messages::kPluginExited, "exit status 0")},
+};
+
+void PrintTo(const RogueCase& rogue, std::ostream* out)
+{
+    *out << rogue.name;
+}
+
+// The process ids a forking fixture wrote (its child, then the reader), once it has written them.
+std::vector<long> WaitForPidFile(const fs::path& file)
+{
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in(file);
+        long child = 0, reader = 0;
+        if (in >> child >> reader)
+            return {child, reader};
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return {};
+}
+
+#ifndef _WIN32
+// Whether the process has gone (or is only waiting to be collected by whoever inherited it), within 3 s.
+bool Gone(long pid)
+{
+    for (int i = 0; i < 300; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find(") Z ") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+#endif
+
+class RoguePlugin : public testing::TestWithParam<RogueCase> {};
+
+TEST_P(RoguePlugin, HarmsItsOwnReadingOnly)
+{
+    const RogueCase& rogue = GetParam();
+    const fs::path folder = fs::path("rogue") / rogue.name;
+    const fs::path plugin = folder / Lib(std::string("a_") + rogue.name);
+    const fs::path pidFile = fs::absolute(kFixtures / (std::string(rogue.name) + ".pids"));
+    fs::remove(pidFile);
+#ifndef _WIN32
+    setenv("ZARN_FIXTURE_PIDFILE", pidFile.c_str(), 1);
+#endif
+    const InFolder inFixtures(kFixtures);
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", folder);
+    if (rogue.reason.empty()) {
+        EXPECT_EQ(report.loaded, 2) << zarn::FailureMessages(report);
+    } else {
+        ASSERT_EQ(report.failed.size(), 1u) << "the rogue plug-in went unnoticed";
+        ExpectReason(zarn::FailureMessage(report.failed[0]), ReadFailed(plugin) + rogue.reason, rogue.whole);
+        EXPECT_EQ(report.loaded, 1);
+    }
+    EXPECT_EQ(Carrier(dict, "070519"), rogue.reason.empty() ? "HOSTILE" : "<absent>");
+    EXPECT_TRUE(Contains(host.lines, (folder / Lib("b_next")).string()));
+    ExpectSlowRows(dict, 3, rogue.name);
+#ifndef _WIN32
+    unsetenv("ZARN_FIXTURE_PIDFILE");
+    if (std::string(rogue.name) == "forker") {  // its child ended with the reader, 30 s early
+        const std::vector<long> pids = WaitForPidFile(pidFile);
+        ASSERT_EQ(pids.size(), 2u);
+        EXPECT_TRUE(Gone(pids[0])) << pids[0];
+    }
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, RoguePlugin, testing::ValuesIn(kRogueCases),
+                         [](const testing::TestParamInfo<RogueCase>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// The program is killed while a plug-in hangs: the reader does not spin on under another parent, and the
+// child the plug-in forked does not live on either.
+TEST(Reader, ReaderAndItsPluginsChildrenEndWithTheProgram)
+{
+    const fs::path pidFile = fs::absolute(kFixtures / "hang_forker.pids");
+    fs::remove(pidFile);
+    setenv("ZARN_FIXTURE_PIDFILE", pidFile.c_str(), 1);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        TZarnTreeArrayString dict;
+        RecordingHost host;
+        try {
+            zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "hang_forker");
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    unsetenv("ZARN_FIXTURE_PIDFILE");
+    const std::vector<long> pids = WaitForPidFile(pidFile);
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_EQ(pids.size(), 2u);
+    EXPECT_TRUE(Gone(pids[1])) << "the reader " << pids[1];
+    EXPECT_TRUE(Gone(pids[0])) << "the plug-in's child " << pids[0];
+    for (const long pid : pids)  // (when they did live on, they do not spin on after the test)
+        kill(static_cast<pid_t>(pid), SIGKILL);
+}
+#else
+// Run by the test below as a program of its own: loads the plug-in that hangs until it is killed.
+TEST(Reader, DISABLED_HelperLoadsAPluginThatHangs)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    zarn::LoadDictionaries(dict, host, "ZarnNorvane", kFixtures / "hang_forker");
+}
+
+// The program is killed while a plug-in hangs: the reader's job goes with the program's handle to it.
+TEST(Reader, ReaderEndsWithTheProgram)
+{
+    const fs::path pidFile = fs::absolute(kFixtures / "hang_forker.pids");
+    fs::remove(pidFile);
+    SetEnvironmentVariableW(L"ZARN_FIXTURE_PIDFILE", pidFile.c_str());
+    std::wstring self(MAX_PATH, L'\0');
+    self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+    std::wstring command =
+        L"\"" + self + L"\" --gtest_also_run_disabled_tests --gtest_filter=Reader.DISABLED_HelperLoadsAPluginThatHangs";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION program{};
+    const BOOL started =
+        CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &program);
+    SetEnvironmentVariableW(L"ZARN_FIXTURE_PIDFILE", nullptr);
+    ASSERT_TRUE(started) << GetLastError();
+    CloseHandle(program.hThread);
+    const std::vector<long> pids = WaitForPidFile(pidFile);
+    TerminateProcess(program.hProcess, 9);
+    WaitForSingleObject(program.hProcess, INFINITE);
+    CloseHandle(program.hProcess);
+    ASSERT_EQ(pids.size(), 2u);
+    const HANDLE reader = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pids[1]));
+    if (reader == nullptr)
+        return;  // gone already
+    EXPECT_EQ(WaitForSingleObject(reader, 3000), WAIT_OBJECT_0) << "the reader " << pids[1] << " lives on";
+    TerminateProcess(reader, 9);
+    CloseHandle(reader);
+}
+#endif
 
 }  // namespace
