@@ -12,6 +12,8 @@
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnLenient.h"
+#include "ZarnMessages.h"
+#include "ZarnReaderProcess.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTally.h"
 #include "ZarnTextCodec.h"
@@ -41,7 +43,13 @@ void TForm1::LoadDictionaries()
         SetWindowTextW(FCaution, CautionText().c_str());
         SetWindowTextW(FCaution2, CautionText().c_str());
     });
-    FSession.Load(FLoaderHost);
+    FLoadCancelled = false;
+    try {
+        FSession.Load(FLoaderHost);
+    } catch (const zarn::LoadCancelled&) {
+        // Not a fault: the user stopped it. The data sets read before stay; the status bar says so.
+        FLoadCancelled = true;
+    }
 }
 
 void TForm1::ReportLoadProblems()
@@ -54,7 +62,8 @@ void TForm1::ReportLoadProblems()
 void TForm1::ShowLoadWord()
 {
     // In the loader's panel, which has room while it holds a text; the next edit takes it away.
-    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoaderHost.SetStatusText("  " + (FLoadCancelled ? zarn::ToCp932(zarn::messages::kLoadCancelled)
+                                                     : zarn::LoadWord(FSession.LastLoad())));
     FLoadWordShown = true;
 }
 
