@@ -45,6 +45,8 @@ public:
 
     // The most bytes an answer takes with its tab.
     std::size_t Longest() const { return FLongest; }
+    // The bytes one answer takes with its tab.
+    std::size_t Length(std::uint32_t answer) const { return FEntries[answer].length; }
 
 private:
     struct Entry {

@@ -5,12 +5,15 @@
 
 namespace zarn::cli {
 
-BlockPipeline::BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work)
+BlockPipeline::BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work,
+                             std::size_t rowsCapacity)
     : FWorkers(std::max(workers, 1u)), FWork(std::move(work)), FBlocks(blocks), FDone(blocks, false)
 {
     for (InputBlock& block : FBlocks) {
         block.bytes.reset(new unsigned char[blockCapacity + kSlack]);
         std::memset(block.bytes.get() + blockCapacity, 0, kSlack);
+        if (rowsCapacity != kDefaultRowsCapacity)
+            block.rows = OutputSink::InMemory(rowsCapacity);
     }
     try {
         // The last worker is the calling thread, which makes rows while it waits in Take.

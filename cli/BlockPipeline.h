@@ -30,6 +30,10 @@ struct InputBlock {
     std::uint64_t lines = 0;
     std::uint64_t replaced = 0;
     std::uint64_t firstReplacedLine = 0;
+    // The column mode's records (a record can take several lines), and its malformed records: record and
+    // line of each, in pairs, counted in this block.
+    std::uint64_t records = 0;
+    std::vector<std::uint64_t> malformed;
 
     std::exception_ptr failure;  // a worker's exception, thrown again where the block is taken
 };
@@ -37,13 +41,17 @@ struct InputBlock {
 class BlockPipeline {
 public:
     static constexpr std::size_t kSlack = 64;
+    static constexpr std::size_t kDefaultRowsCapacity = std::size_t{1} << 16;
 
     // Work runs for one block at a time on worker `worker` (0 .. workers - 1): the last one is the thread
     // that takes the blocks back, the others threads of their own.
     using Work = std::function<void(unsigned worker, InputBlock& block)>;
 
-    // The threads start here; blockCapacity bytes of input per block.
-    BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work);
+    // The threads start here; blockCapacity bytes of input per block. Each block's rows start with room
+    // for rowsCapacity bytes (and grow past it when they must): room for the most rows a block can make
+    // spares the copies of growing, and pages never written take no memory.
+    BlockPipeline(unsigned workers, std::size_t blocks, std::size_t blockCapacity, Work work,
+                  std::size_t rowsCapacity = kDefaultRowsCapacity);
     // Stops the workers (a block being worked on is finished first) and waits for them.
     ~BlockPipeline();
     BlockPipeline(const BlockPipeline&) = delete;

@@ -3,6 +3,7 @@
 // would write.
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +11,14 @@
 #include "LineSource.h"
 
 #ifdef ZARN_CLI_THREADS
+#include <bit>
 #include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "BlockPipeline.h"
 #include "InputFile.h"
@@ -22,7 +30,29 @@ namespace zarn::cli {
 namespace {
 
 // At most this much of rows made ahead of their turn, whatever the lines and answers (see BlockCapacity).
-constexpr std::size_t kRowsInMemory = std::size_t{6} << 20;
+constexpr std::size_t kRowsInMemory = std::size_t{12} << 20;
+// Room in a block's rows past the most its lines can make: a row is written with fixed-size moves that
+// want room for a whole answer and line, and a last line without a line end makes more than its bytes.
+constexpr std::size_t kRowsSlack = 4096;
+
+// The processors this process may run on: those of its affinity (`taskset`, `start /affinity`), which
+// can be far fewer than the machine has. More workers than processors only take turns on them.
+unsigned UsableProcessors()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#elif defined(_WIN32)
+    DWORD_PTR process = 0;
+    DWORD_PTR system = 0;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) != 0 && process != 0)
+        return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+#endif
+    // A machine of more processors than the set can name, or no affinity to ask: all of them.
+    return std::thread::hardware_concurrency();
+}
 
 // Where the last line of a block ends: after its last LF, or after a CR known not to be followed by an
 // LF (not its last byte); 0 when no line ends in it.
@@ -44,9 +74,8 @@ unsigned LineProcessor::BlockWorkers(Source& in, Mode& mode)
     const std::int64_t size = RegularFileSize(in.fd);
     if (size - in.base - static_cast<std::int64_t>(in.pos) < FBlocks.fromFileBytes)
         return 0;
-    const unsigned workers = FBlocks.workers == Blocks::kOnePerProcessor
-                                 ? std::clamp(std::thread::hardware_concurrency(), 1u, 4u)
-                                 : FBlocks.workers;
+    const unsigned workers =
+        FBlocks.workers == Blocks::kOnePerProcessor ? std::clamp(UsableProcessors(), 1u, 4u) : FBlocks.workers;
     if (workers < 2)
         return 0;
     if (mode == Mode::Undecided) {
@@ -60,16 +89,28 @@ unsigned LineProcessor::BlockWorkers(Source& in, Mode& mode)
     return workers;
 }
 
-std::size_t LineProcessor::BlockCapacity(unsigned workers)
+std::size_t LineProcessor::RowBytesPerInputByte()
+{
+    if (FTally != nullptr)
+        return 0;
+    // A row takes its answer with the tab, its line end, and at most three bytes per byte of its line;
+    // its line takes that many bytes and at least one more for its line end. An empty line gets the
+    // answer of an empty key; any other line is at least two bytes, so its row makes at most half of
+    // the longest answer, three bytes and a line end per byte of input.
+    const std::size_t lineEnd = FCrlf ? 2 : 1;
+    const std::size_t empty = Answers().Length(FDict.ResolveIndex({})) + lineEnd;
+    const std::size_t other = (Answers().Longest() + 3 + lineEnd + 1) / 2;
+    return std::max(empty, other);
+}
+
+std::size_t LineProcessor::BlockCapacity(unsigned workers, std::size_t rowBytesPerByte)
 {
     // The rows of every block in the ring wait in memory until their turn: the blocks are small enough
-    // that even rows of one-byte lines with the longest answer stay within kRowsInMemory together (a row
-    // takes its answer and tab, a line end of two bytes, and at most three bytes per byte of its line).
+    // that even the rows of the lines that make the most of each byte stay within kRowsInMemory together.
     // A block's unfinished line must also fit the read buffer, should it be a long one.
     const std::size_t blocks = 2 * std::size_t{workers};
-    const std::size_t rowBytesPerByte = (FTally != nullptr ? 0 : Answers().Longest()) + 2 + 3;
-    return std::clamp(std::min(FBlocks.blockBytes, kRowsInMemory / blocks / rowBytesPerByte), std::size_t{1},
-                      FBufferSize);
+    return std::clamp(std::min(FBlocks.blockBytes, kRowsInMemory / blocks / std::max<std::size_t>(rowBytesPerByte, 1)),
+                      std::size_t{1}, FBufferSize);
 }
 
 bool LineProcessor::FillBlock(Source& in, BlockFeed& feed, InputBlock& block, std::size_t capacity)
@@ -134,10 +175,14 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
     for (unsigned worker = 0; worker < workerCount; ++worker)
         workers.push_back(std::unique_ptr<LineProcessor>(new LineProcessor(*this)));
     const Mode blockMode = mode;
-    const std::size_t capacity = BlockCapacity(workerCount);
+    const std::size_t rowBytesPerByte = RowBytesPerInputByte();
+    const std::size_t capacity = BlockCapacity(workerCount, rowBytesPerByte);
+    const std::size_t rowsCapacity =
+        FTally != nullptr ? BlockPipeline::kDefaultRowsCapacity : capacity * rowBytesPerByte + kRowsSlack;
     // Its threads end with the function, after the long line's carry was copied out of its last block.
-    BlockPipeline pipeline(workerCount, 2 * std::size_t{workerCount}, capacity,
-                           [&](unsigned worker, InputBlock& block) { workers[worker]->RunBlock(block, blockMode); });
+    BlockPipeline pipeline(
+        workerCount, 2 * std::size_t{workerCount}, capacity,
+        [&](unsigned worker, InputBlock& block) { workers[worker]->RunBlock(block, blockMode); }, rowsCapacity);
     for (;;) {
         if (!feed.eof && !feed.longLine && !pipeline.Full()) {
             if (FillBlock(in, feed, pipeline.Free(), capacity))

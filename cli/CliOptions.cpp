@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "CliMessages.h"
 #include "ZarnCliTexts.h"
 
 namespace zarn::cli {
@@ -28,6 +29,8 @@ std::optional<Encoding> ParseEncoding(std::string_view value, bool allowAuto)
 
 // Codes of the long options that have no short form.
 enum : int { kDllDir = 256, kInputEncoding, kOutputEncoding, kCrlf, kLenient, kSummary, kInfo };
+// The column mode's options and the block table.
+enum : int { kCsv = 300, kTsv, kField, kHeader, kColumnName, kListBlocks };
 
 constexpr option kLongOptions[] = {
     {"dll-dir", required_argument, nullptr, kDllDir},
@@ -37,6 +40,12 @@ constexpr option kLongOptions[] = {
     {"crlf", no_argument, nullptr, kCrlf},
     {"lenient", no_argument, nullptr, kLenient},
     {"summary", no_argument, nullptr, kSummary},
+    {"csv", no_argument, nullptr, kCsv},
+    {"tsv", no_argument, nullptr, kTsv},
+    {"field", required_argument, nullptr, kField},
+    {"header", no_argument, nullptr, kHeader},
+    {"column-name", required_argument, nullptr, kColumnName},
+    {"list-blocks", no_argument, nullptr, kListBlocks},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -62,24 +71,74 @@ const option* NamedInFull(std::string_view element)
 
 // Why an element getopt_long refused is wrong. Told from the element itself: getopt_long implementations
 // differ in which code (':' or '?') they return for a value given to an option that takes none.
-std::string UsageError(std::string_view element, int shortOption)
+std::string UsageError(std::string_view element, int shortOption, Language language)
 {
     if (!element.starts_with("--"))
-        return "unknown option '-" + std::string(1, char(shortOption)) + "'";
+        return UnknownOptionMessage(language, "-" + std::string(1, char(shortOption)));
     const option* named = NamedInFull(element);
     if (!named)
-        return "unknown option '" + std::string(element) + "'";
+        return UnknownOptionMessage(language, element);
     const std::string name = "--" + std::string(named->name);
-    return "option '" + name + (named->has_arg == no_argument ? "' takes no value" : "' needs a value");
+    return named->has_arg == no_argument ? TakesNoValueMessage(language, name) : NeedsValueMessage(language, name);
+}
+
+// --field NAME or --field N: a number (digits only, from 1) is a column's place, anything else its name.
+bool ParseField(std::string_view value, Columns& columns)
+{
+    if (value.empty())
+        return false;
+    if (value.find_first_not_of("0123456789") != std::string_view::npos) {
+        columns.fieldName = std::string(value);
+        columns.header = true;  // a name is found in the header
+        return true;
+    }
+    std::size_t number = 0;
+    for (const char c : value) {
+        if (number > 1'000'000)
+            return false;
+        number = number * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (number == 0)
+        return false;
+    columns.fieldNumber = number;
+    columns.fieldName.clear();
+    return true;
+}
+
+// Options that only mean something together, or that exclude each other.
+bool CheckCombination(const CliOptions& options, bool columnOption, std::string& error)
+{
+    if (options.help || options.version)
+        return true;
+    const Columns& columns = options.columns;
+    if (columnOption && columns.delimiter == 0) {
+        error = "options '--field', '--header' and '--column-name' need '--csv' or '--tsv'";
+        return false;
+    }
+    if (options.listBlocks && (options.info || columns.delimiter != 0 || options.summary)) {
+        error = "option '--list-blocks' goes with no other of '--info', '--csv', '--tsv', '--summary'";
+        return false;
+    }
+    if (options.listBlocks && !options.files.empty()) {
+        error = "option '--list-blocks' takes no FILE: '" + options.files.front() + "'";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error)
 {
+    return ParseCommandLine(argc, argv, error, Language::English);
+}
+
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error, Language language)
+{
     CliOptions options;
-    opterr = 0;  // the messages below name the option the way the rest of the tool does
-    optind = 0;  // start afresh, even when called again
+    bool columnOption = false;  // one of the options only the column mode takes
+    opterr = 0;                 // the messages below name the option the way the rest of the tool does
+    optind = 0;                 // start afresh, even when called again
     for (;;) {
         // No options are bundled with a long one and none is permuted, so a long option or a FILE is
         // always the element optind names before the call.
@@ -90,14 +149,14 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
         if (code == -1)
             break;
         if (index >= 0 && NamedInFull(element) != &kLongOptions[index]) {
-            error = "unknown option '" + std::string(element) + "'";
+            error = UnknownOptionMessage(language, element);
             return std::nullopt;
         }
         switch (code) {
             case 1: options.files.emplace_back(optarg); break;
             case kDllDir:
                 if (*optarg == '\0') {
-                    error = "option '--dll-dir' needs a folder";
+                    error = NeedsFolderMessage(language, "--dll-dir");
                     return std::nullopt;
                 }
                 options.dllDir = std::string(optarg);
@@ -107,21 +166,48 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
                 const bool input = code == kInputEncoding;
                 const auto encoding = ParseEncoding(optarg, input);
                 if (!encoding) {
-                    error = std::string("unknown encoding '") + optarg + "' for '--" + kLongOptions[index].name +
-                            "' (" + (input ? "auto, utf-8 or cp932" : "utf-8 or cp932") + ")";
+                    error =
+                        UnknownEncodingMessage(language, optarg, "--" + std::string(kLongOptions[index].name), input);
                     return std::nullopt;
                 }
                 (input ? options.input : options.output) = *encoding;
+                options.outputNamed = options.outputNamed || !input;
                 break;
             }
             case kCrlf: options.crlf = true; break;
             case kLenient: options.lenient = true; break;
             case kSummary: options.summary = true; break;
             case kInfo: options.info = true; break;
+            case kListBlocks: options.listBlocks = true; break;
+            case kCsv:
+            case kTsv: {
+                const char delimiter = code == kCsv ? ',' : '\t';
+                if (options.columns.delimiter != 0 && options.columns.delimiter != delimiter) {
+                    error = "options '--csv' and '--tsv' exclude each other";
+                    return std::nullopt;
+                }
+                options.columns.delimiter = delimiter;
+                break;
+            }
+            case kField:
+                columnOption = true;
+                if (!ParseField(optarg, options.columns)) {
+                    error = "option '--field' needs a column name or a number from 1";
+                    return std::nullopt;
+                }
+                break;
+            case kHeader:
+                columnOption = true;
+                options.columns.header = true;
+                break;
+            case kColumnName:
+                columnOption = true;
+                options.columns.columnName = optarg;
+                break;
             case 'h': options.help = true; break;
             case 'V': options.version = true; break;
             default:  // ':' or '?'
-                error = UsageError(element, optopt);
+                error = UsageError(element, optopt, language);
                 return std::nullopt;
         }
     }
@@ -129,10 +215,10 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
         options.files.emplace_back(argv[i]);  // after "--"
     if (options.info && !options.files.empty() && !options.help && !options.version) {
         // The page is all --info prints: a FILE with it is a mistake better told than ignored.
-        error = "option '--info' takes no FILE: '" + options.files.front() + "'";
+        error = InfoTakesNoFileMessage(language, options.files.front());
         return std::nullopt;
     }
-    return options;
+    return CheckCombination(options, columnOption, error) ? std::optional(options) : std::nullopt;
 }
 
 }  // namespace zarn::cli

@@ -12,6 +12,15 @@ namespace zarn::cli {
 
 enum class Encoding { Auto, Utf8, Cp932 };
 
+// The column mode (--csv, --tsv): records of fields instead of lines, the result appended as a field.
+struct Columns {
+    char delimiter = 0;                 // ',' or '\t'; 0: the line mode
+    std::string fieldName;              // --field NAME (UTF-8): the phone column by the header's name
+    std::size_t fieldNumber = 1;        // --field N, 1-based
+    bool header = false;                // the first record is a header (implied by a field name)
+    std::string columnName = "事業者";  // the header's name of the new column (UTF-8)
+};
+
 struct CliOptions {
     std::optional<std::string> dllDir;  // --dll-dir; otherwise `dll` beside the executable
     Encoding input = Encoding::Auto;
@@ -20,6 +29,9 @@ struct CliOptions {
     bool lenient = false;  // --lenient: find the number in a line written in other forms
     bool summary = false;  // --summary: one row per result (count, share) instead of a row per line
     bool info = false;
+    bool listBlocks = false;   // --list-blocks: every key of the dictionary with its carrier and date
+    bool outputNamed = false;  // --output-encoding was given (the column mode keeps the input's otherwise)
+    Columns columns;
     bool help = false;
     bool version = false;
     std::vector<std::string> files;  // "-" is standard input; none at all means standard input
@@ -33,8 +45,12 @@ using zarn::kExitOk;
 using zarn::kExitUnreadable;
 using zarn::kExitUsage;
 
-// Parses argv; on a usage error returns nothing and sets error to a one-line explanation.
+enum class Language;
+
+// Parses argv; on a usage error returns nothing and sets error to a one-line explanation in language
+// (English unless given).
 std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error);
+std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& error, Language language);
 
 // The usage (--help) in the user's language: Japanese where the user's language is Japanese (on Windows
 // the user's interface language; elsewhere a ja locale in LC_ALL, LC_MESSAGES or LANG), else English.

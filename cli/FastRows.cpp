@@ -169,7 +169,11 @@ bool AllFullWidthDigits(const unsigned char* p, std::size_t n, bool utf8)
 std::uint32_t LineProcessor::FullWidthAnswer(const char* digits, std::size_t count) const
 {
     if (FReading == zarn::Reading::Lenient) {
-        // Full-width digits read leniently as the same ASCII digits do.
+        // Full-width digits read leniently as the same ASCII digits do. A run of digits alone is its own
+        // number (the walk reads no more than kLineCut of them) unless it begins with an international
+        // prefix ("0081", "01081"), which only the reduction turns into the national form.
+        if (count < 2 || digits[0] != '0' || (digits[1] != '0' && digits[1] != '1'))
+            return FDict.ResolveAsciiIndex(std::string_view(digits, count));
         return FDict.ResolveAsciiIndex(zarn::ReduceLenient(std::string_view(digits, count)).view());
     }
     // The key of the line in code page 932: its first kLineCut bytes hold seven digits and the lead byte of

@@ -139,8 +139,10 @@ private:
     bool RunInBlocks(Source& in, Mode& mode);
     // How many workers the rest of in is worth (0: none, the line loop reads it); settles mode first.
     unsigned BlockWorkers(Source& in, Mode& mode);
+    // The most bytes of rows one byte of input can make (0 when counting).
+    std::size_t RowBytesPerInputByte();
     // Bytes of input per block, so that the rows of every block in the ring fit in memory.
-    std::size_t BlockCapacity(unsigned workers);
+    std::size_t BlockCapacity(unsigned workers, std::size_t rowBytesPerByte);
     // Fills block from the file; false when it holds no whole line (at the end, or a long line).
     bool FillBlock(Source& in, BlockFeed& feed, InputBlock& block, std::size_t capacity);
     // Writes the rows of a block whose turn it is, and takes over its counts.

@@ -30,6 +30,7 @@ public:
     // room), until Bytes is taken and Clear starts over.
     static OutputSink InMemory(std::size_t capacity);
     OutputSink(OutputSink&&) = default;
+    OutputSink& operator=(OutputSink&&) = default;
     OutputSink(const OutputSink&) = delete;
     OutputSink& operator=(const OutputSink&) = delete;
 

@@ -1,5 +1,5 @@
-// The command-line tool's texts for a person, in UTF-8, the same on every system: its usage in English
-// and in Japanese (chosen by the user's language), and the messages in Japanese that name a file.
+// The command-line tool's usage for a person, in UTF-8, the same on every system, in English and in
+// Japanese (chosen by the user's language). Its messages are CliMessages'.
 #pragma once
 
 #include <string_view>
@@ -28,6 +28,8 @@ inline constexpr std::string_view kUsageEnglish =
     "                         digits across dashes, minus signs, long vowel marks, spaces, dots,\n"
     "                         slashes and parentheses (half- or full-width), stop at any other\n"
     "                         character, and turn +81, 0081 and 010-81 into 0 (\"+81 (0)90\" is 090);\n"
+    "                         numbers a spreadsheet damaged come back: ten digits beginning 70, 80\n"
+    "                         or 90 get their leading 0, and 81 before such ten digits reads as +81;\n"
     "                         of several runs of digits the first that can be a Japanese number (0,\n"
     "                         +81 or a bracket before 0, and 10 digits or more) counts, else the first;\n"
     "                         the digits then resolve like a typed line of digits. Off by default.\n"
@@ -35,6 +37,17 @@ inline constexpr std::string_view kUsageEnglish =
     "                         carrier (or \"特定できません\", \"結果なし\"), a TAB, its number of lines, a\n"
     "                         TAB and its share (\"48.2%\", one decimal, rounded half up); largest first,\n"
     "                         ties: carriers in code page 932 byte order, then the two fixed texts\n"
+    "  --list-blocks          print every key of the dictionary with its carrier and its plug-in's\n"
+    "                         date (key, TAB, carrier, TAB, date), in key order, and exit; no FILE\n"
+    "  --csv, --tsv           read records of a spreadsheet file (comma- or TAB-separated, RFC 4180\n"
+    "                         quotes): each record as it is, then the delimiter, the result of its\n"
+    "                         phone field and its own line end. The input's encoding is kept unless\n"
+    "                         --output-encoding is given; --crlf applies to --summary only. A quote\n"
+    "                         that does not close is reported with its record and line (status 2)\n"
+    "  --field NAME|N         the phone column: named in the header (implies --header) or the Nth\n"
+    "                         (default 1)\n"
+    "  --header               the first record is a header; it gets the new column's name\n"
+    "  --column-name NAME     the new column's name (default \"事業者\")\n"
     "  -h, --help             show this text and exit\n"
     "  -V, --version          show the version and exit\n"
     "\n"
@@ -69,7 +82,9 @@ inline constexpr std::string_view kUsageJapanese =
     "  --lenient              番号を表記ゆれを許容して読む: 最初の数字か '+' より前を読み飛ばし、\n"
     "                         ハイフン、マイナス、長音記号、空白、ピリオド、スラッシュ、かっこ (半角・\n"
     "                         全角) をまたいで数字を読み、ほかの文字で止まる。+81、0081、010-81 は 0\n"
-    "                         に読み替える (\"+81 (0)90\" は 090)。数字の並びが複数あれば、日本の番号\n"
+    "                         に読み替える (\"+81 (0)90\" は 090)。表計算ソフトが崩した番号\n"
+    "                         も読む: 70、80、90 で始まるちょうど 10 桁には先頭の 0 を補い、その 10\n"
+    "                         桁の前の 81 は +81 として読む。数字の並びが複数あれば、日本の番号\n"
     "                         になりうる最初の並び (0、+81 またはかっこと 0 で始まり 10 桁以上) を、\n"
     "                         なければ最初の並びを使う。その数字を入力した数字の行と同じく\n"
     "                         調べる。既定では無効。\n"
@@ -77,6 +92,16 @@ inline constexpr std::string_view kUsageJapanese =
     "                         (または \"特定できません\"、\"結果なし\")、タブ、行数、タブ、割合 (\"48.2%\"、\n"
     "                         小数 1 桁、四捨五入)。多い順で、同数なら事業者をコードページ 932 の\n"
     "                         バイト順に並べ、二つの決まった文字列を最後に置く\n"
+    "  --list-blocks          辞書のすべての番号帯を事業者とプラグインの日付とともに書き出して終了する\n"
+    "                         (番号帯、タブ、事業者、タブ、日付。番号帯の順)。ファイルは指定できない\n"
+    "  --csv, --tsv           表計算の CSV (カンマ区切り) か TSV (タブ区切り) のレコードとして読む\n"
+    "                         (RFC 4180 の引用符): レコードをそのまま書き、区切り文字、電話番号の\n"
+    "                         列の結果、そのレコードの行末を続ける。--output-encoding がなければ\n"
+    "                         入力の文字コードのまま。--crlf は --summary にだけ効く。閉じない\n"
+    "                         引用符はレコードと行の番号を知らせる (終了ステータス 2)\n"
+    "  --field NAME|N         電話番号の列: 見出しの列名 (--header を含む) か N 番目 (既定 1)\n"
+    "  --header               最初のレコードは見出し。新しい列の名前を付ける\n"
+    "  --column-name NAME     新しい列の名前 (既定 \"事業者\")\n"
     "  -h, --help             この説明を表示して終了する\n"
     "  -V, --version          バージョンを表示して終了する\n"
     "\n"
@@ -90,13 +115,5 @@ inline constexpr std::string_view kUsageJapanese =
     "終了ステータス: 0 完了。1 プラグインの読み込みに失敗したか、出力を書き込めなかった。2 入力\n"
     "ファイルを読めなかったか、出力先と同じだった (ほかのファイルは処理済み)。64 使い方の誤り。\n"
     "69 フォルダーに辞書プラグインがない (何も読んでいない。--info ならページは表示する)。\n";
-
-// The offer of lenient reading, on standard error after a run read exactly on a terminal: [0] count
-// [1], in the user's language as the usage.
-inline constexpr std::string_view kLenientOfferEnglish[] = {"with --lenient, ", " more line(s) would get a carrier"};
-inline constexpr std::string_view kLenientOfferJapanese[] = {"--lenient を付けると ", " 行を特定できます"};
-
-// "入力ファイルと出力先が同じです: " FILE: an input that is the file the output goes to.
-inline constexpr std::string_view kInputIsOutput = "入力ファイルと出力先が同じです: ";
 
 }  // namespace zarn::cli_texts

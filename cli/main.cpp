@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "BlockList.h"
+#include "CliMessages.h"
 #include "CliOptions.h"
+#include "CsvProcessor.h"
 #include "InputFile.h"
 #include "LineProcessor.h"
 #include "OutputSink.h"
@@ -41,10 +44,18 @@ class CliHost : public zarn::LoaderHost {
 public:
     std::vector<std::string> lines;
     std::vector<std::string> dates;  // of the data sets read completely
+    // With --list-blocks: the dictionary being filled, and which plug-in stored each key.
+    const TZarnTreeArrayString* dict = nullptr;
+    BlockList blocks;
 
     void ClearInfo() override { lines.clear(); }
     void AppendInfoLine(std::string_view text) override { lines.emplace_back(text); }
-    void DataSetRead(const zarn::DataSetInfo& info) override { dates.push_back(info.date); }
+    void DataSetRead(const zarn::DataSetInfo& info) override
+    {
+        dates.push_back(info.date);
+        if (dict != nullptr)
+            blocks.DataSetRead(*dict, info.date);
+    }
 };
 
 void Complain(const std::string& message)
@@ -82,7 +93,7 @@ int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesyste
         }
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
@@ -92,12 +103,13 @@ int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesyste
 int ProcessInput(const std::string& input, LineProcessor& processor)
 {
     const bool standardInput = input == "-";
-    const std::string name = standardInput ? "standard input" : input;
+    const Language language = UserLanguage();
+    const std::string name = standardInput ? StandardInputName(language) : input;
     const int fd = standardInput ? 0 : OpenInputFile(input);
     if (fd < 0) {
         const int error = errno;
         processor.EndProgress();
-        Complain("cannot open " + name + ": " + std::strerror(error));
+        Complain(CannotOpenMessage(language, name, error));
         return kExitUnreadable;
     }
     // Reading the file the rows go to would read the rows again, without end: refused as cat does.
@@ -109,11 +121,11 @@ int ProcessInput(const std::string& input, LineProcessor& processor)
         return kExitOk;
     processor.EndProgress();
     if (isOutput)
-        Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+        Complain(InputIsOutputMessage(language, name));
     else if (error == kUtf16WithNamedEncoding)
-        Complain(name + " starts with a UTF-16 byte-order mark: read it with --input-encoding auto");
+        Complain(Utf16MarkMessage(language, name));
     else
-        Complain("error reading " + name + ": " + std::strerror(error));
+        Complain(ReadErrorMessage(language, name, error));
     return kExitUnreadable;
 }
 
@@ -122,12 +134,7 @@ void WarnOfReplacements(const ReplacementReport& replaced)
 {
     if (replaced.count == 0)
         return;
-    char message[160];
-    std::snprintf(message, sizeof message,
-                  "warning: %" PRIu64 " character(s) have no code page 932 form and were written as '?'"
-                  " (the first on line %" PRIu64 " of ",
-                  replaced.count, replaced.firstLine);
-    Complain(message + replaced.firstInput + ")");
+    Complain(ReplacementsWarning(UserLanguage(), replaced.count, replaced.firstLine, replaced.firstInput));
 }
 
 // How many more lines --lenient would resolve, for a person at a terminal; nothing when none would.
@@ -135,9 +142,82 @@ void OfferLenient(std::uint64_t lines)
 {
     if (lines == 0)
         return;
-    const auto& parts =
-        UserReadsJapanese() ? zarn::cli_texts::kLenientOfferJapanese : zarn::cli_texts::kLenientOfferEnglish;
-    Complain(std::string(parts[0]) + std::to_string(lines) + std::string(parts[1]));
+    Complain(LenientOfferMessage(UserLanguage(), lines));
+}
+
+// --list-blocks: key, carrier and date, one row each, in key order.
+int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, CliHost& host, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    try {
+        for (const BlockList::Row& row : host.blocks.Rows(dict)) {
+            sink.Append(row.key.data(), row.key.size());
+            sink.Put('\t');
+            AppendCoreText(sink, row.carrier, options.output);
+            sink.Put('\t');
+            sink.Append(row.date.data(), row.date.size());
+            sink.Append(newline.data(), newline.size());
+        }
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+// The column mode (--csv, --tsv): records with their results (or the summary) for every input, in
+// order; the exit status.
+int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+{
+    std::vector<std::string> inputs = options.files;
+    if (inputs.empty())
+        inputs.emplace_back("-");
+    CsvProcessor::Settings settings;
+    settings.columns = options.columns;
+    settings.input = options.input;
+    if (options.outputNamed)
+        settings.output = options.output;
+    settings.reading = options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact;
+    settings.offerLenient = !options.lenient && IsTerminal(kStandardError);
+    CsvProcessor processor(dict, settings, sink, [&](const std::string& message) {
+        sink.Flush();  // what was written so far comes before the message
+        Complain(message);
+    });
+    zarn::CarrierTally tally;
+    if (options.summary)
+        processor.CountInto(&tally);
+    int status = kExitOk;
+    try {
+        for (const std::string& input : inputs) {
+            const bool standardInput = input == "-";
+            const std::string name = standardInput ? "standard input" : input;
+            const int fd = standardInput ? 0 : OpenInputFile(input);
+            if (fd < 0) {
+                const int error = errno;
+                Complain("cannot open " + name + ": " + std::strerror(error));
+                status = kExitUnreadable;
+                continue;
+            }
+            if (SameRegularFile(fd, kStandardOutput)) {
+                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+                status = kExitUnreadable;
+            } else if (!processor.Process(fd, name)) {
+                status = kExitUnreadable;
+            }
+            if (!standardInput)
+                CloseInputFile(fd);
+        }
+        if (options.summary)
+            AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
+        sink.Flush();
+    } catch (const OutputError& error) {
+        Complain(std::string("cannot write the output: ") + error.what());
+        return kExitFailure;
+    }
+    WarnOfReplacements(processor.Replaced());
+    OfferLenient(processor.LenientWouldAdd());
+    return status;
 }
 
 // Rows (or the summary) for every input, in order; the exit status.
@@ -166,7 +246,7 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
         sink.Flush();
     } catch (const OutputError& error) {
         processor.EndProgress();
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     processor.EndProgress();
@@ -180,6 +260,8 @@ int Run(const CliOptions& options)
     const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
     TZarnTreeArrayString dict;
     CliHost host;
+    if (options.listBlocks)
+        host.dict = &dict;
     const zarn::LoadReport plugins = LoadPlugins(dllDir, dict, host);
     // Without a single plug-in every result would be empty: a script must not take that for success.
     const bool noPlugins = plugins.loaded == 0;
@@ -193,8 +275,14 @@ int Run(const CliOptions& options)
         status = WriteInfoPage(options, host, dllDir, sink);
         if (status == kExitOk && noPlugins)
             return kExitNoPlugins;
+    } else if (options.listBlocks) {
+        status = WriteBlockList(options, dict, host, sink);
+        if (status == kExitOk && noPlugins)
+            return kExitNoPlugins;
     } else if (noPlugins) {
         return kExitNoPlugins;
+    } else if (options.columns.delimiter != 0) {
+        status = ProcessSpreadsheets(options, dict, sink);
     } else {
         status = ProcessInputs(options, dict, sink);
     }
@@ -206,13 +294,15 @@ int Run(const CliOptions& options)
 int Main(int argc, char** argv)
 {
     std::string error;
-    const auto options = ParseCommandLine(argc, argv, error);
+    const Language language = UserLanguage();
+    const auto options = ParseCommandLine(argc, argv, error, language);
     if (!options) {
-        WriteText(stderr, zarn::UsageErrorText(kProgram, error));
+        Complain(error);
+        WriteText(stderr, TryHelpLine(language, kProgram));
         return kExitUsage;
     }
     if (!DescriptorIsOpen(kStandardOutput)) {
-        Complain("standard output is closed: nothing can be written");
+        Complain(StandardOutputClosedMessage(UserLanguage()));
         return kExitFailure;
     }
     if (options->help || options->version) {
@@ -240,7 +330,7 @@ int main()
     int argc = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (wide == nullptr) {
-        Complain("cannot read the command line");
+        Complain(CannotReadCommandLineMessage(UserLanguage()));
         return kExitUsage;
     }
     std::vector<std::string> texts;

@@ -16,7 +16,9 @@ bool IsJapaneseLocale(std::string_view name)
 bool UserReadsJapanese()
 {
 #ifdef _WIN32
-    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE;
+    // A Japanese system: Japanese its user interface, or code page 932 its code page for programs that are
+    // not Unicode.
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_JAPANESE || GetACP() == 932;
 #else
     // The first of these that is set names the language of messages, as for every program.
     const char* name = nullptr;

@@ -1,5 +1,7 @@
 #include "AccessibleNames.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 
 #include "WindowText.h"
@@ -41,6 +43,11 @@ void NameControlsForScreenReaders(QWidget& window)
         auto* widget = window.findChild<QWidget*>(QLatin1String(control.objectName));
         if (widget == nullptr) {
             continue;
+        }
+        // The pages are switched at their tab bar: a screen reader lands there, and names the page
+        // control by it.
+        if (auto* pages = qobject_cast<QTabWidget*>(widget)) {
+            widget = pages->tabBar();
         }
         if (control.name != nullptr) {
             widget->setAccessibleName(WindowText(control.name));

@@ -22,6 +22,16 @@ QStringList TElidedLabel::LinesAt(int width, bool* elided) const
     if (width <= 0 || whole.isEmpty()) {
         return lines;
     }
+    if (FMaxLines == 1 && !FShorterForms.isEmpty() && fontMetrics().horizontalAdvance(whole) > width) {
+        // The first shorter form that fits, else the shortest cut.
+        *elided = true;
+        for (const QString& form : FShorterForms) {
+            if (fontMetrics().horizontalAdvance(form) <= width) {
+                return {form};
+            }
+        }
+        return {fontMetrics().elidedText(FShorterForms.back(), Qt::ElideRight, width)};
+    }
     QTextLayout layout(whole, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -57,8 +67,29 @@ QSize TElidedLabel::sizeHint() const
 QSize TElidedLabel::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + m.left() + m.right(),
-            fontMetrics().height() + m.top() + m.bottom()};
+    const int least = FShorterForms.isEmpty() ? fontMetrics().horizontalAdvance(QStringLiteral("…"))
+                                              : fontMetrics().horizontalAdvance(FShorterForms.back());
+    return {least + m.left() + m.right(), fontMetrics().height() + m.top() + m.bottom()};
+}
+
+void TElidedLabel::SetShorterForms(const QStringList& forms)
+{
+    if (forms == FShorterForms) {
+        return;
+    }
+    FShorterForms = forms;
+    // Its room never goes below the shortest form (the layout passes over a minimum size hint where the
+    // size policy is Ignored, but not a minimum width).
+    const QMargins m = contentsMargins();
+    setMinimumWidth(forms.isEmpty() ? 0 : fontMetrics().horizontalAdvance(forms.back()) + m.left() + m.right());
+    updateGeometry();
+    update();
+}
+
+QString TElidedLabel::ShownText() const
+{
+    bool elided = false;
+    return LinesAt(contentsRect().width(), &elided).join(QLatin1Char('\n'));
 }
 
 int TElidedLabel::heightForWidth(int width) const
@@ -80,6 +111,19 @@ void TElidedLabel::paintEvent(QPaintEvent*)
         painter.drawText(QRect(area.left(), y, area.width(), fontMetrics().lineSpacing()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += fontMetrics().lineSpacing();
+    }
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (FMaxLines > 1) {
+        // Its lines at this width are the least room it takes: the window grows rather than let the
+        // widget above cover them. Only the width decides the lines, so this settles at once.
+        const int wanted = std::min(heightForWidth(width()), maximumHeight());
+        if (minimumHeight() != wanted) {
+            setMinimumHeight(wanted);
+        }
     }
 }
 

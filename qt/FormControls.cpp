@@ -80,9 +80,10 @@ void OpenFocusedPopup()
 // an empty band in a maximised one.
 class TColumnShare : public QObject {
 public:
-    TColumnShare(QTableView* list, double firstShare) : QObject(list), FList(list), FShare(firstShare)
+    TColumnShare(QTableView* list, double firstShare)
+        : QObject(list), FList(list), FViewport(list->viewport()), FShare(firstShare)
     {
-        list->viewport()->installEventFilter(this);
+        FViewport->installEventFilter(this);
         connect(list->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int) {
             if (FApplying || section != 0) {
                 return;
@@ -97,7 +98,8 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == FList->viewport() && event->type() == QEvent::Resize) {
+        // The viewport's own pointer: the list may be half destroyed when its viewport's last events come.
+        if (watched == FViewport && event->type() == QEvent::Resize) {
             Apply();
         }
         return false;
@@ -118,6 +120,7 @@ private:
     }
 
     QTableView* FList;
+    QWidget* FViewport;
     double FShare;
     bool FApplying = false;
 };
@@ -157,6 +160,8 @@ void TForm1::CreateActions()
     N5 = NewItem("N5", texts::kCopyResults, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
     S1 = NewItem("S1", texts::kSaveResults, QKeySequence(Qt::CTRL | Qt::Key_S), 8);
     S1->setShortcutContext(Qt::WidgetShortcut);
+    V1 = NewItem("V1", texts::kSaveSheet, none, -1);
+    V1->setEnabled(false);
 
     N1 = NewItem("N1", texts::kUnsorted, none, -1);
     N4 = NewItem("N4", texts::kCopyToClipboard, QKeySequence(Qt::CTRL | Qt::Key_C), 1);
@@ -181,6 +186,7 @@ void TForm1::CreateActions()
     ConnectGuarded(N3, &QAction::triggered, this, &TForm1::N3Click);
     ConnectGuarded(N5, &QAction::triggered, this, &TForm1::CopyResults);
     ConnectGuarded(S1, &QAction::triggered, this, &TForm1::ToolButton2Click);
+    ConnectGuarded(V1, &QAction::triggered, this, &TForm1::V1Click);
     ConnectGuarded(N1, &QAction::triggered, this, &TForm1::N1Click);
     ConnectGuarded(N4, &QAction::triggered, this, &TForm1::CopyListSelection);
     ConnectGuarded(S2, &QAction::triggered, this, &TForm1::ToolButton2Click);
@@ -205,7 +211,7 @@ void TForm1::CreateMenus()
     N6->addActions({N7, N20, N24, N21});
     N2 = menuBar()->addMenu(WindowText(texts::kToolsMenu));
     N2->setObjectName(QStringLiteral("N2"));
-    N2->addActions({N3, N13, N5, S1});
+    N2->addActions({N3, N13, N5, S1, V1});
     ConnectGuarded(N2, &QMenu::aboutToShow, this, &TForm1::N2Click);
 
     // The popup menus' items stay out of Qt's shortcut map (they belong to no widget); TPopupShortcuts

@@ -20,6 +20,7 @@
 #include "PopupShortcuts.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
+#include "ResultView.h"
 #include "SummaryModel.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
@@ -99,7 +100,7 @@ void TForm1::CreateSummaryPage()
 
     FSummaryModel = new TSummaryModel(this);
     FSummaryModel->SetSummary(zarn::SummariseRows({}));
-    ListView2 = new QTableView(TabSheet3);
+    ListView2 = new TResultView(TabSheet3);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(FSummaryModel);
     ListView2->setItemDelegateForColumn(2, new TShareBarDelegate(ListView2));

@@ -29,12 +29,14 @@ void TResultView::PaintFocusBorder()
 
 void TResultView::focusInEvent(QFocusEvent* event)
 {
+    FCurrentCell.FocusIn(this);
     QTableView::focusInEvent(event);
     update();
 }
 
 void TResultView::focusOutEvent(QFocusEvent* event)
 {
+    FCurrentCell.FocusOut(this, event->reason());
     QTableView::focusOutEvent(event);
     update();
 }

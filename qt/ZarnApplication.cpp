@@ -1,4 +1,6 @@
 #include "ZarnApplication.h"
+#include "AccessibleWidgets.h"
+#include "ToolTipWrap.h"
 #include "WindowText.h"
 
 #include <QDir>
@@ -73,6 +75,10 @@ ZarnApplication::ZarnApplication(int& argc, char** argv) : QApplication(argc, ar
         builtIn.addFile(QStringLiteral(":/icons/%1/%2.png").arg(size).arg(QLatin1String(kAppId)), QSize(size, size));
     }
     setWindowIcon(QIcon::fromTheme(QString::fromLatin1(kAppId), builtIn));
+    // Long tool-tips are shown in lines of a readable width, whoever set them.
+    installEventFilter(new TToolTipWrap(this));
+    // What a screen reader hears of Qt's tab bar, splitter, status bar and lists.
+    InstallZarnAccessibility();
 }
 
 bool ZarnApplication::notify(QObject* receiver, QEvent* event)

@@ -98,6 +98,7 @@ TForm1::TForm1(QWidget* parent, TForm1Options options) : QMainWindow(parent), FO
     ShowMessage = [this](const QString& text) { DefaultShowMessage(this, text); };
     AskToLoadNotText = [this](const QString& question) { return AskInABox(this, question); };
     RunFileDialog = DefaultRunFileDialog;
+    AskPhoneColumn = [this](const QStringList& names) { return DefaultAskPhoneColumn(this, names); };
     FormCreate();
 }
 
@@ -299,6 +300,10 @@ void TForm1::ShowTally()
     FTally = FModel->Tally();
     StatusBar1->clearMessage();  // a load's word gives way to the counts of an edit
     StatusPanel1->setText(QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally)));
+    // In a narrow window every number stays readable: shorter words, then the numbers alone.
+    StatusPanel1->SetShorterForms(
+        {QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally, zarn::TallyForm::Short)),
+         QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally, zarn::TallyForm::Numbers))});
     StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
     // The summary page follows the same counts, kept by the model as rows change.
@@ -481,6 +486,16 @@ void TForm1::RichEditDD1Drop(const QStringList& filelist)
         return;  // the editor keeps its text
     }
     TBusyCursor busy;
+    // A spreadsheet file is kept as it came, for the save that writes it back with the results.
+    const QByteArray fileName = QFileInfo(path).fileName().toUtf8();
+    const std::string_view name(fileName.constData(), static_cast<std::size_t>(fileName.size()));
+    if (const char delimiter = zarn::sheet::DelimiterOfFileName(name); delimiter != 0) {
+        FSheet = zarn::sheet::OpenedSheet{std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                          delimiter, std::string(name)};
+    } else {
+        FSheet.reset();
+    }
+    V1->setEnabled(FSheet.has_value());
     // Each form of the text lives only until the next is made, and the old rows go before the new text
     // comes in, so a million lines are never held twice over.
     QString text;

@@ -18,14 +18,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ElidedLabel.h"
 #include "ZarnLenient.h"
 #include "ZarnListSession.h"
 #include "ZarnLoader.h"
 #include "ZarnResultRows.h"
+#include "ZarnSheetSave.h"
 #include "ZarnTally.h"
 #include "ZarnTreeArray.h"
 
@@ -47,6 +50,9 @@ class TResultModel;
 class TSummaryModel;
 class TRichEditDD;
 class TSaveDialog;
+
+// Asks with a list of the columns' names which one holds the telephone numbers (SheetSave.cpp).
+std::optional<std::size_t> DefaultAskPhoneColumn(QWidget* parent, const QStringList& names);
 
 // What the window is built with; the defaults are the program's own.
 struct TForm1Options {
@@ -107,6 +113,8 @@ public:
     void CopySummary();
     // On the summary page the save command writes the summary (FormPages.cpp).
     void SaveSummary();
+    // The opened or dropped .csv/.tsv file written back with the results as a last column (SheetSave.cpp).
+    void V1Click();
     zarn::Reading CurrentReading() const { return FSession->CurrentReading(); }
 
     // Shows a message to the user in a modal box; tests replace it.
@@ -115,6 +123,9 @@ public:
     std::function<bool(const QString&)> AskToLoadNotText;
     // Runs a file dialog and returns the chosen paths (empty when cancelled); tests replace it.
     std::function<QStringList(QFileDialog&)> RunFileDialog;
+    // Asks which column holds the telephone numbers, from the columns' names (its index; none when
+    // cancelled); tests replace it.
+    std::function<std::optional<std::size_t>(const QStringList&)> AskPhoneColumn;
 
     // Read access for tests and the benchmark.
     TRichEditDD* Editor() const { return FEditor; }
@@ -188,6 +199,8 @@ private:
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
     std::unique_ptr<zarn::ListSession> FSession;
+    // The .csv/.tsv file the editor's text was last opened or dropped from, as its bytes were then.
+    std::optional<zarn::sheet::OpenedSheet> FSheet;
     bool FShownOnce = false;
     bool FLoadWhenPainted = false;
     bool FLoading = false;
@@ -216,7 +229,7 @@ public:
     QLabel* Caution1 = nullptr;  // what the results mean, under the list
     QStatusBar* StatusBar1 = nullptr;
     QWidget* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
+    TElidedLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QToolButton* CancelButton1 = nullptr;  // in StatusPanel0 while a load runs: stops it
     QFileDialog* OpenDialog1 = nullptr;
@@ -232,6 +245,7 @@ public:
     QAction* N13 = nullptr;
     QAction* N5 = nullptr;
     QAction* S1 = nullptr;
+    QAction* V1 = nullptr;  // kSaveSheet, while the list came from a .csv/.tsv file
 
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;

@@ -3,7 +3,11 @@
 # lists, in one interleaved run: every round runs every command once, in the same order, so a change in
 # the shared machine's speed hits all of them alike. Medians over the rounds, and the tool's ratios.
 #   scripts/bench-cli.sh [BUILD_DIR] [ROUNDS] [LINES...]     (defaults: build, 7, 1000000 10000000)
-# Then peak memory per encoding pair at the largest size, and the start-up times.
+# The tool's rows also with lenient reading of the same lists. Wall times in microseconds (bash's
+# EPOCHREALTIME), processor times from bash's `time`. Run it under `taskset -c 0-3` for four processors:
+# the tool takes as many workers as the processors it may use, up to four.
+# Then peak memory per encoding pair at the largest size and for the worst case the block size is chosen
+# for (one-byte lines with the longest answer such a line gets), and the start-up times.
 # Then lenient reading and the summary on a realistic mixed list, against the exact reading.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,17 +35,20 @@ cat "$work"/*.txt > /dev/null
 
 # The four encoding pairs: name, input file prefix, the tool's options.
 pairs=("utf-8 -> utf-8|utf8|" "cp932 -> cp932 (crlf)|cp932|--output-encoding cp932 --crlf"
-       "cp932 -> utf-8|cp932|" "utf-8 -> cp932|utf8|--output-encoding cp932")
+       "cp932 -> utf-8|cp932|" "utf-8 -> cp932|utf8|--output-encoding cp932"
+       "utf-8 --lenient|utf8|--lenient" "cp932 --lenient|cp932|--lenient")
 
 # Runs one command with the input on standard input and the output thrown away; appends
 # "key wall_us cpu_us" (cpu: user + system) to the samples. bash's own `time` measures, so no process
 # of the script's own lands in the figures.
 sample() {  # key input command...
-  local key=$1 input=$2 real user sys; shift 2
+  local key=$1 input=$2 real user sys start stop; shift 2
+  start=$EPOCHREALTIME
   { time "$@" < "$input" > /dev/null 2> /dev/null || true; } 2> "$work/time"  # a failing run still counts
+  stop=$EPOCHREALTIME
   read -r real user sys < "$work/time"
-  awk -v k="$key" -v r="$real" -v u="$user" -v s="$sys" 'BEGIN { printf "%s %d %d\n", k, r * 1e6, (u + s) * 1e6 }' \
-    >> "$work/samples"
+  awk -v k="$key" -v r="$((${stop/./} - ${start/./}))" -v u="$user" -v s="$sys" \
+    'BEGIN { printf "%s %d %d\n", k, r, (u + s) * 1e6 }' >> "$work/samples"
 }
 TIMEFORMAT='%3R %3U %3S'
 
@@ -92,6 +99,20 @@ for i in "${!pairs[@]}"; do
        awk -F': ' '/Maximum resident set size/ {print $2}')
   awk -v name="$name" -v kb="$kb" 'BEGIN { printf "%-22s %5.1f MB\n", name, kb / 1024 }'
 done
+# The most rows per byte of input the shipped answers make: a one-byte line gets at most "特定できません"
+# (a lone "0" begins stored keys), with CR LF. The blocks are sized for worse (the longest answer on every
+# two bytes), so this stays below what the sizing allows; in code page 932 that answer is nearly as long
+# as the longest, and the blocks are larger.
+worst_lines=$((2 * largest))
+awk -v n="$worst_lines" 'BEGIN { for (i = 0; i < n; i++) print "0" }' > "$work/one-byte.txt"
+for opts in "--crlf" "--output-encoding cp932 --crlf"; do
+  # shellcheck disable=SC2086
+  kb=$(/usr/bin/time -v "$cli" $opts < "$work/one-byte.txt" 2>&1 >/dev/null |
+       awk -F': ' '/Maximum resident set size/ {print $2}')
+  awk -v n="$worst_lines" -v kb="$kb" -v opts="$opts" \
+    'BEGIN { printf "%-22s %5.1f MB (%d one-byte lines, %s)\n", "worst case", kb / 1024, n, opts }'
+done
+rm -f "$work/one-byte.txt"
 
 echo
 echo "Start-up ($rounds interleaved rounds, medians)"

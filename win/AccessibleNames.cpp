@@ -285,6 +285,8 @@ void NameControlsForScreenReaders(const TForm1& form)
     SetAccessibleName(form.SummaryList(), WideText(texts::kSummaryListName), WideText(texts::kSummaryListDescription));
     SetAccessibleName(form.Info(), WideText(texts::kInformationName), WideText(texts::kInformationDescription));
     SetAccessibleName(form.Tabs(), WideText(texts::kPagesName), nullptr);
+    // Left to itself, the tool bar reads as its window class.
+    SetAccessibleName(form.ToolBar(), WideText(texts::kToolBarName), nullptr);
     // The status bar is read by its texts, the counts first: it only says what they are.
     SetAccessibleName(form.Status(), nullptr, WideText(texts::kCountsDescription));
     SetAccessibleName(form.Progress(), WideText(texts::kProgressName), nullptr);

@@ -18,6 +18,43 @@ bool Pressed(int key)
 
 }  // namespace
 
+namespace {
+
+constexpr UINT_PTR kFocusMarkSubclass = 0x464D;
+
+// Whether the control shows the focus itself: a list view does on its focused row.
+bool DrawsItsOwnFocus(HWND control)
+{
+    wchar_t kind[64] = {};
+    GetClassNameW(control, kind, 64);
+    return lstrcmpiW(kind, WC_LISTVIEWW) == 0 && ListView_GetNextItem(control, -1, LVNI_FOCUSED) >= 0;
+}
+
+LRESULT CALLBACK FocusMarkProc(HWND control, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    if (msg == WM_NCDESTROY)
+        RemoveWindowSubclass(control, FocusMarkProc, kFocusMarkSubclass);
+    if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS || msg == WM_VSCROLL || msg == WM_HSCROLL || msg == WM_MOUSEWHEEL)
+        InvalidateRect(control, nullptr, FALSE);
+    const LRESULT result = DefSubclassProc(control, msg, wParam, lParam);
+    if (msg == WM_PAINT && GetFocus() == control && !DrawsItsOwnFocus(control)) {
+        RECT client{};
+        GetClientRect(control, &client);
+        InflateRect(&client, -1, -1);
+        HDC dc = GetDC(control);
+        DrawFocusRect(dc, &client);
+        ReleaseDC(control, dc);
+    }
+    return result;
+}
+
+}  // namespace
+
+void MarkFocusWhereNoneShows(HWND control)
+{
+    SetWindowSubclass(control, FocusMarkProc, kFocusMarkSubclass, 0);
+}
+
 bool MoveFocusByKey(const TForm1& form, const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || msg.wParam != VK_TAB || Pressed(VK_CONTROL) || Pressed(VK_MENU) ||
@@ -33,6 +70,8 @@ bool MoveFocusByKey(const TForm1& form, const MSG& msg)
             at = i;
     }
     const std::size_t next = Pressed(VK_SHIFT) ? (at + cycle.size() - 1) % cycle.size() : (at + 1) % cycle.size();
+    // The keyboard is in use: focus marks show from now on, as after Tab in a dialog.
+    SendMessageW(form.Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
     SetFocus(cycle[next]);
     return true;
 }

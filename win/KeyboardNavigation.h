@@ -18,4 +18,9 @@ bool MoveFocusByKey(const TForm1& form, const MSG& msg);
 // on the contents of the page that goes moves to the page tabs.
 bool SwitchPageByKey(const TForm1& form, const MSG& msg);
 
+// A focus mark (the system's dotted rectangle) inside control whenever it has the focus and draws none of
+// its own: a list with no focused row, a read-only text that shows no caret. Kept on the control until it
+// is destroyed.
+void MarkFocusWhereNoneShows(HWND control);
+
 }  // namespace zarn::win

@@ -17,7 +17,8 @@ namespace {
 // line behind the edit plus 100 us, so a large edit in a long text takes minutes; a new control filled
 // in pieces at its end takes about 60 us per line, and a fifth of a second is kept as a margin for
 // making it and for the rich edit's own undo, which a small edit keeps.
-bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind, std::size_t insertedLines)
+bool ReplacementIsSooner(std::size_t lines, std::size_t selectedLines, std::size_t linesBehind,
+                         std::size_t insertedLines)
 {
     const double itself = static_cast<double>(selectedLines) * static_cast<double>(lines) * 0.19 +
                           static_cast<double>(insertedLines) * (static_cast<double>(linesBehind) * 0.05 + 100.0);
@@ -61,12 +62,19 @@ struct EditorSwap::EditMessage {
         redo = msg == EM_REDO || (key && control && !shift && wParam == 'Y') || redoShiftZ;
     }
 
-    // The text the message puts in the selection's place, as far as it is known before the message runs.
-    std::wstring InsertedText(HWND clipboardOwner) const
+    // A paste of text, which the clipboard's text replaces the selection by.
+    bool PastesText() const
+    {
+        return paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0);
+    }
+
+    // The text the message puts in the selection's place, as far as it is known before the message runs
+    // (a paste's from the clipboard, read before).
+    std::wstring InsertedText(const std::wstring& pasted) const
     {
         std::wstring text;
-        if (paste && (msg != EM_PASTESPECIAL || wParam == CF_UNICODETEXT || wParam == CF_TEXT || wParam == 0))
-            text = ClipboardText(clipboardOwner);
+        if (PastesText())
+            text = pasted;
         else if (msg == EM_REPLACESEL && lParam != 0)
             text = reinterpret_cast<const wchar_t*>(lParam);
         else if (typed)
@@ -82,12 +90,13 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
         return DefSubclassProc(editor, msg, wParam, lParam);
     if (edit.redoShiftZ)  // the rich edit's own redo key is Ctrl+Y alone
         return Edit(editor, EM_REDO, 0, 0);
-    if (edit.undo && FReplacedEditor != nullptr && SendMessageW(editor, EM_CANUNDO, 0, 0) == 0) {
-        BringBackHiddenEditor(FReplacedEditor, FRedoEditor);
+    // Only an undo of the user's: the rich edit sends itself one more inside its own, with nothing left.
+    if (edit.undo && FUndoDepth == 0 && FUndoText.kept && SendMessageW(editor, EM_CANUNDO, 0, 0) == 0) {
+        BringBackKeptText(FUndoText, FRedoText);
         return TRUE;
     }
-    if (edit.redo && FRedoEditor != nullptr && SendMessageW(editor, EM_CANREDO, 0, 0) == 0) {
-        BringBackHiddenEditor(FRedoEditor, FReplacedEditor);
+    if (edit.redo && FUndoDepth == 0 && FRedoText.kept && SendMessageW(editor, EM_CANREDO, 0, 0) == 0) {
+        BringBackKeptText(FRedoText, FUndoText);
         return TRUE;
     }
     if (msg == WM_CHAR && wParam == L'\b' && FBackspaceDone) {  // the character of a backspace made below
@@ -101,7 +110,14 @@ LRESULT EditorSwap::Edit(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam)
         // in plain-text mode reads a paste in over the whole text instead of the selection (and takes no
         // Shift+Insert). Replacing text with line ends or NULs the rich edit would misread: the same edit
         // with the text made fit for it.
-        std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+        std::wstring pasted;
+        if (edit.PastesText() && !ReadOnly(editor)) {
+            std::optional<std::wstring> clipboard = FHost.PastedText();
+            if (!clipboard)
+                return 0;
+            pasted = std::move(*clipboard);
+        }
+        std::wstring text = edit.InsertedText(pasted);
         const bool pastedText = edit.paste && !text.empty() && !ReadOnly(editor);
         if (pastedText || NeedsPreparing(text)) {
             PrepareForRichEdit(text);
@@ -134,7 +150,9 @@ bool EditorSwap::ReplaceInNewEditor(HWND editor, const EditMessage& edit)
     // A large replacement of the selection is made without the rich edit's per-line cost.
     const std::size_t lines = LineCount(editor), last = LineOf(editor, selection.to);
     const std::size_t selectedLines = last - std::min(last, LineOf(editor, selection.from));
-    const std::wstring text = edit.InsertedText(FHost.OwnerWindow());
+    // A paste reaches this point only when the clipboard held no text (one with text went in above as
+    // EM_REPLACESEL): there is nothing to insert.
+    const std::wstring text = edit.InsertedText(std::wstring());
     if ((edit.paste && text.empty()) ||
         !ReplacementIsSooner(lines, selectedLines, lines - std::min(lines, last + 1), LineEnds(text)))
         return false;
@@ -147,34 +165,18 @@ bool EditorSwap::ReplaceInNewEditor(HWND editor, const EditMessage& edit)
 
 void EditorSwap::ReplaceSelection(const std::wstring& text, bool undoable)
 {
-    DropRedoEditor();
+    DropRedoText();
     NoteEditorState();
     const EditorState before = FEditBefore;
-    // The new text goes into a new editor, always at its end, where no line stands behind it, and the
-    // new editor takes the old one's place.
-    const std::wstring behind = TextRange(FHost.CurrentEditor(), before.selection.to, before.length);
-    HWND fresh = FHost.NewEditor();
-    try {
-        AppendInPieces(fresh, TextRange(FHost.CurrentEditor(), 0, before.selection.from));
-        AppendInPieces(fresh, text);
-        AppendInPieces(fresh, behind);
-        const std::size_t length = TextLength(fresh);
-        const std::size_t caret = length - std::min(length, behind.size());
-        SendMessageW(fresh, EM_SETSEL, caret, caret);
-    } catch (...) {
-        DestroyWindow(fresh);
-        throw;
-    }
-    const HWND old = FHost.CurrentEditor();
-    FHost.PutEditorInPlace(fresh);
-    // The replacement may run inside one of the old editor's own messages (a paste): it goes afterwards,
-    // and the one kept for an undo before it with it.
-    const HWND kept = FReplacedEditor;
-    FReplacedEditor = undoable ? old : nullptr;
-    for (const HWND editor : {undoable ? kept : old, undoable ? nullptr : kept}) {
-        if (editor != nullptr)
-            FHost.DestroyEditorLater(editor);
-    }
+    std::wstring old = TextRange(FHost.CurrentEditor(), 0, before.length);
+    const std::size_t from = std::min(before.selection.from, old.size());
+    const std::size_t to = std::min(std::max(before.selection.to, from), old.size());
+    std::wstring replaced;
+    replaced.reserve(from + text.size() + (old.size() - to));
+    replaced.append(old, 0, from).append(text).append(old, to, std::wstring::npos);
+    FUndoText = undoable ? KeptText{true, std::move(old), before.selection} : KeptText{};
+    const std::size_t caret = from + text.size();
+    ReplaceWhole(std::move(replaced), zarn::TextSelection{caret, caret});
     // The rows follow as after any edit, from the state before it.
     FEditBefore = before;
     FEditBeforeKnown = true;
@@ -182,10 +184,33 @@ void EditorSwap::ReplaceSelection(const std::wstring& text, bool undoable)
     FHost.EditorTextChanged();
 }
 
+void EditorSwap::ReplaceWhole(std::wstring&& text, const zarn::TextSelection& caret)
+{
+    // The new text goes into a new editor, always at its end, where no line stands behind it. The old
+    // editor goes first: a new one filled beside it would hold the whole text a second time.
+    const HWND old = FHost.CurrentEditor();
+    const HWND fresh = FHost.NewEditor();
+    FHost.PutEditorInPlace(fresh);
+    FHost.DestroyEditor(old);
+    // Filled without drawing and without a change event for every piece: the rows follow once, after.
+    const LRESULT events = SendMessageW(fresh, EM_GETEVENTMASK, 0, 0);
+    SendMessageW(fresh, EM_SETEVENTMASK, 0, 0);
+    SendMessageW(fresh, WM_SETREDRAW, FALSE, 0);
+    const AtExit redraw([fresh, events] {
+        SendMessageW(fresh, WM_SETREDRAW, TRUE, 0);
+        InvalidateRect(fresh, nullptr, TRUE);
+        SendMessageW(fresh, EM_SETEVENTMASK, 0, events);
+    });
+    AppendInPieces(fresh, text);
+    text = std::wstring();
+    SendMessageW(fresh, EM_SETSEL, caret.from, caret.to);
+    SendMessageW(fresh, EM_SCROLLCARET, 0, 0);
+}
+
 void EditorSwap::EditorChanged()
 {
     if (FUndoDepth == 0)
-        DropRedoEditor();
+        DropRedoText();
     // The next change inside the same editing message starts from this one's result.
     const AtExit next([this] {
         if (FEditDepth > 0)
@@ -194,6 +219,16 @@ void EditorSwap::EditorChanged()
             FEditBeforeKnown = false;
     });
     FHost.EditorTextChanged();
+}
+
+bool EditorSwap::CanUndo() const
+{
+    return FUndoText.kept || SendMessageW(FHost.CurrentEditor(), EM_CANUNDO, 0, 0) != 0;
+}
+
+bool EditorSwap::CanRedo() const
+{
+    return FRedoText.kept || SendMessageW(FHost.CurrentEditor(), EM_CANREDO, 0, 0) != 0;
 }
 
 void EditorSwap::NoteEditorState()
@@ -205,30 +240,16 @@ void EditorSwap::NoteEditorState()
     FEditBeforeKnown = true;
 }
 
-void EditorSwap::BringBackHiddenEditor(HWND& hidden, HWND& keepCurrent)
+void EditorSwap::BringBackKeptText(KeptText& back, KeptText& keepCurrent)
 {
-    const HWND back = hidden;
+    KeptText returning = std::move(back);
+    back = KeptText{};
     const HWND current = FHost.CurrentEditor();
-    hidden = nullptr;
-    if (!IsWindow(back))
-        return;
-    FHost.PutEditorInPlace(back);
-    // This may run inside one of the current editor's own messages: an editor let go goes afterwards.
-    if (keepCurrent != nullptr)
-        FHost.DestroyEditorLater(keepCurrent);
-    keepCurrent = current;
+    keepCurrent = KeptText{true, TextRange(current, 0, TextLength(current)), Selection(current)};
+    ReplaceWhole(std::move(returning.text), returning.selection);
     // Every row again: the two texts may differ anywhere.
     FEditBeforeKnown = false;
     FHost.EditorTextChanged();
-}
-
-void EditorSwap::DropRedoEditor()
-{
-    if (FRedoEditor == nullptr)
-        return;
-    const HWND dropped = FRedoEditor;
-    FRedoEditor = nullptr;
-    FHost.DestroyEditorLater(dropped);
 }
 
 }  // namespace zarn::win

@@ -80,7 +80,8 @@ std::wstring TextRange(HWND richEdit, std::size_t from, std::size_t to)
 
 std::size_t LineOf(HWND richEdit, std::size_t at)
 {
-    return static_cast<std::size_t>(std::max<LRESULT>(0, SendMessageW(richEdit, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(at))));
+    return static_cast<std::size_t>(
+        std::max<LRESULT>(0, SendMessageW(richEdit, EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(at))));
 }
 
 // The rich edit finds a character by walking its text from the start (Wine's does), so the lines come in

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "WinText.h"
@@ -146,19 +148,39 @@ std::vector<std::wstring> TakeDroppedFiles(HDROP drop)
     return filelist;
 }
 
-std::wstring ClipboardText(HWND owner)
+std::optional<std::wstring> ClipboardText(DWORD timeLimit)
 {
-    std::wstring text;
-    if (OpenClipboard(owner)) {
-        if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-                text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
-                GlobalUnlock(data);
+    // What the reading thread and the window share; whichever is left last frees it.
+    struct Read {
+        HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::wstring text;
+        bool opened = false;
+        ~Read() { CloseHandle(finished); }
+    };
+    const auto read = std::make_shared<Read>();
+    if (read->finished == nullptr)
+        return std::nullopt;
+    const DWORD until = GetTickCount() + timeLimit;
+    std::thread([read, until] {
+        // Another program may hold the clipboard open for a moment: tried again until the time is up.
+        while (!(read->opened = OpenClipboard(nullptr) != FALSE) && static_cast<LONG>(until - GetTickCount()) > 0)
+            Sleep(10);
+        if (read->opened) {
+            // The program that put text there may render it only now, and may never answer.
+            if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+                if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                    read->text.assign(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t)));
+                    GlobalUnlock(data);
+                }
             }
+            CloseClipboard();
         }
-        CloseClipboard();
-    }
-    return text;
+        SetEvent(read->finished);
+    }).detach();
+    // Waited for without the window's messages: nothing else runs in the middle of the paste.
+    if (WaitForSingleObject(read->finished, timeLimit) != WAIT_OBJECT_0 || !read->opened)
+        return std::nullopt;
+    return std::move(read->text);
 }
 
 void CopyToClipboard(HWND owner, const std::wstring& text)

@@ -7,6 +7,7 @@
 
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,11 @@ std::wstring TodayTsvName();
 // The name a save of the summary proposes: YYYYMMDD_集計.tsv (zarn::ProposedSummaryFileName).
 std::wstring TodaySummaryName();
 
-// The clipboard's Unicode text; empty when it holds none or cannot be opened.
-std::wstring ClipboardText(HWND owner);
+// The clipboard's Unicode text (empty when it holds none), read by a thread of its own within timeLimit
+// milliseconds; nullopt when it could not be had in that time: the clipboard stayed open in another
+// program, or the program that holds its text never handed it over. The window is never kept waiting
+// longer; a read that is still stuck ends on its own later, its text unused.
+std::optional<std::wstring> ClipboardText(DWORD timeLimit);
 // Puts text on the clipboard as Unicode text; UiError with the system's reason when it cannot.
 void CopyToClipboard(HWND owner, const std::wstring& text);
 

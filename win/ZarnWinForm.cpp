@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
+#include "WinColumnQuestion.h"
+#include "WinQuestions.h"
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnError.h"
@@ -41,13 +44,9 @@ TForm1::TForm1(TForm1Options options) : FOptions(std::move(options))
     RunFileDialog = [](OPENFILENAMEW& dialog, bool save) {
         return (save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog)) != FALSE;
     };
-    AskSaveAsUtf8 = [this](const zarn::UnmappableLines& lines) {
-        return MessageBoxW(FHandle, Utf8ToWide(zarn::ShiftJisQuestionText(lines)).c_str(),
-                           WideText(zarn::messages::kApplicationTitle), MB_YESNO | MB_ICONQUESTION) == IDYES;
-    };
-    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) {
-        return AskSaveAsUtf8(lines) ? zarn::SaveEncodingChoice::Utf8 : zarn::SaveEncodingChoice::Cancel;
-    };
+    AskSaveEncoding = [this](const zarn::UnmappableLines& lines) { return ShiftJisSaveQuestion(FHandle, lines); };
+    FSession.questions.saveEncoding = [this](const zarn::UnmappableLines& lines) { return AskSaveEncoding(lines); };
+    AskPhoneColumn = [this](const std::vector<std::wstring>& names) { return AskColumnInDialog(FHandle, names); };
     AskToLoadNotText = [this](const std::wstring& question) {
         return MessageBoxW(FHandle, question.c_str(), WideText(zarn::messages::kApplicationTitle),
                            MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -100,7 +99,8 @@ void TForm1::Show(int showCommand)
 {
     // FormShow: open under the mouse (wholly on its monitor), then post the deferred first load.
     PlaceUnderMouse();
-    ShowWindow(FHandle, showCommand);
+    const bool normal = showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWDEFAULT || showCommand == SW_SHOW;
+    ShowWindow(FHandle, FOpenMaximized && normal ? SW_SHOWMAXIMIZED : showCommand);
     UpdateWindow(FHandle);
     // The user types at once: the caret in the editor, the untouched placeholder selected.
     SetFocus(FEditor);
@@ -158,14 +158,14 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
                 return TRUE;
             break;
         case WM_DRAWITEM:
-            if (DrawMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
+            if (DrawMenuItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)) ||
+                DrawNote(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)))
                 return TRUE;
             break;
         case WM_INITMENUPOPUP: MenuOpens(reinterpret_cast<HMENU>(wParam)); return 0;
         case WM_CONTEXTMENU:
             ContextMenu(reinterpret_cast<HWND>(wParam), POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        case WM_DESTROYOLDEDITOR: DestroyOldEditor(reinterpret_cast<HWND>(wParam)); return 0;
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
@@ -179,17 +179,21 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
             break;
         case WM_LBUTTONDOWN:
         case WM_MOUSEMOVE:
-        case WM_LBUTTONUP: SplitterMouse(msg, lParam); return 0;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED: SplitterMouse(msg, lParam); return 0;
         case WM_SETFOCUS: SetFocus(FEditor); return 0;
         case WM_CLOSE:
             // A close that comes during a load (sent from elsewhere) stops the load; the window stays.
-            if (FLoaderHost.Loading())
+            if (FLoaderHost.Loading()) {
                 FLoaderHost.RequestCancel();
-            else
-                DestroyWindow(FHandle);
+                return 0;
+            }
+            // FormClose: the next start opens at this size.
+            RememberWindowSize();
+            DestroyWindow(FHandle);
             return 0;
         case WM_DESTROY:
-            // FormClose: the program ends with its window.
+            // The program ends with its window.
             FHandle = nullptr;
             PostQuitMessage(0);
             return 0;
@@ -222,15 +226,10 @@ void TForm1::MenuOpens(HMENU menu)
         PopupMenu3Popup();
 }
 
-void TForm1::DestroyOldEditor(HWND old)
+void TForm1::DestroyEditor(HWND editor)
 {
-    if (old != FEditor && !FSwap.Keeps(old) && IsWindow(old) && GetParent(old) == FHandle)
-        DestroyWindow(old);
-}
-
-void TForm1::DestroyEditorLater(HWND editor)
-{
-    PostMessageW(FHandle, WM_DESTROYOLDEDITOR, reinterpret_cast<WPARAM>(editor), 0);
+    if (editor != FEditor && IsWindow(editor) && GetParent(editor) == FHandle)
+        DestroyWindow(editor);
 }
 
 bool TForm1::SetMouseCursor(HWND under, UINT hitTest)
@@ -258,15 +257,21 @@ void TForm1::SplitterMouse(UINT msg, LPARAM lParam)
                 RECT client{};
                 GetClientRect(FHandle, &client);
                 MoveSplitter(GET_X_LPARAM(lParam), client.right);
-                FormResize();
+                // The pages follow the mouse; the editor gets its new size once the drag ends: a rich
+                // edit lays every line out again at each change of its size, for a long text far slower
+                // than the mouse moves.
+                FormResize(false);
             }
             break;
         case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
             if (FSplitting) {
-                ReleaseCapture();
+                FSplitting = false;
+                if (msg == WM_LBUTTONUP)
+                    ReleaseCapture();
+                FormResize();
                 RememberEditorShare();
             }
-            FSplitting = false;
             break;
         default: break;
     }
@@ -313,6 +318,8 @@ LRESULT TForm1::Notify(const NMHDR& header)
             SummaryCell(info);
         return 0;
     }
+    if (header.hwndFrom == ListView1 && header.code == NM_CUSTOMDRAW)
+        return ResultDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView2 && header.code == NM_CUSTOMDRAW)
         return SummaryDraw(const_cast<NMLVCUSTOMDRAW&>(reinterpret_cast<const NMLVCUSTOMDRAW&>(header)));
     if (header.hwndFrom == ListView1 && header.code == LVN_COLUMNCLICK) {
@@ -364,13 +371,16 @@ void TForm1::SummaryCell(NMLVDISPINFOW& info)
 
 // --- layout and what the controls show --------------------------------------------------------------------
 
-void TForm1::FormResize()
+void TForm1::FormResize(bool sizeEditor)
 {
     RECT client{};
     GetClientRect(FHandle, &client);
     SendMessageW(ToolBar1, TB_AUTOSIZE, 0, 0);
     SendMessageW(StatusBar1, WM_SIZE, 0, 0);
     SizeStatusParts();
+    // The status bar paints only what it thinks changed: the size grip of the old width would stay
+    // painted in the middle of the bar.
+    InvalidateRect(StatusBar1, nullptr, TRUE);
     RECT bar{}, status{};
     GetWindowRect(ToolBar1, &bar);
     GetWindowRect(StatusBar1, &status);
@@ -378,15 +388,29 @@ void TForm1::FormResize()
     const int bottom = client.bottom - (status.bottom - status.top);
     const int height = bottom > top ? bottom - top : 0;
     const int editorWidth = EditorWidth(client.right);
-    MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
+    RECT editorNow{};
+    GetWindowRect(FEditor, &editorNow);
+    if (sizeEditor) {
+        SetWindowRgn(FEditor, nullptr, TRUE);
+        MoveWindow(FEditor, 0, top, editorWidth, height, TRUE);
+    } else if (editorWidth < editorNow.right - editorNow.left) {
+        // Until the drag ends, an editor wider than its new place is only cut off where the pages begin.
+        SetWindowRgn(FEditor, CreateRectRgn(0, 0, editorWidth, editorNow.bottom - editorNow.top), TRUE);
+    } else {
+        SetWindowRgn(FEditor, nullptr, TRUE);
+    }
     const int pagesLeft = editorWidth + kSplitterWidth;
     MoveWindow(PageControl1, pagesLeft, top, std::max(0, static_cast<int>(client.right) - pagesLeft), height, TRUE);
     RECT page{pagesLeft, top, client.right, top + height};
     SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
     const LONG width = std::max(0L, page.right - page.left);
     const LONG pageHeight = std::max(0L, page.bottom - page.top);
-    // The note wraps to two lines of the window's font; its tool-tip holds the whole text.
-    const LONG cautionHeight = std::min(pageHeight, 2L * FFontHeight + 4L);
+    // The note wraps to as many lines as it needs, as long as the list keeps its header and three rows (two
+    // lines at least); what does not fit then ends in "…", and its tool-tip holds the whole text.
+    const LONG cautionHeight = std::min<LONG>(
+        pageHeight, FitNotes(static_cast<int>(width) - 2,
+                             std::max(2 * FFontHeight, static_cast<int>(pageHeight) - ListLeastHeight() - 4)) +
+                        4);
     // Each control is painted whole where it lands: the notes do not repaint themselves when resized, and
     // copied old pixels would leave pieces of the text as it wrapped before.
     SetWindowPos(ListView1, HWND_TOP, page.left, page.top, width, pageHeight - cautionHeight, SWP_NOCOPYBITS);
@@ -398,12 +422,45 @@ void TForm1::FormResize()
                  cautionHeight - 2, SWP_NOCOPYBITS);
     InvalidateRect(FCaution, nullptr, TRUE);
     InvalidateRect(FCaution2, nullptr, TRUE);
+    // Twice: the list's scroll bars come and go with the new widths, and change the width to share.
+    for (int pass = 0; pass < 2; ++pass) {
+        ShareColumnWidths(ListView1);
+        ShareColumnWidths(ListView2);
+    }
     // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2,
     // less the cancel button's room at its right.
     const int barHeight = (status.bottom - status.top) - 2;
     const int cancelWidth = 4 * FFontHeight;
     MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 4 - cancelWidth, barHeight, TRUE);
     MoveWindow(CancelButton1, kStatusPanel0Width - cancelWidth, 2, cancelWidth, barHeight, TRUE);
+}
+
+void TForm1::ShareColumnWidths(HWND list)
+{
+    // The columns fill the list's width in the shares they have now: the first ones' shares at start,
+    // and whatever the user made of them by dragging a header's divider.
+    RECT client{};
+    GetClientRect(list, &client);
+    const int width = client.right - client.left;
+    HWND header = ListView_GetHeader(list);
+    const int columns = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    if (width <= 0 || columns <= 0)
+        return;
+    std::vector<int> widths(static_cast<std::size_t>(columns));
+    int total = 0;
+    for (int column = 0; column < columns; ++column)
+        total += widths[static_cast<std::size_t>(column)] = std::max(1, ListView_GetColumnWidth(list, column));
+    if (total == width)
+        return;
+    int given = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int share =
+            column + 1 == columns
+                ? width - given
+                : static_cast<int>(static_cast<long long>(widths[static_cast<std::size_t>(column)]) * width / total);
+        ListView_SetColumnWidth(list, column, std::max(0, share));
+        given += share;
+    }
 }
 
 void TForm1::ShowPage(int index)
@@ -420,18 +477,19 @@ void TForm1::ShowPage(int index)
 
 void TForm1::RefreshList()
 {
-    // The counts stand in status panel 0 while the progress bar is hidden there.
-    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(CountsText().c_str()));
-    SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(LenientOfferText().c_str()));
+    // The counts stand in status panel 0 while the progress bar is hidden there, the offer in panel 3.
     SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.
     SetItemCount(ListView1, FTable.RowCount());
+    // A vertical scroll bar that came or went with the count changes the width the columns share.
+    ShareColumnWidths(ListView1);
     InvalidateRect(ListView1, nullptr, FALSE);
     UpdateSortArrows();
     // The summary page follows every rebuild of the rows.
     FSummary = FTable.CarrierSummary();
     SetItemCount(ListView2, FSummary.rows.size());
+    ShareColumnWidths(ListView2);
     InvalidateRect(ListView2, nullptr, FALSE);
 }
 

@@ -10,6 +10,8 @@
 //   ZarnWinFormSession.cpp     the handlers that hand the session its work: loading, the rows from the
 //                              editor's text, sorting, the reading mode, opening a list, saving and
 //                              copying results or the summary
+//   ZarnWinFormSheetSave.cpp   the save of an opened spreadsheet file with its results, and the question
+//                              of its phone column
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
@@ -28,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,8 @@
 #include "ZarnListSession.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
+#include "ZarnSheetSave.h"
+#include "ZarnSaveQuestion.h"
 #include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 
@@ -46,9 +51,6 @@ namespace zarn::win {
 
 // The private message the window posts to itself when first shown; its handler loads the dictionaries.
 inline constexpr UINT WM_LOADDICTIONARIES = WM_USER + 1;
-// Posted when a new editor has taken the place of the old one (wParam): the old one is destroyed once
-// none of its own messages is running any more.
-inline constexpr UINT WM_DESTROYOLDEDITOR = WM_USER + 2;
 
 // Command identifiers of the menu items and tool buttons (the items keep their names).
 enum CommandId : UINT {
@@ -72,12 +74,20 @@ enum CommandId : UINT {
     // Sorting from the keyboard: result popup items that sort as a header click does.
     ID_N18,  // result popup: 結果で並び替え
     ID_N19,  // result popup: 電話番号で並び替え
+    ID_V1,  // ﾂｰﾙ > 読み込んだﾌｧｲﾙに結果の列を加えて保存(&V)... (while the list came from a .csv/.tsv file)
+    // The usual places and keys beyond the classic menus.
+    ID_N20,  // ﾌｧｲﾙ > 結果をﾌｧｲﾙに保存する(&S)... (Ctrl+S), the same command as ﾂｰﾙ's
+    ID_N21,  // ﾌｧｲﾙ > 終了(&X) (Alt+F4, Ctrl+Q)
+    ID_N22,  // editor popup: 元に戻す(&U)
+    ID_N23,  // editor popup: やり直し(&R)
 };
 
 struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
     // The key under HKEY_CURRENT_USER that remembers the window's settings between runs.
     std::wstring settingsKey = L"Software\\ZarnNorvane";
+    // How long a paste waits for the clipboard's text (milliseconds) before it says it cannot be read.
+    DWORD clipboardTimeLimit = 5000;
 };
 
 class TForm1 : private EditorSwap::Host {
@@ -94,6 +104,7 @@ public:
     bool TranslateShortcut(const MSG& msg);
 
     HWND Handle() const { return FHandle; }
+    HWND ToolBar() const { return ToolBar1; }
     HWND Editor() const { return FEditor; }
     HWND ListView() const { return ListView1; }
     HWND Info() const { return RichEdit1; }
@@ -107,6 +118,7 @@ public:
     HWND Caution() const { return FCaution; }
     HWND SummaryCaution() const { return FCaution2; }
     HMENU MainMenu() const { return MainMenu1; }
+    HMENU FileMenu() const { return FFileMenu; }
     HMENU ToolsMenu() const { return FToolsMenu; }
     HMENU ResultPopup() const { return PopupMenu1; }
     HMENU EditorPopup() const { return PopupMenu2; }
@@ -146,11 +158,16 @@ public:
     void ToolButton1Click();
     void ToolButton2Click();
     void CopyResults();
+    // The result list's popup copy and Ctrl+C in the list: the selected rows, or every row without a selection.
+    void CopyListSelection();
     // The summary page's rows as the clipboard's Unicode text: result TAB count TAB share CR LF per row.
     void CopySummary();
     void SaveResults(const std::wstring& path);
     // On the summary page the save command writes the summary (code page 932) to path.
     void SaveSummary(const std::wstring& path);
+    // The opened or dropped .csv/.tsv file written back with the results as a last column, the column
+    // used said (ZarnWinFormSheetSave.cpp).
+    void V1Click();
     // The summary page is the one shown: the save command writes the summary, and says so.
     bool SummaryShown() const;
 
@@ -160,16 +177,21 @@ public:
     std::function<void(const std::wstring&)> ShowWarning;
     // Runs a common dialog (GetOpenFileNameW or GetSaveFileNameW on the given structure); tests replace it.
     std::function<bool(OPENFILENAMEW&, bool save)> RunFileDialog;
-    // Asks whether the results, which Shift-JIS cannot hold, are saved as UTF-8 (zarn::
-    // ShiftJisQuestionText naming the first such line and their number, Yes and No); true for yes.
-    // Tests replace it.
-    std::function<bool(const zarn::UnmappableLines&)> AskSaveAsUtf8;
+    // Asks how the results, which Shift-JIS cannot hold, are saved (zarn::ShiftJisQuestionText naming the
+    // first such line and their number): UTF-8, Shift-JIS with '?' for what it lacks, or not at all (the
+    // three buttons of ShiftJisSaveQuestion). Tests replace it.
+    std::function<zarn::SaveEncodingChoice(const zarn::UnmappableLines&)> AskSaveEncoding;
     // Asks before a file that is mostly not text is loaded (the question names it; Yes and No); true for
     // yes. Tests replace it.
     std::function<bool(const std::wstring&)> AskToLoadNotText;
+    // Asks which column holds the telephone numbers, from the columns' names: its index, or none when
+    // cancelled. Tests replace it.
+    std::function<std::optional<std::size_t>(const std::vector<std::wstring>&)> AskPhoneColumn;
 
     // The caution line under the result list and the counts in status panel 0, as the user reads them.
     std::wstring CautionText() const;
+    // The caution as the notes draw it at the window's size: CautionText() or its start and "…".
+    const std::wstring& CautionShown() const { return FCautionShown; }
     std::wstring CountsText() const;
     // The tool-tip of a result cell in the row shown at place.
     const wchar_t* ResultTipText(std::size_t place) const;
@@ -184,6 +206,8 @@ private:
     static constexpr int kStatusPanel2Width = 100;
     static constexpr int kLenientOfferPanel = 3;
     static constexpr int kSplitterWidth = 3;
+    static constexpr int kEditorLeast = 120;  // the editor's and the pages' widths in the smallest window
+    static constexpr int kPagesLeast = 180;
 
     // Message dispatch (ZarnWinForm.cpp).
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -193,8 +217,6 @@ private:
     bool CommandMessage(WPARAM wParam, LPARAM lParam);
     // WM_INITMENUPOPUP: a menu's items enabled as they apply now.
     void MenuOpens(HMENU menu);
-    // WM_DESTROYOLDEDITOR: an editor let go, unless it is in use again.
-    void DestroyOldEditor(HWND editor);
     // WM_SETCURSOR: the wait cursor while busy, the splitter's over the window's own client area; false
     // where the system's default applies.
     bool SetMouseCursor(HWND under, UINT hitTest);
@@ -206,9 +228,15 @@ private:
     void PlaceUnderMouse();
     // WM_GETMINMAXINFO: the smallest size at which the list still shows its header and rows.
     void MinimumSize(MINMAXINFO& info) const;
+    // The result list's header, three rows and its scroll bar: the height it never goes below.
+    int ListLeastHeight() const;
     // The editor's share of the width, from the last run (187 pixels of the first size at first).
     void RestoreEditorShare();
     void RememberEditorShare();
+    // The window's size (of its normal, not maximised, frame) and whether it was maximised: written when
+    // it closes, the next start opens so (within the work area and the smallest size).
+    void RememberWindowSize();
+    bool FOpenMaximized = false;
     // The editor's width in a client area clientWidth wide, by its share.
     int EditorWidth(int clientWidth) const;
     // The splitter dragged to x: the editor's share follows.
@@ -218,7 +246,11 @@ private:
     void ResultCell(NMLVDISPINFOW& info);
     void SummaryCell(NMLVDISPINFOW& info);
     void ReportError(const std::wstring& text);
-    void FormResize();
+    // Every control placed for the client area's size; the editor's own size stays while sizeEditor is
+    // false (a drag of the splitter), which only cuts it off where the pages begin.
+    void FormResize(bool sizeEditor = true);
+    // The list's columns share its width in the proportions they have.
+    static void ShareColumnWidths(HWND list);
     void ShowPage(int index);
     void RefreshList();
     void UpdateSortArrows();
@@ -238,9 +270,16 @@ private:
     // The row of the result cell under the mouse, or -1.
     int ResultTipRow() const;
     LRESULT SummaryDraw(NMLVCUSTOMDRAW& draw);
+    // A result cell that holds a character beyond U+FFFF (a surrogate pair), drawn by the window: the
+    // list view draws each half of the pair as a character of its own.
+    LRESULT ResultDraw(NMLVCUSTOMDRAW& draw);
     void DrawMenuInWindowFont(HMENU menu, UINT item, bool byPosition, int image, bool bar);
     // The Tools menu's save item names what it saves: the summary on the summary page, else the rows.
     void ShowSaveCommand(bool summaryShown);
+    // The notes under the lists, width pixels wide and at most most high: the text each draws (all of the
+    // caution where it fits, else as much as fits and "…") and the height that takes.
+    int FitNotes(int width, int most);
+    bool DrawNote(const DRAWITEMSTRUCT& item);
     bool MeasureMenuItem(MEASUREITEMSTRUCT& measure);
     bool DrawMenuItem(const DRAWITEMSTRUCT& item);
     // The editor's mouse and focus messages while it holds the untouched placeholder: true when the
@@ -273,11 +312,11 @@ private:
                            std::size_t length, std::size_t lines);
 
     // EditorSwap::Host
-    HWND OwnerWindow() const override { return FHandle; }
+    std::optional<std::wstring> PastedText() override;
     HWND CurrentEditor() const override { return FEditor; }
     HWND NewEditor() override;
     void PutEditorInPlace(HWND editor) override;
-    void DestroyEditorLater(HWND editor) override;
+    void DestroyEditor(HWND editor) override;
     void EditorTextChanged() override
     {
         FPlaceholderArmed = false;
@@ -298,6 +337,7 @@ private:
     HWND ProgressBar1 = nullptr;
     HWND CancelButton1 = nullptr;  // beside the progress bar while a load runs: stops it
     HMENU MainMenu1 = nullptr;
+    HMENU FFileMenu = nullptr;
     HMENU FToolsMenu = nullptr;
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
@@ -321,12 +361,16 @@ private:
     zarn::RowTable FTable;  // the rows the list view shows
     // The dictionary, the rows (FTable), the sort state and the reading.
     zarn::ListSession FSession{FTable, FOptions.pluginDir};
+    // The .csv/.tsv file the editor's text was last opened or dropped from, as its bytes were then.
+    std::optional<zarn::sheet::OpenedSheet> FSheet;
     // The information page, progress bar, status texts and wait cursor of a load.
     WinLoaderHost FLoaderHost{[this] { ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0))); },
                               [this] { SizeStatusParts(); }};
-    EditorSwap FSwap{*this};  // the large-replacement editor swap and the state before each edit
-    zarn::Summary FSummary;   // the summary page's rows, made again with the list
-    std::wstring FCellText;   // the text of the cell the list asked for last
+    EditorSwap FSwap{*this};     // the large-replacement editor swap and the state before each edit
+    zarn::Summary FSummary;      // the summary page's rows, made again with the list
+    std::wstring FCellText;      // the text of the cell the list asked for last
+    std::wstring FListFolder;    // the folder of the list opened last: where the file dialogs start
+    std::wstring FCautionShown;  // what the notes draw (FitNotes)
 };
 
 }  // namespace zarn::win

@@ -5,6 +5,7 @@
 #include <richedit.h>
 
 #include <cwchar>
+#include <filesystem>
 
 #include "KeyboardNavigation.h"
 #include "ListInput.h"
@@ -34,10 +35,16 @@ void TForm1::Command(UINT id)
         case ID_TOOLBUTTON1: ToolButton1Click(); break;
         case ID_S1:
         case ID_S2:
+        case ID_N20:
         case ID_TOOLBUTTON2: ToolButton2Click(); break;
+        case ID_N21: PostMessageW(FHandle, WM_CLOSE, 0, 0); break;
+        // Through the editor's own messages, so that an undo of a large replacement brings back the editor
+        // it replaced, as Ctrl+Z does.
+        case ID_N22: SendMessageW(FEditor, EM_UNDO, 0, 0); break;
+        case ID_N23: SendMessageW(FEditor, EM_REDO, 0, 0); break;
         case ID_N3: N3Click(); break;
-        case ID_N5:
-        case ID_N4: CopyResults(); break;
+        case ID_N5: CopyResults(); break;
+        case ID_N4: CopyListSelection(); break;
         case ID_N1: N1Click(); break;
         case ID_N8: SendMessageW(FEditor, WM_CUT, 0, 0); break;
         case ID_N9: SendMessageW(FEditor, WM_COPY, 0, 0); break;
@@ -48,6 +55,7 @@ void TForm1::Command(UINT id)
         case ID_N17: CopySummary(); break;
         case ID_N18: ListView1ColumnClick(0); break;
         case ID_N19: ListView1ColumnClick(1); break;
+        case ID_V1: V1Click(); break;
         default: break;
     }
 }
@@ -88,8 +96,17 @@ bool TForm1::TranslateShortcut(const MSG& msg)
             }
             return mainMenuItem(ID_S1);
         case 'O': Command(focus == FEditor ? ID_O1 : ID_N7); return true;
+        case 'Q': Command(ID_N21); return true;
         default: return false;
     }
+}
+
+std::optional<std::wstring> TForm1::PastedText()
+{
+    std::optional<std::wstring> text = ClipboardText(FOptions.clipboardTimeLimit);
+    if (!text)
+        ShowMessage(WideText(texts::kClipboardUnreadable));
+    return text;
 }
 
 void TForm1::ContextMenu(HWND control, POINT at)
@@ -111,16 +128,17 @@ void TForm1::ContextMenu(HWND control, POINT at)
 
 void TForm1::N2Click()
 {
-    // The Tools menu's copy works only while the results page is the one shown; its save also on the
-    // summary page, where it saves the summary.
+    // The Tools menu's copy works only while the results page is the one shown. Its save works on every
+    // page, as the tool button does: the summary on the summary page, the results elsewhere.
     const bool resultsShown = SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == 0;
-    const bool saves = resultsShown || SummaryShown();
-    EnableMenuItem(FToolsMenu, ID_S1, MF_BYCOMMAND | (saves ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(FToolsMenu, ID_N5, MF_BYCOMMAND | (resultsShown ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(FToolsMenu, ID_V1, MF_BYCOMMAND | (FSheet ? MF_ENABLED : MF_GRAYED));
 }
 
 void TForm1::PopupMenu2Popup()
 {
+    EnableMenuItem(PopupMenu2, ID_N22, MF_BYCOMMAND | (FSwap.CanUndo() ? MF_ENABLED : MF_GRAYED));
+    EnableMenuItem(PopupMenu2, ID_N23, MF_BYCOMMAND | (FSwap.CanRedo() ? MF_ENABLED : MF_GRAYED));
     const bool selection = HasSelection(FEditor);
     EnableMenuItem(PopupMenu2, ID_N8, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
     EnableMenuItem(PopupMenu2, ID_N9, MF_BYCOMMAND | (selection ? MF_ENABLED : MF_GRAYED));
@@ -142,6 +160,8 @@ void TForm1::ToolButton1Click()
     dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
+    // Where the list opened last came from; the system's choice before any was opened.
+    dialog.lpstrInitialDir = FListFolder.empty() ? nullptr : FListFolder.c_str();
     dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_ENABLESIZING;
     if (!RunFileDialog(dialog, false))
         return;
@@ -154,7 +174,11 @@ void TForm1::ToolButton2Click()
     // SaveDialog1: default extension tsv, the two filters, asks before overwriting, read-only box
     // hidden, path must exist, resizable; the proposed name is today's date (and "_集計" for the summary).
     const bool summary = SummaryShown();
+    // Proposed beside the list opened last (a path in the name is where the dialog starts, on every
+    // version of the system), else in the system's choice of folder.
     std::wstring file = summary ? TodaySummaryName() : TodayTsvName();
+    if (!FListFolder.empty())
+        file = (std::filesystem::path(FListFolder) / file).wstring();
     file.resize(32768, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AccessibleNames.h"
+#include "KeyboardNavigation.h"
 #include "ListInput.h"
 #include "WinText.h"
 #include "ZarnWindowTexts.h"
@@ -106,12 +107,16 @@ void TForm1::FormCreate()
     CreateTips();
     CreateEditor();
     PassListDropsToEditor(*this);
+    for (const HWND page : {ListView1, RichEdit1, ListView2})
+        MarkFocusWhereNoneShows(page);
     FLoaderHost.Attach(RichEdit1, ProgressBar1, CancelButton1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();
     RestoreEditorShare();
     ShowPage(0);
     FormResize();
+    // The counts stand in the status bar from the start, not only after the first edit.
+    RefreshList();
 }
 
 void TForm1::CreateWindowFont()
@@ -155,16 +160,21 @@ void TForm1::CreateMenus()
 
     // MainMenu1: ﾌｧｲﾙ(&F) and ﾂｰﾙ(&T).
     MainMenu1 = CreateMenu();
-    HMENU fileMenu = CreatePopupMenu();
-    item(fileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
-    submenu(MainMenu1, fileMenu, texts::kFileMenu);
+    // ﾌｧｲﾙ also holds the save and the end of the program, where people look for them.
+    FFileMenu = CreatePopupMenu();
+    item(FFileMenu, ID_N7, texts::kOpenList, L"Ctrl+O", kImageOpen);
+    item(FFileMenu, ID_N20, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    AddSeparator(FFileMenu);
+    item(FFileMenu, ID_N21, texts::kExit, L"Ctrl+Q", kNoImage);
+    submenu(MainMenu1, FFileMenu, texts::kFileMenu);
     FToolsMenu = CreatePopupMenu();
     item(FToolsMenu, ID_N3, texts::kReloadDictionaries, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
     item(FToolsMenu, ID_N5, texts::kCopyResults, L"Ctrl+C", kImageCopy);
     item(FToolsMenu, ID_S1, texts::kSaveResults, L"Ctrl+S", kImageSave);
+    item(FToolsMenu, ID_V1, texts::kSaveSheet, nullptr, kNoImage);
     AddSeparator(FToolsMenu);
-    item(FToolsMenu, ID_N15, texts::kLenientReading, nullptr, kNoImage);
+    item(FToolsMenu, ID_N15, texts::kLenientReadingItem, nullptr, kNoImage);
     submenu(MainMenu1, FToolsMenu, texts::kToolsMenu);
 
     // PopupMenu1 of the result list.
@@ -177,6 +187,9 @@ void TForm1::CreateMenus()
 
     // PopupMenu2 of the editor.
     PopupMenu2 = CreatePopupMenu();
+    item(PopupMenu2, ID_N22, texts::kUndo, L"Ctrl+Z", kNoImage);
+    item(PopupMenu2, ID_N23, texts::kRedo, L"Ctrl+Y", kNoImage);
+    AddSeparator(PopupMenu2);
     item(PopupMenu2, ID_N8, texts::kCut, L"Ctrl+X", kImageCut);
     item(PopupMenu2, ID_N9, texts::kCopy, L"Ctrl+C", kImageCopy);
     item(PopupMenu2, ID_P1, texts::kPaste, L"Ctrl+V", kImagePaste);
@@ -271,13 +284,14 @@ void TForm1::CreatePages()
     FSummary = zarn::SummariseRows({});
     ListView_SetItemCountEx(ListView2, static_cast<int>(FSummary.rows.size()), 0);
 
-    FCaution = CreateWindowExW(0, L"STATIC", nullptr,
-                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
-                               FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    // The notes are drawn by the window (FitNotes, DrawNote): wrapped, and cut with "…" where the window is
+    // too small for all of it; their own text, which the tool-tip and a screen reader read, stays whole.
+    FCaution = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 0,
+                               0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     // The same caution under the summary: its shares are read as much as the rows.
-    FCaution2 = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_LEFT | SS_EDITCONTROL | SS_NOPREFIX | SS_NOTIFY, 0,
-                                0, 0, 0, FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FCaution2 = CreateWindowExW(0, L"STATIC", nullptr, WS_CHILD | SS_OWNERDRAW | SS_NOPREFIX | SS_NOTIFY, 0, 0, 0, 0,
+                                FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(FCaution2, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 
     // RichEdit1: the information page, plain text, read-only, button-face background, vertical scroll

@@ -5,9 +5,11 @@
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <usp10.h>
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "WinRichEdit.h"
 #include "WinText.h"
@@ -40,6 +42,34 @@ int TextWidth(HWND window, HFONT font, std::wstring_view text)
 
 // --- the status bar -----------------------------------------------------------------------------------------
 
+namespace {
+
+// The status panels' own tools of the note's tool-tip (by id, over each panel's rectangle).
+constexpr UINT_PTR kCountsTip = 1;
+constexpr UINT_PTR kOfferTip = 3;
+// The counts keep at least this much room beside the offer; below it the offer is cut too.
+constexpr int kCountsLeast = 120;
+
+// text, or as much of its start as fits width pixels with "…" after it.
+std::wstring Elided(HWND window, HFONT font, const std::wstring& text, int width)
+{
+    if (TextWidth(window, font, text) <= width)
+        return text;
+    std::size_t fits = 0, over = text.size();
+    while (over - fits > 1) {
+        const std::size_t middle = (fits + over) / 2;
+        if (TextWidth(window, font, text.substr(0, middle) + L"\u2026") <= width)
+            fits = middle;
+        else
+            over = middle;
+    }
+    if (fits > 0 && IS_HIGH_SURROGATE(text[fits - 1]))
+        --fits;
+    return text.substr(0, fits) + L"\u2026";
+}
+
+}  // namespace
+
 void TForm1::SizeStatusParts()
 {
     RECT client{};
@@ -48,16 +78,96 @@ void TForm1::SizeStatusParts()
     // panel 2 the reading only when lenient, panel 3 the offer of lenient reading only while there is one.
     const auto shows = [this](int panel) { return LOWORD(SendMessageW(StatusBar1, SB_GETTEXTLENGTHW, panel, 0)) > 0; };
     const int reading = shows(2) ? kStatusPanel2Width : 0;
+    const std::wstring counts = CountsText();
     const std::wstring offer = LenientOfferText();
-    const int offerWidth = offer.empty() ? 0 : TextWidth(StatusBar1, FFont, offer) + 24;
-    // Panel 0 holds the whole counts where the window is wide enough, else what the reading and the offer
-    // leave, but never less than its old width, where the progress bar also stands.
-    const int room = static_cast<int>(client.right) - reading - offerWidth;
-    const int counts =
-        std::max(kStatusPanel0Width, std::min(TextWidth(StatusBar1, FFont, CountsText()) + 16, room));
-    const int loader = shows(1) ? std::max(0, room - counts) : 0;
-    int parts[4] = {counts, counts + loader, counts + loader + reading, -1};
+    const int grip = GetSystemMetrics(SM_CXVSCROLL);
+    const int available = std::max(0, static_cast<int>(client.right) - grip);
+    const int offerWanted = offer.empty() ? 0 : TextWidth(StatusBar1, FFont, offer) + 24;
+    const int countsWanted = TextWidth(StatusBar1, FFont, counts) + 16;
+    // The offer whole where the counts keep some room beside it; what does not fit ends in "…", and the
+    // panel's tool-tip holds its whole text.
+    const int offerWidth = std::min(offerWanted, std::max(0, available - reading - kCountsLeast));
+    const bool loading = shows(1);
+    // While a plug-in loads the progress bar stands in panel 0, its old width.
+    const int countsWidth =
+        loading ? kStatusPanel0Width
+                : std::max(std::min(countsWanted, available - reading - offerWidth), std::min(kCountsLeast, available));
+    const int loader = loading ? std::max(0, available - countsWidth - reading - offerWidth) : 0;
+    int parts[4] = {countsWidth, countsWidth + loader, countsWidth + loader + reading, -1};
     SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    const std::wstring countsShown = Elided(StatusBar1, FFont, counts, countsWidth - 12);
+    const std::wstring offerShown = offer.empty() ? offer : Elided(StatusBar1, FFont, offer, offerWidth - 12);
+    SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(countsShown.c_str()));
+    SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(offerShown.c_str()));
+    if (FTips != nullptr) {
+        for (const auto& [id, part] : {std::pair{kCountsTip, 0}, std::pair{kOfferTip, kLenientOfferPanel}}) {
+            TTTOOLINFOW tool{};
+            tool.cbSize = sizeof tool;
+            tool.hwnd = StatusBar1;
+            tool.uId = id;
+            SendMessageW(StatusBar1, SB_GETRECT, part, reinterpret_cast<LPARAM>(&tool.rect));
+            SendMessageW(FTips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+        }
+    }
+}
+
+// --- the notes under the lists ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr UINT kNoteFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_LEFT | DT_TOP;
+
+// The height text takes wrapped to width in dc's font.
+int WrappedHeight(HDC dc, const std::wstring& text, int width)
+{
+    RECT box{0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, kNoteFormat | DT_CALCRECT);
+    return box.bottom - box.top;
+}
+
+}  // namespace
+
+int TForm1::FitNotes(int width, int most)
+{
+    const std::wstring whole = CautionText();
+    HDC dc = GetDC(FCaution);
+    HGDIOBJ old = SelectObject(dc, FFont);
+    const int lines = std::max(1, most / std::max(1, FFontHeight));
+    const int room = lines * FFontHeight;
+    int height = WrappedHeight(dc, whole, std::max(1, width));
+    FCautionShown = whole;
+    if (height > room) {
+        // The longest start of the text that still fits with "…" after it.
+        std::size_t fits = 0, over = whole.size();
+        while (over - fits > 1) {
+            const std::size_t middle = (fits + over) / 2;
+            if (WrappedHeight(dc, whole.substr(0, middle) + L"\u2026", std::max(1, width)) <= room)
+                fits = middle;
+            else
+                over = middle;
+        }
+        if (fits > 0 && IS_HIGH_SURROGATE(whole[fits - 1]))
+            --fits;
+        FCautionShown = whole.substr(0, fits) + L"\u2026";
+        height = room;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(FCaution, dc);
+    return std::max(height, 2 * FFontHeight);
+}
+
+bool TForm1::DrawNote(const DRAWITEMSTRUCT& item)
+{
+    if (item.CtlType != ODT_STATIC || (item.hwndItem != FCaution && item.hwndItem != FCaution2))
+        return false;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ old = SelectObject(item.hDC, FFont);
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+    RECT area = item.rcItem;
+    DrawTextW(item.hDC, FCautionShown.c_str(), static_cast<int>(FCautionShown.size()), &area, kNoteFormat);
+    SelectObject(item.hDC, old);
+    return true;
 }
 
 // --- tool-tips ------------------------------------------------------------------------------------------------
@@ -84,6 +194,17 @@ void TForm1::CreateTips()
     tool.uId = reinterpret_cast<UINT_PTR>(ListView1);
     SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SetWindowSubclass(ListView1, ResultListProc, 2, reinterpret_cast<DWORD_PTR>(this));
+    // The counts and the offer in the status bar, whole also where their panels cut them.
+    for (const UINT_PTR id : {kCountsTip, kOfferTip}) {
+        TTTOOLINFOW panel{};
+        panel.cbSize = sizeof panel;
+        panel.uFlags = TTF_SUBCLASS;
+        panel.hwnd = StatusBar1;
+        panel.uId = id;
+        panel.lpszText = LPSTR_TEXTCALLBACKW;
+        SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&panel));
+    }
+    SizeStatusParts();
 }
 
 LRESULT CALLBACK TForm1::ResultListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self)
@@ -124,8 +245,14 @@ const wchar_t* TForm1::ResultTipText(std::size_t place) const
 
 bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
-    if ((tip.uFlags & TTF_IDISHWND) == 0)
-        return false;
+    if ((tip.uFlags & TTF_IDISHWND) == 0) {
+        if (tip.hdr.hwndFrom != FTips || (tip.hdr.idFrom != kCountsTip && tip.hdr.idFrom != kOfferTip))
+            return false;
+        lstrcpynW(FTipText, (tip.hdr.idFrom == kCountsTip ? CountsText() : LenientOfferText()).c_str(),
+                  static_cast<int>(std::size(FTipText)));
+        tip.lpszText = FTipText;
+        return true;
+    }
     if (tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution) ||
         tip.hdr.idFrom == reinterpret_cast<UINT_PTR>(FCaution2)) {
         GetWindowTextW(FCaution, FTipText, static_cast<int>(std::size(FTipText)));
@@ -146,6 +273,51 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
 }
 
 // --- the summary's share bars -----------------------------------------------------------------------------
+
+LRESULT TForm1::ResultDraw(NMLVCUSTOMDRAW& draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
+        default: return CDRF_DODEFAULT;
+    }
+    const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+    if (row >= FTable.RowCount())
+        return CDRF_DODEFAULT;
+    bool utf8 = false;
+    const std::string_view cell = FTable.Cell(row, draw.iSubItem == 0 ? 0 : 1, utf8);
+    // Only UTF-8 cells can hold such a character (code page 932 has none).
+    if (!utf8)
+        return CDRF_DODEFAULT;
+    const std::wstring text = Utf8ToWide(cell);
+    if (std::none_of(text.begin(), text.end(), [](wchar_t c) { return IS_HIGH_SURROGATE(c); }))
+        return CDRF_DODEFAULT;
+    RECT area{};
+    ListView_GetSubItemRect(ListView1, static_cast<int>(row), draw.iSubItem, LVIR_LABEL, &area);
+    const bool selected = ListView_GetItemState(ListView1, static_cast<int>(row), LVIS_SELECTED) != 0;
+    const bool focused = GetFocus() == ListView1;
+    FillRect(draw.nmcd.hdc, &area,
+             GetSysColorBrush(selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW));
+    HGDIOBJ old = SelectObject(draw.nmcd.hdc, FFont);
+    SetBkMode(draw.nmcd.hdc, TRANSPARENT);
+    SetTextColor(draw.nmcd.hdc, GetSysColor(selected && focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    // The text through the system's script layer, which takes a surrogate pair for the one character it is.
+    RECT inside{area.left + 4, area.top, area.right - 2, area.bottom};
+    SCRIPT_STRING_ANALYSIS analysis = nullptr;
+    if (SUCCEEDED(ScriptStringAnalyse(draw.nmcd.hdc, text.c_str(), static_cast<int>(text.size()),
+                                      static_cast<int>(text.size()) * 3 / 2 + 16, -1,
+                                      SSA_GLYPHS | SSA_FALLBACK | SSA_CLIP | SSA_LINK, inside.right - inside.left,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr, &analysis))) {
+        const SIZE* size = ScriptString_pSize(analysis);
+        const int top =
+            inside.top + std::max(0, static_cast<int>((inside.bottom - inside.top) - (size ? size->cy : 0)) / 2);
+        ScriptStringOut(analysis, inside.left, top, ETO_CLIPPED, &inside, 0, 0, FALSE);
+        ScriptStringFree(&analysis);
+    }
+    SelectObject(draw.nmcd.hdc, old);
+    return CDRF_SKIPDEFAULT;
+}
 
 LRESULT TForm1::SummaryDraw(NMLVCUSTOMDRAW& draw)
 {

@@ -13,6 +13,7 @@
 #include "WinText.h"
 #include "ZarnLenient.h"
 #include "ZarnMessages.h"
+#include "ZarnOpenProblem.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTally.h"
@@ -42,6 +43,8 @@ void TForm1::LoadDictionaries()
     const AtExit showCaution([this] {
         SetWindowTextW(FCaution, CautionText().c_str());
         SetWindowTextW(FCaution2, CautionText().c_str());
+        FormResize();
+        RefreshList();
     });
     FLoadCancelled = false;
     try {
@@ -233,7 +236,9 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     const std::wstring& path = filelist.front();
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        ShowMessage(Quoted(path) + WideText(texts::kNotAFile));
+        const zarn::OpenPathProblem problem =
+            attributes == INVALID_FILE_ATTRIBUTES ? zarn::OpenPathProblem::Missing : zarn::OpenPathProblem::NotAFile;
+        ShowMessage(Utf8ToWide(zarn::OpenProblemText(WideToUtf8(path), problem)));
         return;
     }
     // Read whole before the editor changes: a file that cannot be read leaves the editor as it was. It is
@@ -246,21 +251,36 @@ void TForm1::RichEditDD1Drop(const std::vector<std::wstring>& filelist)
     // A file that is mostly not text is loaded only when the user says so; else the editor keeps its text.
     if (!MayLoadAsText(path, bytes, AskToLoadNotText))
         return;
+    // A spreadsheet file is kept as it came, for the save that writes it back with the results.
+    const std::string name = WideToUtf8(std::filesystem::path(path).filename().wstring());
+    if (const char delimiter = zarn::sheet::DelimiterOfFileName(name); delimiter != 0)
+        FSheet = zarn::sheet::OpenedSheet{bytes, delimiter, name};
+    else
+        FSheet.reset();
     std::size_t nuls = 0;  // NULs shown as U+FFFD
     {
         const zarn::BusyScope busy(FLoaderHost);
         std::wstring text = Utf8ToWide(zarn::DecodeUnknownText(std::exchange(bytes, std::string())));
         nuls = PrepareForRichEdit(text);
         // The whole content replaced: the list follows it once. One undo step, as a paste over everything:
-        // the editor with the text before is kept, hidden, and Ctrl+Z brings it back.
+        // the text before is kept, and Ctrl+Z brings it back.
         SendMessageW(FEditor, EM_SETSEL, 0, -1);
         FSwap.ReplaceSelection(text, true);
         SendMessageW(FEditor, EM_SETSEL, 0, 0);
         SendMessageW(FEditor, EM_SCROLLCARET, 0, 0);
     }
+    // The open and save dialogs start where this list came from.
+    FListFolder = std::filesystem::path(path).parent_path().wstring();
+    std::wstring said;
     if (nuls > 0)
-        ShowMessage(Quoted(path) + WideText(texts::kNulsReplacedHead) + std::to_wstring(nuls) +
-                    WideText(texts::kNulsReplacedTail));
+        said = Quoted(path) + WideText(texts::kNulsReplacedHead) + std::to_wstring(nuls) +
+               WideText(texts::kNulsReplacedTail);
+    // A drop of several files loads the first: the others are named by their number, never left unsaid.
+    const std::string ignored = zarn::DropIgnoredText(filelist.size() - 1);
+    if (!ignored.empty())
+        said += (said.empty() ? L"" : L"\n") + Utf8ToWide(ignored);
+    if (!said.empty())
+        ShowMessage(said);
 }
 
 void TForm1::SaveResults(const std::wstring& path)
@@ -280,6 +300,23 @@ void TForm1::CopyResults()
     const zarn::BusyScope busy(FLoaderHost);
     // Unicode text: result TAB line CR LF per row, each row's typed line where code page 932 lacks it.
     CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(FTable.Rows())));
+}
+
+void TForm1::CopyListSelection()
+{
+    // The rows selected in the list, in the order shown; every row where none is selected.
+    std::vector<zarn::ResultRow> selected;
+    const std::vector<zarn::ResultRow>& rows = FTable.Rows();
+    for (int at = ListView_GetNextItem(ListView1, -1, LVNI_SELECTED); at >= 0;
+         at = ListView_GetNextItem(ListView1, at, LVNI_SELECTED)) {
+        if (static_cast<std::size_t>(at) < rows.size())
+            selected.push_back(rows[static_cast<std::size_t>(at)]);
+    }
+    if (selected.empty()) {
+        CopyResults();
+        return;
+    }
+    CopyToClipboard(FHandle, Utf8ToWide(zarn::FormatRowsTsvUtf8(selected)));
 }
 
 void TForm1::CopySummary()
@@ -309,16 +346,18 @@ void TForm1::ShowSaveCommand(bool summaryShown)
     // The item keeps its text for the access keys and is drawn from its look: both change.
     std::wstring text = WideText(summaryShown ? texts::kSaveSummary : texts::kSaveResults);
     text += L"\tCtrl+S";
-    MENUITEMINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = MIIM_DATA;
-    if (!GetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info))
-        return;
-    if (info.dwItemData != 0)
-        reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
-    info.fMask = MIIM_STRING;
-    info.dwTypeData = text.data();
-    SetMenuItemInfoW(FToolsMenu, ID_S1, FALSE, &info);
+    for (const auto& [menu, id] : {std::pair{FToolsMenu, UINT{ID_S1}}, std::pair{FFileMenu, UINT{ID_N20}}}) {
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_DATA;
+        if (!GetMenuItemInfoW(menu, id, FALSE, &info))
+            continue;
+        if (info.dwItemData != 0)
+            reinterpret_cast<MenuLook*>(info.dwItemData)->text = text;
+        info.fMask = MIIM_STRING;
+        info.dwTypeData = text.data();
+        SetMenuItemInfoW(menu, id, FALSE, &info);
+    }
 }
 
 }  // namespace zarn::win

@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
                                                        ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    if (LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) == nullptr) {
+    if (zarn::LoadSystemLibrary(L"Msftedit.dll") == nullptr) {
         MessageBoxW(nullptr, zarn::win::WideText(zarn::window_texts::kRichEditMissing),
                     zarn::win::WideText(zarn::messages::kApplicationTitle), MB_OK | MB_ICONERROR);
         return 1;

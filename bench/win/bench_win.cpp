@@ -8,7 +8,10 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 #include <richedit.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <string>
 
+#include "WinRichEdit.h"
 #include "WinText.h"
 #include "ZarnDynLib.h"
 #include "ZarnWinForm.h"
@@ -44,10 +48,94 @@ double MsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The process's memory: what it holds now and the most it has held (private bytes, as the task manager's
+// "commit size"), in MB.
+void ReportMemory(const char* after)
+{
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    std::printf("  memory after %-42s now %7.1f MB, peak %7.1f MB (working set now %7.1f, peak %7.1f)\n", after,
+                counters.PrivateUsage / 1048576.0, counters.PeakPagefileUsage / 1048576.0,
+                counters.WorkingSetSize / 1048576.0, counters.PeakWorkingSetSize / 1048576.0);
+    std::fflush(stdout);
+}
+
 void Report(const char* what, double ms, std::size_t rows)
 {
     std::printf("%-55s %10.1f ms   (%zu rows)\n", what, ms, rows);
     std::fflush(stdout);
+    ReportMemory(what);
+}
+
+// The divider dragged by steps pixels at a time, as a mouse sends its moves: the longest single move
+// (the window's freeze) and the release, when the editor takes its new size.
+void DragDivider(zarn::win::TForm1& form, std::size_t rows)
+{
+    RECT editor{};
+    GetWindowRect(form.Editor(), &editor);
+    const int from = editor.right - editor.left + 1;
+    SendMessageW(form.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from, 100));
+    double longest = 0.0;
+    auto whole = Clock::now();
+    for (int step = 1; step <= 20; ++step) {
+        const auto timer = Clock::now();
+        SendMessageW(form.Handle(), WM_MOUSEMOVE, MK_LBUTTON,
+                     MAKELPARAM(from + (step % 2 == 0 ? 1 : -1) * step * 4, 100));
+        UpdateWindow(form.Handle());
+        longest = std::max(longest, MsSince(timer));
+    }
+    const double moves = MsSince(whole);
+    const auto timer = Clock::now();
+    SendMessageW(form.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(from + 40, 100));
+    UpdateWindow(form.Handle());
+    std::printf("%-55s %10.1f ms   (%zu rows)\n", "divider: 20 moves of a drag, all of them", moves, rows);
+    std::printf("%-55s %10.1f ms\n", "  the longest single move", longest);
+    std::printf("%-55s %10.1f ms\n", "  the release (the editor takes its new size)", MsSince(timer));
+    // For comparison, what each move cost while the editor was sized at every move of the drag.
+    GetWindowRect(form.Editor(), &editor);
+    longest = 0.0;
+    whole = Clock::now();
+    for (int step = 1; step <= 20; ++step) {
+        const auto each = Clock::now();
+        SetWindowPos(form.Editor(), nullptr, 0, 0, editor.right - editor.left + (step % 2 == 0 ? 1 : -1) * step * 4,
+                     editor.bottom - editor.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        UpdateWindow(form.Handle());
+        longest = std::max(longest, MsSince(each));
+    }
+    std::printf("%-55s %10.1f ms\n", "  as before, the editor sized at each move: 20 moves", MsSince(whole));
+    std::printf("%-55s %10.1f ms\n", "  as before, the longest single move", longest);
+    SetWindowPos(form.Editor(), nullptr, 0, 0, editor.right - editor.left, editor.bottom - editor.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::fflush(stdout);
+}
+
+// A bare rich edit as the window's editor is made (plain text, no word wrap), filled in the same pieces
+// with the same lines: the memory that is the control's own, whatever the window does around it.
+void BareRichEdit(int count)
+{
+    ReportMemory("start, before a bare rich edit");
+    const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
+    ReportMemory("the text made (UTF-16)");
+    HWND parent = CreateWindowExW(0, L"STATIC", nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 672, 292, nullptr,
+                                  nullptr, nullptr, nullptr);
+    HWND editor = CreateWindowExW(WS_EX_CLIENTEDGE, MSFTEDIT_CLASS, nullptr,
+                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                      ES_AUTOHSCROLL | ES_NOHIDESEL,
+                                  0, 0, 187, 200, parent, nullptr, nullptr, nullptr);
+    SendMessageW(editor, EM_SETTEXTMODE, TM_PLAINTEXT, 0);
+    SendMessageW(editor, EM_SETTARGETDEVICE, 0, 1);
+    SendMessageW(editor, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    const auto timer = Clock::now();
+    zarn::win::AppendInPieces(editor, text);
+    char what[80];
+    std::snprintf(what, sizeof what, "bare rich edit: %d lines filled in pieces", count);
+    std::printf("%-55s %10.1f ms\n", what, MsSince(timer));
+    ReportMemory(what);
+    const auto destroy = Clock::now();
+    DestroyWindow(parent);
+    std::printf("%-55s %10.1f ms\n", "  destroying it", MsSince(destroy));
+    ReportMemory("the bare rich edit destroyed");
 }
 
 void PutOnClipboard(const std::wstring& text)
@@ -87,7 +175,12 @@ int wmain(int argc, wchar_t** argv)
     zarn::RestrictDllSearch();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    zarn::LoadSystemLibrary(L"Msftedit.dll");
+    // bench_win.exe bare LINES: the rich edit alone, in a process of its own.
+    if (std::wstring(argv[1]) == L"bare") {
+        BareRichEdit(_wtoi(argv[2]));
+        return 0;
+    }
     zarn::win::TForm1 form(zarn::win::TForm1Options{argv[1]});
     form.Show(SW_SHOWNORMAL);
     Pump(form);  // runs the posted first load
@@ -132,6 +225,7 @@ int wmain(int argc, wchar_t** argv)
         Pump(form);
         std::snprintf(what, sizeof what, "one typed character in the middle of %d lines", count);
         Report(what, MsSince(timer), form.RowCount());
+        DragDivider(form, form.RowCount());
 
         if (!open)
             continue;

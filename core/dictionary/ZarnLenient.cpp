@@ -31,6 +31,13 @@ constexpr std::array<Kind, 256> MakeByteKinds()
 }
 constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
 
+// A mobile or PHS number that a spreadsheet read as a number and so lost its leading "0": exactly ten
+// digits that begin 70, 80 or 90.
+bool LostItsZero(std::string_view raw)
+{
+    return raw.size() == 10 && (raw[0] == '7' || raw[0] == '8' || raw[0] == '9') && raw[1] == '0';
+}
+
 // The kind of the double-byte character lead, trail; a full-width digit also gives its ASCII digit.
 Kind PairKind(unsigned char lead, unsigned char trail, char& digit)
 {
@@ -174,10 +181,12 @@ ReducedNumber LenientReader::RunNumber(std::string_view raw, bool plus)
         from = 4;
     } else if (raw.starts_with("01081")) {
         from = 5;
+    } else if (raw.size() == 12 && raw.starts_with("81") && LostItsZero(raw.substr(2))) {
+        from = 2;  // "+81" that a spreadsheet took for a number and so lost its plus
     }
-    if (from > 0) {
+    if (from > 0 || LostItsZero(raw)) {
         number.digits[number.size++] = '0';
-        if (from < raw.size() && raw[from] == '0') {
+        if (from > 0 && from < raw.size() && raw[from] == '0') {
             ++from;  // the national "0" some write after the country code: "+81 (0)90", "+81 090"
         }
     }

@@ -14,6 +14,9 @@
 //      "01081" (separators anywhere in between, so also "+８１", "010-81") is replaced by "0", and one
 //      "0" right after it is dropped ("+81 (0)90-..." and "+81 090-..." are both 090-...).
 //      A plus sign followed by any other country code gives no number: it is not a Japanese one.
+//      Numbers a spreadsheet damaged by taking them for numbers come back too: a run of exactly ten
+//      digits that begins 70, 80 or 90 gets its leading "0" again ("9012345678" is 09012345678), and
+//      "81" followed by ten such digits is read as "+81" ("819012345678" is 09012345678).
 //   4. The number is the first run that can be a Japanese one: its national form (after 3) begins
 //      with "0" (a run that begins with "0", with "+81", or with a bracket before "0") and has at least
 //      10 digits. A line whose first run is shorter, as a spreadsheet row with an ID in front
@@ -95,8 +98,9 @@ std::string_view ResolveLine(const TZarnFlatTree& dict, std::string_view cp932li
 // Whether the lenient reading of a line gives the number its exact reading resolves, so that the
 // reduction can be skipped: a line of at most kLineCut bytes of digits, '-' and ' ' (which the exact
 // reading drops and the lenient one reads across), whose digits cannot begin with an international
-// prefix ("0081", "01081": none begins "00" or "01"). p has sixteen readable bytes, as in the tool's read
-// buffer; the n bytes of the line come first.
+// prefix ("0081", "01081": none begins "00" or "01") nor be a number a spreadsheet damaged (those begin
+// 7, 8 or 9). p has sixteen readable bytes, as in the tool's read buffer; the n bytes of the line come
+// first.
 inline bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
 {
     if (n > kLineCut)
@@ -124,9 +128,11 @@ inline bool ReadsTheSameBothWays(const unsigned char* p, std::size_t n)
     if ((plain & line) != line)
         return false;
     digits &= line;
-    if (std::popcount(digits) < 2)
-        return true;
+    if ((digits & (digits - 1)) == 0)
+        return true;  // fewer than two digits: no prefix to read (and no library call for a count)
     const int first = std::countr_zero(digits);
+    if (p[first] >= '7')
+        return false;
     const int second = std::countr_zero(digits & (digits - 1));
     return !(p[first] == '0' && (p[second] == '0' || p[second] == '1'));
 }

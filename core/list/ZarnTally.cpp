@@ -26,9 +26,11 @@ void ResultTally::Add(std::string_view result)
     }
 }
 
-std::string TallyText(const ResultTally& tally)
+std::string TallyText(const ResultTally& tally, TallyForm form)
 {
-    const auto& parts = messages::kTally;
+    const auto& parts = form == TallyForm::Whole   ? messages::kTally
+                        : form == TallyForm::Short ? messages::kTallyShort
+                                                   : messages::kTallyNumbers;
     return ToCp932(parts[0]) + GroupedCount(tally.rows) + ToCp932(parts[1]) + GroupedCount(tally.resolved) +
            ToCp932(parts[2]) + GroupedCount(tally.unidentified) + ToCp932(parts[3]) + GroupedCount(tally.empty);
 }

@@ -19,8 +19,12 @@ struct ResultTally {
     void Add(std::string_view result);
 };
 
-// "全 n 行: 特定 a / 特定できません b / 結果なし c" (code page 932), the numbers grouped by thousands.
-std::string TallyText(const ResultTally& tally);
+// How many words the counts keep: all of them, shorter ones, or the numbers alone (for a narrow window).
+enum class TallyForm { Whole, Short, Numbers };
+
+// "全 n 行: 特定 a / 特定できません b / 結果なし c" (code page 932), the numbers grouped by thousands;
+// Short: "全 n 行: 特定 a / 不明 b / なし c"; Numbers: "全 n 行: a / b / c".
+std::string TallyText(const ResultTally& tally, TallyForm form = TallyForm::Whole);
 
 // A count as the windows show it, on every page alike: its digits grouped by thousands with commas
 // ("487,327"). Files and the clipboard keep plain digits.

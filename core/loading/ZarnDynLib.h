@@ -13,7 +13,15 @@ namespace zarn {
 // Windows: from now on the process loads the DLLs that programs and plug-ins depend on only from the
 // system folder and the program's own folder, never from the current folder or the PATH, so a DLL
 // planted beside a number list is never picked up. Elsewhere nothing needs doing.
+// Where the system lacks the search restriction (Windows 7 without its update KB2533623), the current
+// folder is at least taken out of the search.
 void RestrictDllSearch();
+
+#ifdef _WIN32
+// A DLL of the system folder by its name (Msftedit.dll), never one of the same name elsewhere.
+// The module's handle (an HMODULE), or null.
+void* LoadSystemLibrary(const wchar_t* name);
+#endif
 
 class TZarnDynLib {
 public:

@@ -103,6 +103,10 @@ inline constexpr std::string_view kProvenancePhs[] = {"公開資料による: �
 
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
+// The same counts where a narrow status bar has no room for kTally: with shorter words, then with the
+// numbers alone, in the same order (the whole kTally text is the tool-tip then).
+inline constexpr std::string_view kTallyShort[] = {"全 ", " 行: 特定 ", " / 不明 ", " / なし "};
+inline constexpr std::string_view kTallyNumbers[] = {"全 ", " 行: ", " / ", " / "};
 
 // The offer of lenient reading in the status bar: [0] rows [1], the rows that lenient reading would
 // give a carrier.

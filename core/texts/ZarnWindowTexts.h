@@ -92,6 +92,20 @@ inline constexpr char kSaveSummary[] = "集計をﾌｧｲﾙに保存する(&S)
 inline constexpr char kSaveSummaryHint[] = "集計をﾌｧｲﾙに保存する";
 inline constexpr char kSummaryFileSuffix[] = "_集計";
 
+// Saving an opened spreadsheet file (.csv, .tsv) back with the results as a last column: the save
+// dialog's filter for it (the file's own pattern added), the new column's name, the name proposed (the
+// file's name with kSheetFileSuffix before its extension), the question when no column reads as
+// telephone numbers (the columns' names to choose from), and what the window says it used:
+// kSheetColumnUsed[0] name kSheetColumnUsed[1] number kSheetColumnUsed[2] kSheetColumnUsed[3] with a
+// header; number kSheetColumnNumber kSheetColumnUsed[3] without one (also a column's name then).
+inline constexpr char kSaveSheet[] = "読み込んだﾌｧｲﾙに結果の列を加えて保存(&V)...";  // V1
+inline constexpr char kSheetFilter[] = "読み込んだﾌｧｲﾙに結果の列を加える";
+inline constexpr char kSheetColumnName[] = "事業者";
+inline constexpr char kSheetFileSuffix[] = "_事業者";
+inline constexpr char kSheetChooseColumn[] = "電話番号の列を選んでください:";
+inline constexpr const char* kSheetColumnUsed[] = {"「", "」(", " 列目)", " を電話番号の列として、結果の列を加えました。"};
+inline constexpr char kSheetColumnNumber[] = " 列目";
+
 // List headers: the result list and the summary list.
 inline constexpr char kResultColumn[] = "結果";
 inline constexpr char kNumberColumn[] = "電話番号";

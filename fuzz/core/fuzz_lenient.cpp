@@ -61,6 +61,15 @@ std::string RunNumber(const std::string& raw, bool plus)
     } else if (raw.rfind("01081", 0) == 0) {
         prefix = 5;
     }
+    // A spreadsheet's damage: the leading "0" of a ten-digit mobile or PHS number, or the plus of "+81".
+    const auto lostZero = [](const std::string& digits) {
+        return digits.size() == 10 &&
+               (digits.rfind("70", 0) == 0 || digits.rfind("80", 0) == 0 || digits.rfind("90", 0) == 0);
+    };
+    if (!plus && prefix == 0 && lostZero(raw))
+        return "0" + raw;
+    if (!plus && prefix == 0 && raw.size() == 12 && raw.rfind("81", 0) == 0 && lostZero(raw.substr(2)))
+        return "0" + raw.substr(2);
     if (prefix > 0) {
         std::string rest = raw.substr(prefix);
         if (!rest.empty() && rest[0] == '0')

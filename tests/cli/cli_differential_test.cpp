@@ -35,6 +35,7 @@ const std::vector<std::string> kUtf8Pieces = {
     "\xEF\xBD\xB1",  // ア ｱ
     "\xE2\x88\x92",
     "\xEF\xBD\x9E",  // − ～
+    "\xEF\xBC\x8D",  // －, which code page 932 writes as it writes −
     "\xE2\x91\xA0",
     "\xE7\xBA\x8A",  // ① and 纊 (NEC and IBM extensions)
     "\xC3\xA9",

@@ -13,6 +13,7 @@
 #include "ZarnLoader.h"
 #include "ZarnResolve.h"
 #include "ZarnSummary.h"
+#include "ZarnTally.h"
 #include "ZarnTextCodec.h"
 #include "cli_run.h"
 
@@ -136,7 +137,8 @@ TEST_F(CliLenientTest, OffersLenientReadingOnATerminalOnly)
     EXPECT_EQ(piped.err, "");
 
     const std::string shown = RunWithErrorOnATerminal({"--input-encoding", "utf-8", file}, (dir / "rows").string());
-    EXPECT_NE(shown.find("with --lenient, " + std::to_string(wouldAdd) + " more line(s) would get a carrier"),
+    // The count grouped by thousands, as the window's offer shows it.
+    EXPECT_NE(shown.find("with --lenient, " + zarn::GroupedCount(wouldAdd) + " more line(s) would get a carrier"),
               std::string::npos)
         << shown;
     EXPECT_EQ(Read(dir / "rows"), piped.out);

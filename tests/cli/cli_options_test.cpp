@@ -32,10 +32,20 @@ std::string Parse(std::vector<std::string> args)
                                     {options->lenient, " lenient"},
                                     {options->summary, " summary"},
                                     {options->info, " info"},
+                                    {options->listBlocks, " list-blocks"},
+                                    {options->outputNamed, " out-named"},
+                                    {options->columns.header, " header"},
                                     {options->help, " help"},
                                     {options->version, " version"}})
         if (set)
             out += flag;
+    const Columns& columns = options->columns;
+    if (columns.delimiter != 0) {
+        out += columns.delimiter == ',' ? " csv" : " tsv";
+        out += columns.fieldName.empty() ? " field=" + std::to_string(columns.fieldNumber)
+                                         : " field='" + columns.fieldName + "'";
+        out += " column='" + columns.columnName + "'";
+    }
     for (const std::string& file : options->files)
         out += " [" + file + "]";
     return out;
@@ -49,12 +59,13 @@ TEST(CliOptionsTest, OptionsFilesAndUsageErrors)
     } cases[] = {
         {{}, "in=auto out=utf8"},
         {{"a", "--crlf", "-", "b"}, "in=auto out=utf8 crlf [a] [-] [b]"},
-        {{"--dll-dir", "d", "--input-encoding=cp932", "--output-encoding", "sjis"}, "in=cp932 out=cp932 dll=d"},
+        {{"--dll-dir", "d", "--input-encoding=cp932", "--output-encoding", "sjis"},
+         "in=cp932 out=cp932 dll=d out-named"},
         {{"--dll-dir=--info", "--lenient", "--summary", "--info"}, "in=auto out=utf8 dll=--info lenient summary info"},
         {{"--dll-dir", "--info"}, "in=auto out=utf8 dll=--info"},
         {{"-h", "x", "-V", "--help", "--version"}, "in=auto out=utf8 help version [x]"},
         {{"a", "--", "-h", "--crlf", "-"}, "in=auto out=utf8 [a] [-h] [--crlf] [-]"},
-        {{"--input-encoding", "utf-8", "--output-encoding=UTF-8"}, "in=utf8 out=utf8"},
+        {{"--input-encoding", "utf-8", "--output-encoding=UTF-8"}, "in=utf8 out=utf8 out-named"},
         {{"--bogus"}, "error: unknown option '--bogus'"},
         {{"--bogus=1"}, "error: unknown option '--bogus=1'"},
         {{"--dll", "d"}, "error: unknown option '--dll'"},  // only full names, no prefixes
@@ -74,6 +85,22 @@ TEST(CliOptionsTest, OptionsFilesAndUsageErrors)
         {{"-", "--info", "b"}, "error: option '--info' takes no FILE: '-'"},
         {{"--info", "--", "--crlf"}, "error: option '--info' takes no FILE: '--crlf'"},
         {{"--info", "x", "--help"}, "in=auto out=utf8 info help [x]"},  // --help wins, as over any mistake
+        // The column mode: a field by number or by name (a name implies a header), the new column's name.
+        {{"--csv", "a.csv"}, "in=auto out=utf8 csv field=1 column='事業者' [a.csv]"},
+        {{"--tsv", "--field", "3", "--output-encoding", "cp932"},
+         "in=auto out=cp932 out-named tsv field=3 column='事業者'"},
+        {{"--csv", "--field=電話番号", "--column-name", "carrier"},
+         "in=auto out=utf8 header csv field='電話番号' column='carrier'"},
+        {{"--csv", "--header", "--field", "07"}, "in=auto out=utf8 header csv field=7 column='事業者'"},
+        {{"--csv", "--field", "0"}, "error: option '--field' needs a column name or a number from 1"},
+        {{"--csv", "--field="}, "error: option '--field' needs a column name or a number from 1"},
+        {{"--csv", "--tsv"}, "error: options '--csv' and '--tsv' exclude each other"},
+        {{"--field", "2", "a"}, "error: options '--field', '--header' and '--column-name' need '--csv' or '--tsv'"},
+        {{"--header"}, "error: options '--field', '--header' and '--column-name' need '--csv' or '--tsv'"},
+        {{"--list-blocks"}, "in=auto out=utf8 list-blocks"},
+        {{"--list-blocks", "a"}, "error: option '--list-blocks' takes no FILE: 'a'"},
+        {{"--list-blocks", "--csv"},
+         "error: option '--list-blocks' goes with no other of '--info', '--csv', '--tsv', '--summary'"},
     };
     for (const auto& c : cases) {
         std::string line;

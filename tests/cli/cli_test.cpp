@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -494,7 +495,18 @@ TEST_F(CliTest, APluginThatFailsCostsItselfAlone)
 
     const Result info = Run({"--info", "--dll-dir", plugins.string()});
     EXPECT_EQ(info.status, 1) << info.err;
-    EXPECT_EQ(info.err, result.err);
+    // The tool's own lines; a sanitizer build's reader adds its report of the crash in front, with
+    // addresses that differ from run to run.
+    const auto toolLines = [](const std::string& err) {
+        std::string lines;
+        std::istringstream in(err);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("zarn_tel_cli: ", 0) == 0)
+                lines += line + '\n';
+        }
+        return lines;
+    };
+    EXPECT_EQ(toolLines(info.err), toolLines(result.err));
     const std::size_t heading = info.out.find("\n\n[読み込めなかった電話番号辞書]\n");
     ASSERT_NE(heading, std::string::npos) << info.out;
     const std::string page = info.out.substr(heading);
@@ -542,6 +554,56 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     const Result exported = Run({"--info", "--output-encoding", "cp932", "--crlf"});
     EXPECT_EQ(exported.out.substr(0, 24),
               "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+// The column mode end to end: a Shift-JIS Excel file by its header's name (given in UTF-8 on the command
+// line), a UTF-8 file with its byte-order mark, a malformed record named with the others done, a missing
+// column refused.
+TEST_F(CliTest, SpreadsheetRecordsGetTheirResultAsALastField)
+{
+    const std::string sjis =
+        zarn::ToCp932("氏名,電話番号\r\n\"山田, 太郎\",090-1001-2345\r\n\"メモ\r\n二行\",0901\r\n");
+    const std::string sjisFile = Write("excel.csv", sjis);
+    Result result = Run({"--csv", "--field", "電話番号", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, zarn::ToCp932("氏名,電話番号,事業者\r\n\"山田, 太郎\",090-1001-2345,ﾄﾞｺﾓ四国\r\n"
+                                        "\"メモ\r\n二行\",0901,特定できません\r\n"));
+
+    result = Run({"--tsv", "--field", "2", "--output-encoding", "utf-8"}, Piped("\xEF\xBB\xBF"
+                                                                                "a\t07050012345\nb\n"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "\xEF\xBB\xBF"
+                          "a\t07050012345\t鷹山(PHS)\nb\t\n");
+
+    result = Run({"--csv", "--field", "2"}, Piped("1,0901\n2,\"0901\n3,0901"));
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "1,0901,特定できません\n2,\"0901\n3,0901,特定できません");
+    EXPECT_NE(result.err.find("record 2 (line 2)"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "tel", sjisFile});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("no column named 'tel'"), std::string::npos) << result.err;
+
+    result = Run({"--csv", "--field", "電話番号", "--summary", sjisFile});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "ﾄﾞｺﾓ四国\t1\t50.0%");
+}
+
+TEST_F(CliTest, ListBlocksWritesEveryKeyWithItsCarrierAndDate)
+{
+    const Result result = Run({"--list-blocks"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream in(result.out);
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(in, row);)
+        rows.push_back(row);
+    ASSERT_GT(rows.size(), 1000u);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "070500\t鷹山(PHS)\t2005/08/24"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "090100\tﾄﾞｺﾓ四国\t2005/09/03"), rows.end());
+    const Result cp932 = Run({"--list-blocks", "--output-encoding", "cp932", "--crlf"});
+    EXPECT_NE(cp932.out.find(zarn::ToCp932("070500\t鷹山(PHS)\t2005/08/24\r\n")), std::string::npos);
 }
 
 TEST_F(CliTest, InfoWithoutPluginsSaysWherePluginsGo)
@@ -605,7 +667,7 @@ TEST_F(CliTest, AnInputThatIsTheOutputIsRefusedAndTheOthersAreDone)
             const Result result = zarn_test::RunProgram(run);
             const std::string name = standardInput ? "standard input" : same;
             EXPECT_EQ(result.status, 2) << how << " " << name << "\n" << result.err;
-            EXPECT_EQ(result.err, "zarn_tel_cli: 入力ファイルと出力先が同じです: " + name + "\n") << how;
+            EXPECT_EQ(result.err, "zarn_tel_cli: the input file is the file the output goes to: " + name + "\n") << how;
             EXPECT_EQ(Read(same), append ? "0901\n\tabc\n" : "\tabc\n") << how << " " << name;
         }
     }
@@ -661,6 +723,40 @@ TEST_F(CliTest, AutoEncodingAnswersASlowPipeLineByLine)
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
     EXPECT_EQ(out, "ﾄﾞｺﾓ四国\t090-1001-2345\nﾄﾞｺﾓ四国\t０９０１００１２３４５\n\tabc\n特定できません\t0901\n");
+}
+
+// The messages speak the language of --help: under a Japanese locale a missing file, a usage error and
+// the line after it are Japanese (the missing file with the window's words), the rest of the run the same.
+TEST_F(CliTest, MessagesSpeakTheLanguageOfHelp)
+{
+    if (kCli != ZARN_CLI)
+        GTEST_SKIP() << "the Windows tool takes the language from the user's settings, not from LANG";
+    const std::string missing = (dir / "存在しない.txt").string();
+    const std::string file = Write("ok.txt", "0901\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{missing, file}, 2, "zarn_tel_cli: " + missing + " を開けません: ファイルが見つかりません\n"},
+        {{dir.string()}, 2, "zarn_tel_cli: " + dir.string() + " を読み込めません: フォルダーです\n"},
+        {{"--bogus"},
+         64,
+         "zarn_tel_cli: 不明なオプションです: '--bogus'\n詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+        {{"--output-encoding", "latin1", file},
+         64,
+         "zarn_tel_cli: '--output-encoding' の文字コード 'latin1' は使えません (utf-8 か cp932)\n"
+         "詳しくは 'zarn_tel_cli --help' を実行してください。\n"},
+    };
+    for (const auto& c : cases) {
+        zarn_test::ProgramRun run;
+        run.argv = {kCli, "--dll-dir", kPluginDir};
+        run.argv.insert(run.argv.end(), c.arguments.begin(), c.arguments.end());
+        run.environment = {"LC_ALL", "LC_MESSAGES", "LANG=ja_JP.UTF-8"};
+        const Result result = zarn_test::RunProgram(run);
+        EXPECT_EQ(result.status, c.status) << c.arguments.front();
+        EXPECT_EQ(result.err, c.err) << c.arguments.front();
+    }
 }
 
 // --help in Japanese under a Japanese locale, in English otherwise (the manual page follows the latter).

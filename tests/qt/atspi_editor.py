@@ -4,7 +4,10 @@
 Starts the built zarn_tel on its own session bus with Qt's accessibility bridge on, finds the input
 editor by its name the way Orca would, types a number into it through AT-SPI's keyboard synthesis,
 and reads the text back through the editor's text interface and the result table. It also walks the
-whole tree, on every page, for a push button, check box, text field, table or page tab without a name.
+whole tree, on every page, for a push button, check box, text field, table or page tab without a name,
+and for a nameless object of no known role. With the focus moved by Tab and the arrow keys, the events a
+screen reader gets leave one object focused at a time (in a list, the cell the keys move), and a result
+cell does not repeat the caution under the list as its description.
 
     atspi_editor.py ZARN_TEL
 
@@ -18,9 +21,12 @@ import tempfile
 import time
 
 EDITOR_NAME = "電話番号リスト"
+PAGES_NAME = "ページ"
 RESULT_TABLE_NAME = "結果"
 INFORMATION_NAME = "ﾊﾞｰｼﾞｮﾝ情報"
 TYPED = "090-1204-5678"
+SECOND = "080-1234-5678"
+CAUTION_START = "結果は"
 BUS_LAUNCHERS = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 
 
@@ -91,6 +97,89 @@ def unnamed_controls(pyatspi, app):
                                                    and not node.name.strip())]
 
 
+def nameless_unknowns(pyatspi, app):
+    """Objects a screen reader can say nothing of: no name and no known role (a splitter's grip was one)."""
+    return ["under %s" % (node.parent.name or node.parent.getRoleName())
+            for node in pyatspi.findAllDescendants(app, lambda node: node.getRole() == pyatspi.ROLE_UNKNOWN
+                                                   and not node.name.strip())]
+
+
+def pump(seconds):
+    """Lets the events that came in be delivered to the listeners, for `seconds`."""
+    from gi.repository import GLib
+    end = time.monotonic() + seconds
+    context = GLib.MainContext.default()
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.05)
+
+
+class FocusRecord:
+    """What a screen reader learns of the focus from the events alone: the objects last told focused."""
+
+    def __init__(self, pyatspi):
+        self.pyatspi = pyatspi
+        self.focused = []
+        self.listener = self.heard
+        pyatspi.Registry.registerEventListener(self.listener, "object:state-changed:focused")
+
+    def heard(self, event):
+        source = event.source
+        self.focused = [node for node in self.focused if node != source]
+        if event.detail1:
+            self.focused.append(source)
+
+    def names(self):
+        return ["%s %s" % (node.getRoleName(), node.name) for node in self.focused]
+
+
+def live_focused(pyatspi, app):
+    """The objects that report "focused" when asked now."""
+    def focused(node):
+        node.clearCache()
+        return node.getState().contains(pyatspi.STATE_FOCUSED)
+    return pyatspi.findAllDescendants(app, focused)
+
+
+def press(pyatspi, keysym):
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+TAB, DOWN, UP = 0xff09, 0xff54, 0xff52
+
+
+def check_focus_walk(pyatspi, app, record, caution):
+    """Tab from the editor to the page tabs and on to the result list, then the arrow keys in the list."""
+    def step(keysym, what, expected_role, expected_name=None):
+        press(pyatspi, keysym)
+        def settled():
+            pump(0.2)
+            heard = record.focused
+            return (len(heard) == 1 and heard[0].getRole() == expected_role
+                    and (expected_name is None or heard[0].name == expected_name))
+        wait_for("the focus on %s (heard: %s)" % (what, ", ".join(record.names())), settled, 10)
+        focused = record.focused[0]
+        live = live_focused(pyatspi, app)
+        # A list reports itself focused along with its current cell, as Qt's lists do; nothing else may.
+        extra = [node for node in live if node != focused
+                 and not (focused.getRole() == pyatspi.ROLE_TABLE_CELL and node == focused.parent)]
+        if focused not in live or extra:
+            fail("on %s, focused: %s" % (what, ", ".join("%s %s" % (n.getRoleName(), n.name) for n in live)))
+        if focused.getRole() == pyatspi.ROLE_TABLE_CELL and focused.description == caution:
+            fail("cell %s reads the caution as its description" % focused.name)
+        print("%s: focused %s %s (%s)" % (what, focused.getRoleName(), focused.name, focused.description))
+        return focused
+
+    step(TAB, "the page tabs", pyatspi.ROLE_PAGE_TAB, RESULT_TABLE_NAME)
+    first = step(TAB, "the result list", pyatspi.ROLE_TABLE_CELL)
+    second = step(DOWN, "the second row", pyatspi.ROLE_TABLE_CELL)
+    third = step(DOWN, "the third row", pyatspi.ROLE_TABLE_CELL)
+    step(UP, "the second row again", pyatspi.ROLE_TABLE_CELL, second.name)
+    if len({first.name, second.name, third.name}) != 3:
+        fail("the arrow keys did not move between the rows")
+
+
 def editor_text(editor):
     text = editor.queryText()
     return text.getText(0, text.characterCount)
@@ -111,17 +200,26 @@ def type_into(pyatspi, editor, text):
 def check_every_page(pyatspi, app):
     tabs = wait_for("the page tabs", lambda: pyatspi.findDescendant(
         app, lambda node: node.getRole() == pyatspi.ROLE_PAGE_TAB_LIST))
+    # The tab list keeps its own name whichever tab is in front (Qt's took the name of that tab).
+    if tabs.name != PAGES_NAME:
+        fail("the page tab list reads %r, not %r" % (tabs.name, PAGES_NAME))
     # The tab bar's scroll buttons follow the tabs.
     for tab in [tabs.getChildAtIndex(index) for index in range(tabs.childCount)]:
         if tab.getRole() != pyatspi.ROLE_PAGE_TAB:
             continue
         tab.queryAction().doAction(0)  # the tab's press: its page comes to the front
-        # Qt names the tab list by the tab in front.
-        wait_for("page " + tab.name, lambda: tabs.name == tab.name, 5)
+        wait_for("page " + tab.name, lambda: tab.getState().contains(pyatspi.STATE_SELECTED), 5)
+        if tabs.name != PAGES_NAME:
+            fail("with page %s in front the page tab list reads %r" % (tab.name, tabs.name))
         unnamed = unnamed_controls(pyatspi, app)
         if unnamed:
             fail("unnamed on page %s: %s" % (tab.name, ", ".join(unnamed)))
+        unknown = nameless_unknowns(pyatspi, app)
+        if unknown:
+            fail("nameless objects of no known role on page %s: %s" % (tab.name, ", ".join(unknown)))
         print("page %s: every control named" % tab.name)
+    # The result page in front again, for the keys that follow.
+    tabs.getChildAtIndex(0).queryAction().doAction(0)
 
 
 def main():
@@ -159,6 +257,23 @@ def main():
             print("table %s row 1: %s | %s" % (table.name, cells.getAccessibleAt(0, 0).name,
                                                cells.getAccessibleAt(0, 1).name))
             check_every_page(pyatspi, app)
+
+            # Two lines more (a line without a result, another carrier), typed after the first.
+            for keysym, text in ((0xff0d, None), (None, "abc"), (0xff0d, None), (None, SECOND)):
+                if keysym is not None:
+                    press(pyatspi, keysym)
+                else:
+                    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+                time.sleep(0.2)
+            wait_for("three rows in the result table", lambda: cells.nRows == 3, 10)
+            caution = pyatspi.findDescendant(
+                app, lambda node: node.getRole() == pyatspi.ROLE_LABEL and node.name.startswith(CAUTION_START))
+            if caution is None:
+                fail("no caution under the list")
+            record = FocusRecord(pyatspi)
+            editor.queryComponent().grabFocus()
+            pump(0.5)
+            check_focus_walk(pyatspi, app, record, caution.name)
         finally:
             program.terminate()
             try:

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -66,6 +68,42 @@ QStringList UnnamedControls(QWidget& window)
     QStringList unnamed;
     CollectUnnamed(QAccessible::queryAccessibleInterface(&window), unnamed);
     return unnamed;
+}
+
+// Every object under root that reports the focus, as "role name".
+void CollectFocused(QAccessibleInterface* root, QList<QAccessibleInterface*>& focused)
+{
+    if (root->state().focused) {
+        focused << root;
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i)) {
+            CollectFocused(child, focused);
+        }
+    }
+}
+
+QStringList Described(const QList<QAccessibleInterface*>& items)
+{
+    QStringList described;
+    for (QAccessibleInterface* item : items) {
+        described << QStringLiteral("%1 (role 0x%2)").arg(item->text(QAccessible::Name)).arg(int(item->role()), 0, 16);
+    }
+    return described;
+}
+
+// Objects a screen reader can say nothing of: grips (a splitter's handles, the status bar's size grip)
+// have no name and no role it knows.
+void CollectGrips(QAccessibleInterface* root, QStringList& grips)
+{
+    if (root->role() == QAccessible::Grip) {
+        grips << Where(root);
+    }
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i)) {
+            CollectGrips(child, grips);
+        }
+    }
 }
 
 QString NameOf(QObject* object)
@@ -148,6 +186,90 @@ private slots:
         QAccessibleInterface* counts = QAccessible::queryAccessibleInterface(w->form->StatusPanel1);
         QCOMPARE(counts->text(QAccessible::Name), w->form->StatusPanel1->text());
         QCOMPARE(counts->text(QAccessible::Description), QStringLiteral("結果の件数"));
+    }
+
+    // One object at a time reports the focus: the editor, the tab in front (only while the tab bar has
+    // the focus), or the list with its current cell (only while the list has the focus). Qt's own made
+    // the tab in front and a list's current cell report it wherever the focus was, and a tab widget or a
+    // viewport along with the widget they pass the focus to.
+    void oneObjectHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addRow("editor") << "editor";
+        QTest::addRow("page tabs") << "tabs";
+        QTest::addRow("result list") << "list";
+        QTest::addRow("editor after the list") << "editor again";
+    }
+    void oneObjectHasTheFocus()
+    {
+        QFETCH(QString, where);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\nabc\n080-1234-5678\n"));
+        QTabBar* tabs = f.PageControl1->tabBar();
+        QWidget* target = where == "tabs" ? static_cast<QWidget*>(tabs) : f.Editor();
+        if (where != "editor") {
+            f.ListView1->setFocus();
+            QTRY_VERIFY(f.ListView1->hasFocus());
+            f.ListView1->setCurrentIndex(f.ResultModel()->index(1, 0));
+        }
+        if (where != "list") {
+            target->setFocus();
+            QTRY_VERIFY(target->hasFocus());
+        }
+        QList<QAccessibleInterface*> focused;
+        CollectFocused(QAccessible::queryAccessibleInterface(&f), focused);
+        QStringList expected;
+        if (where == "tabs") {
+            expected << QStringLiteral("結果 (role 0x%1)").arg(int(QAccessible::PageTab), 0, 16);
+        } else if (where == "list") {
+            expected << QStringLiteral("結果 (role 0x%1)").arg(int(QAccessible::Table), 0, 16)
+                     << QStringLiteral("結果なし (role 0x%1)").arg(int(QAccessible::Cell), 0, 16);
+        } else {
+            expected << QStringLiteral("電話番号リスト (role 0x%1)").arg(int(QAccessible::EditableText), 0, 16);
+        }
+        QCOMPARE(Described(focused), expected);
+        if (where == "editor again") {
+            // The row the keys were on is current again once the list has the focus back.
+            f.ListView1->setFocus();
+            QTRY_COMPARE(f.ListView1->currentIndex(), f.ResultModel()->index(1, 0));
+        }
+    }
+
+    // The page tab list is read by its own name whichever page is in front (Qt's read the front tab's
+    // caption), its tabs by their captions, the one in front selected; a tab's press brings its page.
+    void pageTabsKeepTheirNames()
+    {
+        auto w = MakeWindow();
+        TForm1& f = *w->form;
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(f.PageControl1->tabBar());
+        QCOMPARE(tabs->role(), QAccessible::PageTabList);
+        for (int page = 0; page < f.PageControl1->count(); ++page) {
+            f.PageControl1->setCurrentIndex(page);
+            QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("ページ"));
+            QAccessibleInterface* tab = tabs->child(page);
+            QCOMPARE(tab->role(), QAccessible::PageTab);
+            QCOMPARE(tab->text(QAccessible::Name), f.PageControl1->tabText(page));
+            QCOMPARE(tabs->indexOfChild(tab), page);
+            QVERIFY(tab->state().selected);
+            QVERIFY(!tabs->child((page + 1) % f.PageControl1->count())->state().selected);
+        }
+        tabs->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(f.PageControl1->currentIndex(), 0);
+    }
+
+    // The splitter and the status bar hold their panes and panels, no grip.
+    void noGripsAmongTheObjects()
+    {
+        auto w = ActiveWindow();
+        QStringList grips;
+        CollectGrips(QAccessible::queryAccessibleInterface(w->form.get()), grips);
+        QVERIFY2(grips.isEmpty(), qPrintable(grips.join(u", ")));
+        QAccessibleInterface* splitter = QAccessible::queryAccessibleInterface(w->form->Splitter1);
+        QCOMPARE(splitter->childCount(), 2);
+        for (int i = 0; i < splitter->childCount(); ++i) {
+            QCOMPARE(splitter->indexOfChild(splitter->child(i)), i);
+        }
     }
 
     // A result cell reads its meaning as its description, and an empty result reads as words, not silence.

@@ -6,8 +6,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -15,9 +17,11 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "RichEditDD.h"
 #include "SummaryModel.h"
+#include "ToolTipWrap.h"
 #include "WindowLayoutSetting.h"
 #include "ZarnApplication.h"
 #include "ZarnTally.h"
@@ -339,7 +343,22 @@ private slots:
             qPrintable(QStringLiteral("counts end at %1, offer starts at %2").arg(counts.right()).arg(offer.left())));
         QVERIFY(offer.right() <= f.StatusBar1->width());
         QCOMPARE(f.StatusPanel1->toolTip(), f.StatusPanel1->text().trimmed());
+        // Every count stays readable: in a narrow window with shorter words or the numbers alone, never cut.
+        const QString shown = f.StatusPanel1->ShownText().trimmed();
+        QVERIFY2(!shown.contains(QChar(0x2026)), qPrintable(shown));
+        QStringList numbers;
+        for (const QRegularExpressionMatch& number : QRegularExpression(QStringLiteral("\\d+")).globalMatch(shown)) {
+            numbers << number.captured();
+        }
+        QCOMPARE(numbers, (QStringList{"10", "4", "1", "5"}));
         QCOMPARE(f.Caution1->toolTip(), f.Caution1->text());
+        // The caution under the list takes room of its own, however many lines it needs, never the
+        // list's last row.
+        QTRY_VERIFY2(f.Caution1->geometry().top() > f.ListView1->geometry().bottom(),
+                     qPrintable(QStringLiteral("list ends at %1, caution starts at %2")
+                                    .arg(f.ListView1->geometry().bottom())
+                                    .arg(f.Caution1->geometry().top())));
+        QVERIFY(f.Caution1->geometry().bottom() < f.TabSheet1->height());
         QHeaderView* header = f.ListView1->horizontalHeader();
         QVERIFY2(std::abs(header->sectionSize(0) + header->sectionSize(1) - f.ListView1->viewport()->width()) <= 1,
                  qPrintable(QStringLiteral("%1 + %2 in %3")
@@ -347,6 +366,83 @@ private slots:
                                 .arg(header->sectionSize(1))
                                 .arg(f.ListView1->viewport()->width())));
         QVERIFY(header->sectionSize(1) > header->sectionSize(0));
+    }
+
+    // A long tool-tip is shown in lines no wider than 30 full-width characters, beside the pointer (one
+    // line of it was about 880 px, pushed to the screen's left edge); a short one as it was set. The text
+    // set stays one line: only what is shown is broken.
+    void longToolTipsAreShownInLines_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("wraps");
+        QTest::addRow("caution under the list") << "caution" << true;
+        QTest::addRow("a carrier's cell") << "cell" << true;
+        QTest::addRow("the lenient offer (two short lines)") << "offer" << false;
+        QTest::addRow("the counts") << "counts" << false;
+    }
+    void longToolTipsAreShownInLines()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, wraps);
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.resize(780, 560);
+        f.Editor()->setPlainText(QStringLiteral("090-1204-5678\n０９０−１２０４−５６７８\n"));
+        QApplication::processEvents();
+        QWidget* target = f.Caution1;
+        QPoint at = target->rect().center();
+        QString set = f.Caution1->toolTip();
+        if (where == "cell") {
+            target = f.ListView1->viewport();
+            const QModelIndex cell = f.ResultModel()->index(0, 0);
+            at = f.ListView1->visualRect(cell).center();
+            set = cell.data(Qt::ToolTipRole).toString();
+        } else if (where == "offer") {
+            QTRY_VERIFY(f.LenientOffer1->isVisible());
+            target = f.LenientOffer1;
+            at = target->rect().center();
+            set = f.LenientOffer1->toolTip();
+        } else if (where == "counts") {
+            target = f.StatusPanel1;
+            at = QPoint(10, target->height() / 2);
+            set = f.StatusPanel1->toolTip();
+        }
+        QVERIFY(!set.isEmpty());
+        QHelpEvent help(QEvent::ToolTip, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        const QString shown = QToolTip::text();
+        const auto flat = [](QString text) { return text.remove(QLatin1Char('\n')).remove(QLatin1Char(' ')); };
+        QCOMPARE(flat(shown), flat(set));
+        if (!wraps) {
+            QCOMPARE(shown, set);
+        } else {
+            QVERIFY2(shown.count(QLatin1Char('\n')) > set.count(QLatin1Char('\n')), qPrintable(shown));
+            const int room = ToolTipLineWidth(QToolTip::font());
+            const QFontMetrics metrics(QToolTip::font());
+            for (const QString& line : shown.split(QLatin1Char('\n'))) {
+                QVERIFY2(metrics.horizontalAdvance(line) <= room, qPrintable(line));
+            }
+            QWidget* tip = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->inherits("QTipLabel") && top->isVisible()) {
+                    tip = top;
+                }
+            }
+            QVERIFY(tip != nullptr);
+            QVERIFY2(tip->width() <= room + 20, qPrintable(QString::number(tip->width())));
+            // Beside the pointer: right of it, or left of it where the screen ends.
+            const int pointer = target->mapToGlobal(at).x();
+            QVERIFY2(tip->geometry().left() <= pointer + 4 && tip->geometry().right() >= pointer - 8,
+                     qPrintable(QStringLiteral("tip %1..%2, pointer %3")
+                                    .arg(tip->geometry().left())
+                                    .arg(tip->geometry().right())
+                                    .arg(pointer)));
+        }
+        // What the program set is untouched.
+        QCOMPARE(where == "cell" ? f.ResultModel()->index(0, 0).data(Qt::ToolTipRole).toString() : target->toolTip(),
+                 set);
+        QToolTip::hideText();
     }
 
     // The size the window was closed at is the size of the next start, within its minimum.

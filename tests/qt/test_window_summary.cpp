@@ -6,18 +6,20 @@
 #include <QDate>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QSettings>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "ResultModel.h"
 #include "RichEditDD.h"
@@ -34,7 +36,6 @@ const QString kTokyo = QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京");
 // Lines the exact reading cannot read and the lenient one can, between two it reads either way.
 const QString kForms = QStringLiteral("090-1204-5678\n090－1204－5678\n+81 90-1204-5678\n(090)1204-5678\n"
                                       "tel:090.1204.5678\n03-1204-5678\n09012\n090-1204-5678（携帯）");
-
 
 QStringList SummaryColumn(const TForm1& f, int column)
 {
@@ -194,6 +195,45 @@ private slots:
         QCOMPARE(SummaryColumn(f, 1), (QStringList{"1", "1", "0"}));
         f.Editor()->clear();
         QCOMPARE(SummaryColumn(f, 1), (QStringList{"0", "0"}));
+    }
+
+    // The share bar stays visible on a selected row: there the selection takes the highlight colour the bar
+    // has on other rows, so the bar must be drawn in another (the selected text's).
+    void shareBarStandsOutOnASelectedRow()
+    {
+        auto w = ActiveWindow();
+        TForm1& f = *w->form;
+        f.Editor()->setPlainText(kForms);
+        const QModelIndex share = f.SummaryModel()->index(0, 2);  // 62.5%
+        QAbstractItemDelegate* delegate = f.ListView2->itemDelegateForColumn(2);
+        QVERIFY(delegate != nullptr);
+        for (const bool selected : {false, true}) {
+            QImage image(300, 24, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QStyleOptionViewItem option;
+            option.initFrom(f.ListView2);
+            option.widget = f.ListView2;
+            option.rect = image.rect();
+            option.showDecorationSelected = true;  // as a table view paints its cells
+            option.state |= QStyle::State_Enabled | QStyle::State_Active;
+            if (selected) {
+                option.state |= QStyle::State_Selected;
+            }
+            {
+                QPainter painter(&image);
+                delegate->paint(&painter, option, share);
+            }
+            // The bar covers the left 62.5% of the room the figure leaves; past its end is the row's ground.
+            const QColor bar = image.pixelColor(8, 12);
+            const QColor ground = image.pixelColor(200, 12);
+            const QPalette& palette = option.palette;
+            QVERIFY2(bar != ground,
+                     qPrintable(QStringLiteral("selected %1: bar and ground both %2").arg(selected).arg(bar.name())));
+            QCOMPARE(bar, palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight));
+            if (selected) {
+                QCOMPARE(ground, palette.color(QPalette::Active, QPalette::Highlight));
+            }
+        }
     }
 
     void summaryCopiesAsTsvFromItsPopup()

@@ -126,6 +126,7 @@ TEST_F(WinAccessibleNames, ControlsCarryTheSharedNames)
         {"information page", form->Info(), texts::kInformationName},
         {"page tabs", form->Tabs(), texts::kPagesName},
         {"progress bar", form->Progress(), texts::kProgressName},
+        {"tool bar", form->ToolBar(), texts::kToolBarName},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Utf8(NameOf(c.control)), c.name) << c.what;
@@ -152,7 +153,7 @@ TEST_F(WinAccessibleNames, NoControlOfTheWindowIsUnnamed)
     for (HWND control : controls) {
         const std::wstring kind = ClassOf(control);
         const auto is = [&kind](const wchar_t* name) { return lstrcmpiW(kind.c_str(), name) == 0; };
-        if (!is(MSFTEDIT_CLASS) && !is(WC_LISTVIEWW) && !is(WC_TABCONTROLW))
+        if (!is(MSFTEDIT_CLASS) && !is(WC_LISTVIEWW) && !is(WC_TABCONTROLW) && !is(TOOLBARCLASSNAMEW))
             continue;
         ++checked;
         const std::wstring name = NameOf(control);
@@ -164,7 +165,7 @@ TEST_F(WinAccessibleNames, NoControlOfTheWindowIsUnnamed)
             EXPECT_NE(name, content.data()) << "a rich edit named by its content";
         }
     }
-    EXPECT_GE(checked, 5);  // the editor, both lists, the information page and the page tabs
+    EXPECT_GE(checked, 6);  // the editor, both lists, the information page, the page tabs and the tool bar
 }
 
 // A large replacement puts a new editor in the old one's place: the new one is named as the first was,

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "WinQuestions.h"
 #include "WinRichEdit.h"
 #include "WinText.h"
 #include "ZarnTextCodec.h"
@@ -271,8 +272,8 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_EQ(editorText().substr(0, 3), "700");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2);
 
-    // Undo takes back the new editor's own edits, then the replacement itself: the editor it replaced
-    // comes back with the text before the paste, and the rows follow.
+    // Undo takes back the new editor's own edits, then the replacement itself: the text before the paste
+    // comes back (in a new editor again: the one replaced went at once), and the rows follow.
     const HWND replacing = form->Editor();
     for (int i = 0; i < 20 && SendMessageW(form->Editor(), EM_CANUNDO, 0, 0) != 0; ++i)
         SendMessageW(form->Editor(), WM_UNDO, 0, 0);
@@ -282,12 +283,11 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_TRUE(editorText() == typed) << "not the text before the paste";
     EXPECT_EQ(GetFocus(), form->Editor());
     EXPECT_TRUE(IsWindowVisible(form->Editor()));
-    EXPECT_FALSE(IsWindowVisible(replacing));
+    EXPECT_FALSE(IsWindow(replacing)) << "two editors holding the long text at once";
     EXPECT_TRUE(zarn::FormatRowsTsvUtf8(form->Rows()) == typedRows) << "not the rows before the paste";
 
     // Redo brings the replacement back with its rows, and undo takes it away again.
     SendMessageW(form->Editor(), EM_REDO, 0, 0);
-    EXPECT_EQ(form->Editor(), replacing);
     EXPECT_EQ(editorText().substr(0, 22), "09010000000\n0801\n0802\n");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 5);
     SendMessageW(form->Editor(), WM_UNDO, 0, 0);
@@ -306,7 +306,7 @@ TEST_F(WinForm, LargeReplacementsInALongTextKeepTheTextAroundAndTheRows)
     EXPECT_EQ(caret(), std::make_pair(lineLength, lineLength));
     // A new edit leaves nothing to redo: the replacement undone before is gone.
     Pump();
-    EXPECT_FALSE(IsWindow(replacing));
+    EXPECT_FALSE(IsWindow(beforeBackspace));
     // A character from an input method at the caret: the rows follow its line.
     SendMessageW(form->Editor(), WM_IME_CHAR, L'０', 0);
     Pump();  // the control makes it a character message of its own
@@ -506,7 +506,9 @@ TEST_F(WinForm, SummaryPageCountsEveryRebuildAndCopiesItsTable)
     EXPECT_EQ(summaryCell(0, 2), L"100.0%");
 }
 
-TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
+// The Tools menu's copy only while the results page is shown; its save on every page, as the tool
+// button and Ctrl+S save there.
+TEST_F(WinForm, ToolsMenuCopiesOnlyWhileTheResultsPageIsShownAndSavesOnEveryPage)
 {
     StartAndLoad();
     TabCtrl_SetCurSel(form->Tabs(), 0);
@@ -518,7 +520,7 @@ TEST_F(WinForm, ToolsMenuCopyAndSaveOnlyWhileTheResultsPageIsShown)
     TabCtrl_SetCurSel(form->Tabs(), 1);
     OpenPopup(form->ToolsMenu());
     EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_N5));
-    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_S1));
     EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_N3));
     // The result list's popup is never disabled.
     for (UINT id : {zarn::win::ID_N1, zarn::win::ID_N4, zarn::win::ID_S2}) {
@@ -550,7 +552,7 @@ TEST_F(WinForm, EditorAndInformationPopupsCopyOnlyASelection)
     EXPECT_TRUE(Enabled(form->InfoPopup(), zarn::win::ID_N14));
 }
 
-TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
+TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameSaysWhatItLeftAndRefusesAFolder)
 {
     StartAndLoad();
     const fs::path folder = fs::path(ZARN_SCRATCH_DIR) / L"番号リスト";
@@ -558,14 +560,21 @@ TEST_F(WinForm, DropLoadsTheFirstFileEvenUnderAJapaneseNameAndRefusesAFolder)
     const fs::path list = folder / L"携帯.txt";
     std::ofstream(list, std::ios::binary)
         << "09012345678\r\n\x82\x4f\x82\x58\x82\x4f\r\n";  // "０９０" in code page 932
-    form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt"});
+    form->RichEditDD1Drop({list.wstring(), L"C:\\ignored.txt", L"C:\\ignored2.txt"});
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2);
     EXPECT_EQ(Cell(1, 1), L"０９０");
-    EXPECT_TRUE(messages.empty());
-
-    form->RichEditDD1Drop({folder.wstring()});
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"最初のファイルだけを読み込みました (ほかの 2 個のファイルは読み込んでいません)");
+    messages.clear();
+    form->RichEditDD1Drop({list.wstring()});
+    EXPECT_TRUE(messages.empty()) << "one file: nothing to say";
+
+    // A folder and a path where nothing is: the same words as the open dialog's for a name not found.
+    form->RichEditDD1Drop({folder.wstring()});
+    form->RichEditDD1Drop({(folder / L"ない.txt").wstring()});
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0], L"「" + folder.wstring() + L"」はﾌｧｲﾙではありません。");
+    EXPECT_EQ(messages[1], L"「" + (folder / L"ない.txt").wstring() + L"」\nファイルが見つかりません。");
     EXPECT_EQ(ListView_GetItemCount(form->ListView()), 2) << "the editor kept its content";
 
     // A long list goes into the editor in pieces: a CR LF at a piece's edge is still one line end.
@@ -582,7 +591,7 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
 {
     StartAndLoad();
     int asked = 0;
-    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
+    form->AskSaveEncoding = [&asked](const zarn::UnmappableLines&) { return ++asked, zarn::SaveEncodingChoice::Utf8; };
     Type(L"abc\r090-1234-5678");
     form->ListView1ColumnClick(1);  // ascending by number
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"結果.tsv";
@@ -604,35 +613,99 @@ TEST_F(WinForm, SaveWritesTheListedOrderAndAFailedSaveKeepsTheOldFile)
     EXPECT_FALSE(fs::exists(folder.wstring() + L".zarn-tmp"));
 }
 
+// An opened spreadsheet file is written back with its results: the phone column found (an ID column
+// before it), the column used said, the command there only while the list came from a .csv/.tsv file;
+// without a column of numbers the window asks.
+TEST_F(WinForm, AnOpenedSheetIsSavedBackWithItsResults)
+{
+    StartAndLoad();
+    const fs::path sheet = fs::path(ZARN_SCRATCH_DIR) / L"顧客.csv";
+    {
+        std::ofstream out(sheet, std::ios::binary);
+        out << zarn::ToCp932("ID,氏名,電話番号\r\n0000012345,\"山田, 太郎\",090-1234-5678\r\n0000012346,佐藤,abc\r\n");
+    }
+    OpenPopup(form->ToolsMenu());
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+    form->RichEditDD1Drop({sheet.wstring()});
+    Pump();
+    OpenPopup(form->ToolsMenu());
+    EXPECT_TRUE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+
+    const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"顧客-結果.csv";
+    std::wstring proposed;
+    form->RunFileDialog = [&](OPENFILENAMEW& dialog, bool save) {
+        EXPECT_TRUE(save);
+        proposed = dialog.lpstrFile;
+        lstrcpynW(dialog.lpstrFile, target.wstring().c_str(), static_cast<int>(dialog.nMaxFile));
+        return true;
+    };
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_V1, 0);
+    EXPECT_EQ(proposed, L"顧客_事業者.csv");
+    EXPECT_EQ(FileBytes(target), zarn::ToCp932("ID,氏名,電話番号,事業者\r\n0000012345,\"山田, 太郎\",090-1234-5678,"
+                                               "ﾂｰｶｰｾﾙﾗｰ東京\r\n0000012346,佐藤,abc,\r\n"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], L"「電話番号」(3 列目) を電話番号の列として、結果の列を加えました。");
+
+    const fs::path tsv = fs::path(ZARN_SCRATCH_DIR) / L"t.tsv";
+    {
+        std::ofstream out(tsv, std::ios::binary);
+        out << "a\tb\nx\ty\n";
+    }
+    form->RichEditDD1Drop({tsv.wstring()});
+    std::vector<std::wstring> asked;
+    form->AskPhoneColumn = [&](const std::vector<std::wstring>& names) {
+        asked = names;
+        return std::optional<std::size_t>();
+    };
+    proposed.clear();
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_V1, 0);
+    EXPECT_EQ(asked, (std::vector<std::wstring>{L"a", L"b"}));
+    EXPECT_TRUE(proposed.empty()) << "cancelled: no dialog";
+
+    const fs::path list = fs::path(ZARN_SCRATCH_DIR) / L"list.txt";
+    {
+        std::ofstream out(list, std::ios::binary);
+        out << "09012345678\n";
+    }
+    form->RichEditDD1Drop({list.wstring()});
+    OpenPopup(form->ToolsMenu());
+    EXPECT_FALSE(Enabled(form->ToolsMenu(), zarn::win::ID_V1));
+}
+
 // A line that Shift-JIS cannot hold: the save asks, writes UTF-8 when the answer is yes, and nothing
 // (an old file stays as it was) when it is no.
-TEST_F(WinForm, SaveOffersUtf8WhenShiftJisCannotHoldALine)
+TEST_F(WinForm, SaveOffersUtf8OrLossyShiftJisWhenShiftJisCannotHoldALine)
 {
     StartAndLoad();
     Type(L"090-1234-5678\rcaf\u00e9\rabc\rna\u00efve");
     const fs::path target = fs::path(ZARN_SCRATCH_DIR) / L"utf8.tsv";
     struct Case {
-        bool answer;
+        zarn::SaveEncodingChoice answer;
         std::string bytes;
     };
     const std::string old = "the file as it was\r\n";
-    // The UTF-8 file starts with a byte-order mark, which a spreadsheet needs to read it as UTF-8.
-    for (const Case& c : {Case{false, old}, Case{true, "\xEF\xBB\xBFﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"
-                                                       "\tabc\r\n\tna\xC3\xAFve\r\n"}}) {
+    // The UTF-8 file starts with a byte-order mark, which a spreadsheet needs to read it as UTF-8; the
+    // Shift-JIS one has '?' where a character was.
+    for (const Case& c :
+         {Case{zarn::SaveEncodingChoice::Cancel, old},
+          Case{zarn::SaveEncodingChoice::Utf8, "\xEF\xBB\xBFﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tcaf\xC3\xA9\r\n"
+                                               "\tabc\r\n\tna\xC3\xAFve\r\n"},
+          Case{zarn::SaveEncodingChoice::ShiftJisLossy,
+               zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京") + "\t090-1234-5678\r\n\tcaf?\r\n\tabc\r\n\tna?ve\r\n"}}) {
         std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
         int asked = 0;
         zarn::UnmappableLines told;
-        form->AskSaveAsUtf8 = [&asked, &told, answer = c.answer](const zarn::UnmappableLines& lines) {
+        form->AskSaveEncoding = [&asked, &told, answer = c.answer](const zarn::UnmappableLines& lines) {
             told = lines;
             return ++asked, answer;
         };
         form->SaveResults(target.wstring());
-        EXPECT_EQ(asked, 1) << "answer " << c.answer;
+        EXPECT_EQ(asked, 1) << "answer " << static_cast<int>(c.answer);
         // The question names the first line Shift-JIS cannot hold and how many there are.
         EXPECT_EQ(told.firstLine, 2u);
         EXPECT_EQ(told.firstText, "caf\xC3\xA9");
         EXPECT_EQ(told.count, 2u);
-        EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << c.answer;
+        EXPECT_EQ(FileBytes(target), c.bytes) << "answer " << static_cast<int>(c.answer);
     }
 }
 
@@ -693,7 +766,7 @@ TEST_F(WinForm, SummaryPageCarriesTheCautionAndSavesTheSummary)
 
     // Code page 932 as the rows, no question: a line Shift-JIS cannot hold is only counted here.
     int asked = 0;
-    form->AskSaveAsUtf8 = [&asked](const zarn::UnmappableLines&) { return ++asked, true; };
+    form->AskSaveEncoding = [&asked](const zarn::UnmappableLines&) { return ++asked, zarn::SaveEncodingChoice::Utf8; };
     answer = fs::path(ZARN_SCRATCH_DIR) / L"集計.tsv";
     SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_TOOLBUTTON2, 0), 0);
     EXPECT_EQ(proposed, std::wstring(today) + L"_集計.tsv");
@@ -1475,3 +1548,403 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
 }
 
 }  // namespace
+
+// The menus and keys people look for: save and the end of the program in ﾌｧｲﾙ, access letters on the
+// window's own items, undo and redo in the editor's popup, Ctrl+S alike on every page, a copy of the
+// selected rows, and dialogs that start where the list came from.
+TEST_F(WinFormKeys, FileMenuSavesAndEndsAndTheEditorPopupUndoes)
+{
+    StartAndLoad();
+    const auto caption = [](HMENU menu, UINT id) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, id, text, 256, MF_BYCOMMAND);
+        return std::wstring(text);
+    };
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N7), L"電話番号ﾘｽﾄを読み込む(&O)...\tCtrl+O");
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N20), L"結果をﾌｧｲﾙに保存する(&S)...\tCtrl+S");
+    EXPECT_EQ(caption(form->FileMenu(), zarn::win::ID_N21), L"終了(&X)\tCtrl+Q");
+    EXPECT_EQ(caption(form->ToolsMenu(), zarn::win::ID_N15), L"表記ゆれを許容する(&L)");
+    EXPECT_EQ(caption(form->ResultPopup(), zarn::win::ID_N18), L"結果で並び替え(&R)");
+    // The classic captions stay as they are.
+    EXPECT_EQ(caption(form->ToolsMenu(), zarn::win::ID_N3), L"電話番号辞書を再読込");
+
+    // Undo and redo in the popup follow the editor's history, also across a large replacement.
+    OpenPopup(form->EditorPopup());
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N22));
+    EXPECT_FALSE(Enabled(form->EditorPopup(), zarn::win::ID_N23));
+    Type(L"0801");
+    OpenPopup(form->EditorPopup());
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N22));
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N22, 0);
+    Pump();
+    EXPECT_NE(EditorText(), "0801");
+    OpenPopup(form->EditorPopup());
+    EXPECT_TRUE(Enabled(form->EditorPopup(), zarn::win::ID_N23));
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N23, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "0801");
+    EXPECT_EQ(Cell(0, 1), L"0801");
+    form->RichEditDD1Drop({ListFile().wstring()});
+    Pump();
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N22, 0);
+    Pump();
+    EXPECT_EQ(EditorText(), "0801") << "the popup's undo takes back an opened list as Ctrl+Z does";
+
+    // Ctrl+S on every page does what the tool button does there: the save dialog (the summary's on 集計).
+    std::vector<std::wstring> proposed;
+    form->RunFileDialog = [&proposed](OPENFILENAMEW& dialog, bool save) {
+        if (save)
+            proposed.emplace_back(dialog.lpstrFile);
+        return false;
+    };
+    for (int page = 0; page < 3; ++page) {
+        if (page > 0)
+            Press(VK_NEXT, true);
+        ASSERT_EQ(TabCtrl_GetCurSel(form->Tabs()), page);
+        SetFocus(page == 1 ? form->Info() : form->Tabs());
+        Press('S', true);
+        SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_TOOLBUTTON2, 0);
+    }
+    ASSERT_EQ(proposed.size(), 6u);
+    for (std::size_t i = 0; i < proposed.size(); i += 2)
+        EXPECT_EQ(proposed[i], proposed[i + 1]) << "page " << i / 2;
+
+    // Ctrl+Q ends the window.
+    SetFocus(form->Editor());
+    Press('Q', true);
+    EXPECT_FALSE(IsWindow(form->Handle()));
+}
+
+TEST_F(WinFormKeys, CopyInTheListTakesTheSelectedRowsAndDialogsStartWhereTheListCameFrom)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc\r07050012345");
+    SetFocus(form->ListView());
+    Press('C', true);
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n")
+        << "no selection: every row";
+    ListView_SetItemState(form->ListView(), 2, LVIS_SELECTED, LVIS_SELECTED);
+    Press('C', true);
+    EXPECT_EQ(Clipboard(), L"鷹山(PHS)\t07050012345\r\n");
+    ListView_SetItemState(form->ListView(), 0, LVIS_SELECTED, LVIS_SELECTED);
+    SendMessageW(form->Handle(), WM_COMMAND, zarn::win::ID_N4, 0);  // the popup's copy: the same rows
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n鷹山(PHS)\t07050012345\r\n");
+    form->CopyResults();  // the Tools menu's: every row
+    EXPECT_EQ(Clipboard(), L"ﾂｰｶｰｾﾙﾗｰ東京\t090-1234-5678\r\n\tabc\r\n鷹山(PHS)\t07050012345\r\n");
+
+    std::wstring openFolder = L"(none)", saveName;
+    form->RunFileDialog = [&](OPENFILENAMEW& dialog, bool save) {
+        if (save)
+            saveName = dialog.lpstrFile;
+        else
+            openFolder = dialog.lpstrInitialDir != nullptr ? dialog.lpstrInitialDir : L"";
+        return false;
+    };
+    form->ToolButton1Click();
+    EXPECT_EQ(openFolder, L"") << "before any list: the system's choice";
+    const fs::path list = ListFile();
+    form->RichEditDD1Drop({list.wstring()});
+    form->ToolButton1Click();
+    form->ToolButton2Click();
+    EXPECT_EQ(openFolder, list.parent_path().wstring());
+    EXPECT_EQ(fs::path(saveName).parent_path(), list.parent_path());
+    EXPECT_EQ(fs::path(saveName).extension(), L".tsv");
+}
+
+// A paste whose text the clipboard's owner never hands over: the window waits no longer than its limit,
+// says so, and the editor keeps its text and selection.
+TEST_F(WinFormKeys, APasteTheClipboardNeverAnswersSaysSoWithinTheTimeLimit)
+{
+    form.reset();
+    zarn::win::TForm1Options options{ZARN_REAL_PLUGIN_DIR, kSettingsKey};
+    options.clipboardTimeLimit = 700;
+    form = std::make_unique<TForm1>(options);
+    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    StartAndLoad();
+    Type(L"09012045678");
+    SendMessageW(form->Editor(), EM_SETSEL, 0, 3);
+
+    // The owner promises text (delayed rendering) and then stops answering its messages, as a program
+    // that hangs, or an X selection that never arrives, does.
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE promised = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner([&] {
+        HWND window = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        OpenClipboard(window);
+        EmptyClipboard();
+        SetClipboardData(CF_UNICODETEXT, nullptr);
+        CloseClipboard();
+        SetEvent(promised);
+        WaitForSingleObject(release, INFINITE);
+        // Answering again: the stuck read gets its text and lets the clipboard go.
+        for (DWORD until = GetTickCount() + 2000; static_cast<LONG>(until - GetTickCount()) > 0;) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+            Sleep(10);
+        }
+        DestroyWindow(window);
+    });
+    WaitForSingleObject(promised, INFINITE);
+
+    const DWORD start = GetTickCount();
+    SetFocus(form->Editor());
+    Press('V', true);
+    const DWORD waited = GetTickCount() - start;
+    SetEvent(release);
+    owner.join();
+    CloseHandle(release);
+    CloseHandle(promised);
+
+    EXPECT_LT(waited, 3000u);
+    EXPECT_GE(waited, 600u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], zarn::win::Utf8ToWide(zarn::window_texts::kClipboardUnreadable));
+    EXPECT_EQ(EditorText(), "09012045678");
+    const zarn::TextSelection selection = zarn::win::Selection(form->Editor());
+    EXPECT_EQ(selection.from, 0u);
+    EXPECT_EQ(selection.to, 3u);
+
+    // Once the clipboard answers again, a paste works.
+    SetClipboard(L"0801");
+    SendMessageW(form->Editor(), EM_SETSEL, 0, -1);
+    Press('V', true);
+    EXPECT_EQ(EditorText(), "0801");
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// The layout at every size: the caution whole or cut with "…" (its whole text in the tool-tip), the
+// columns sharing the list's width, the counts from the start, the size of the last close, and a drag
+// of the divider that sizes the editor only when it ends.
+TEST_F(WinForm, TheLayoutHoldsAtEverySizeAndTheNextStartOpensAtTheLastSize)
+{
+    StartAndLoad();
+    // The counts stand in the status bar before anything is typed.
+    wchar_t status[256] = {};
+    SendMessageW(form->Status(), SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(status));
+    EXPECT_FALSE(std::wstring(status).empty());
+    EXPECT_EQ(std::wstring(status), form->CountsText());
+
+    const std::wstring whole = form->CautionText();
+    ASSERT_GT(whole.size(), 40u);
+    // The window's font, of the form at hand (a new form has a font of its own).
+    const auto font = [this] { return reinterpret_cast<HFONT>(SendMessageW(form->Status(), WM_GETFONT, 0, 0)); };
+    // Counts with every kind of result and an offer of lenient reading, which share the status bar.
+    Type(L"090-1234-5678\r0901\rabc\rTEL 090-1234-5678\r080-1111-2222");
+    ASSERT_FALSE(form->LenientOfferText().empty());
+    // A panel's text is its whole text, or a start of it and "…", and fits the panel; its tool-tip is whole.
+    const auto panelFits = [&](int part, const std::wstring& text, const char* what) {
+        wchar_t shown[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(shown));
+        const std::wstring panel = shown;
+        EXPECT_TRUE(panel == text || (!panel.empty() && panel.back() == L'\u2026' &&
+                                      text.rfind(panel.substr(0, panel.size() - 1), 0) == 0))
+            << what << ": " << zarn::win::WideToUtf8(panel);
+        RECT rect{};
+        SendMessageW(form->Status(), SB_GETRECT, part, reinterpret_cast<LPARAM>(&rect));
+        HDC dc = GetDC(form->Status());
+        HGDIOBJ old = SelectObject(dc, font());
+        SIZE size{};
+        GetTextExtentPoint32W(dc, panel.c_str(), static_cast<int>(panel.size()), &size);
+        SelectObject(dc, old);
+        ReleaseDC(form->Status(), dc);
+        EXPECT_LE(size.cx, rect.right - rect.left) << what;
+        return rect;
+    };
+    // What the note draws fits its control: all of the caution, or a start of it and "…".
+    const auto drawnFits = [&](HWND note) {
+        RECT client{};
+        GetClientRect(note, &client);
+        HDC dc = GetDC(note);
+        HGDIOBJ old = SelectObject(dc, font());
+        RECT box{0, 0, client.right, 0};
+        const std::wstring& shown = form->CautionShown();
+        DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &box,
+                  DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_CALCRECT);
+        SelectObject(dc, old);
+        ReleaseDC(note, dc);
+        return box.bottom <= client.bottom && box.right <= client.right;
+    };
+    struct Size {
+        const char* what;
+        int width, height;
+    };
+    for (const Size& size :
+         {Size{"first size", 672, 292}, Size{"480 px", 480, 292}, Size{"smallest", 1, 1}, Size{"large", 1400, 900}}) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, size.width, size.height, SWP_NOMOVE | SWP_NOZORDER);
+        Pump();
+        const std::wstring& shown = form->CautionShown();
+        EXPECT_TRUE(shown == whole ||
+                    (shown.back() == L'\u2026' && whole.rfind(shown.substr(0, shown.size() - 1), 0) == 0))
+            << size.what;
+        EXPECT_TRUE(drawnFits(form->Caution())) << size.what;
+        const RECT counts = panelFits(0, form->CountsText(), size.what);
+        const RECT offer = panelFits(3, form->LenientOfferText(), size.what);
+        EXPECT_LE(counts.right, offer.left) << size.what << ": the counts and the offer side by side";
+        // The columns share the list's whole width.
+        RECT list{};
+        GetClientRect(form->ListView(), &list);
+        const int first = ListView_GetColumnWidth(form->ListView(), 0);
+        const int second = ListView_GetColumnWidth(form->ListView(), 1);
+        EXPECT_EQ(first + second, list.right) << size.what;
+        EXPECT_NEAR(static_cast<double>(first) / (first + second), 1.0 / 3.0, 0.02) << size.what;
+    }
+    // At the first size and wider the caution is read whole.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 672, 292, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(form->CautionShown(), whole);
+
+    // A drag of the divider: the pages follow each move, the editor keeps its size until the release.
+    RECT editor{};
+    GetWindowRect(form->Editor(), &editor);
+    const int before = editor.right - editor.left;
+    SendMessageW(form->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(before + 1, 100));
+    SendMessageW(form->Handle(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(before - 60, 100));
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, before);
+    RECT pages{};
+    GetWindowRect(form->Tabs(), &pages);
+    POINT pagesLeft{pages.left, pages.top};
+    ScreenToClient(form->Handle(), &pagesLeft);
+    EXPECT_EQ(pagesLeft.x, before - 60 + 3);
+    SendMessageW(form->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(before - 60, 100));
+    GetWindowRect(form->Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, before - 60);
+
+    // Closed at a size, the next start opens at it, the caution still drawn whole or with "…"; once
+    // maximised, maximised.
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 800, 400, SWP_NOMOVE | SWP_NOZORDER);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    form = NewForm();
+    StartAndLoad();
+    RECT frame{};
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, 800);
+    EXPECT_EQ(frame.bottom - frame.top, 400);
+    EXPECT_TRUE(drawnFits(form->Caution()));
+    ShowWindow(form->Handle(), SW_MAXIMIZE);
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    form = NewForm();
+    StartAndLoad();
+    EXPECT_TRUE(IsZoomed(form->Handle()));
+    ShowWindow(form->Handle(), SW_RESTORE);
+    GetWindowRect(form->Handle(), &frame);
+    EXPECT_EQ(frame.right - frame.left, 800) << "the normal size under the maximised one";
+
+    // A divider once dragged far to the right: the next start at the first size keeps the pages usable, the
+    // caution cut visibly (with "…", the whole in its tool-tip), not mid-text.
+    form.reset();
+    for (const auto& [name, value] : {std::pair{L"EditorShare", DWORD{8000}}, std::pair{L"WindowWidth", DWORD{672}},
+                                      std::pair{L"WindowHeight", DWORD{292}}, std::pair{L"WindowMaximized", DWORD{0}}})
+        RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, name, REG_DWORD, &value, sizeof value);
+    form = NewForm();
+    StartAndLoad();
+    GetWindowRect(form->Tabs(), &pages);
+    EXPECT_GE(pages.right - pages.left, 180);
+    EXPECT_TRUE(drawnFits(form->Caution()));
+    EXPECT_EQ(form->CautionShown().back(), L'\u2026');
+}
+
+// After Tab the control with the focus shows it: the result list with no row selected and the read-only
+// information page, which show no mark of their own, get the system's focus rectangle.
+TEST_F(WinFormKeys, TabLeavesAFocusMarkOnAListWithoutARowAndOnTheInformationPage)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc");
+    // The control's pixels as the screen shows them.
+    const auto pixels = [](HWND control) {
+        InvalidateRect(control, nullptr, TRUE);
+        UpdateWindow(control);
+        RECT client{};
+        GetClientRect(control, &client);
+        HDC dc = GetDC(control);
+        std::vector<COLORREF> colours;
+        for (int y = 0; y < client.bottom; y += 1)
+            for (int x : {1, 2, static_cast<int>(client.right) / 2, static_cast<int>(client.right) - 2})
+                colours.push_back(GetPixel(dc, x, y));
+        ReleaseDC(control, dc);
+        return colours;
+    };
+    SetFocus(form->Editor());
+    Pump();
+    const std::vector<COLORREF> listUnfocused = pixels(form->ListView());
+    Press(VK_TAB, false);  // to the page tabs
+    Press(VK_TAB, false);  // to the result list
+    ASSERT_EQ(GetFocus(), form->ListView());
+    ASSERT_EQ(ListView_GetNextItem(form->ListView(), -1, LVNI_SELECTED), -1);
+    Pump();
+    EXPECT_NE(pixels(form->ListView()), listUnfocused) << "no focus mark on the result list";
+
+    Press(VK_NEXT, true);  // the information page, the focus on the page tabs
+    const std::vector<COLORREF> infoUnfocused = pixels(form->Info());
+    Press(VK_TAB, false);
+    ASSERT_EQ(GetFocus(), form->Info());
+    Pump();
+    EXPECT_NE(pixels(form->Info()), infoUnfocused) << "no focus mark on the information page";
+}
+
+// The Shift-JIS question's box names its three buttons after the answers, each whole, and each button
+// gives its answer.
+TEST_F(WinForm, TheShiftJisQuestionsButtonsNameTheAnswers)
+{
+    StartAndLoad();
+    const zarn::UnmappableLines lines{1, 2, "caf\xC3\xA9"};
+    struct Case {
+        int button;
+        zarn::SaveEncodingChoice answer;
+    };
+    for (const Case& c :
+         {Case{IDYES, zarn::SaveEncodingChoice::Utf8}, Case{IDNO, zarn::SaveEncodingChoice::ShiftJisLossy},
+          Case{IDCANCEL, zarn::SaveEncodingChoice::Cancel}}) {
+        std::vector<std::wstring> captions;
+        std::vector<bool> whole;
+        const DWORD thread = GetCurrentThreadId();
+        // Another thread finds the box, reads its buttons and presses one.
+        std::thread presser([&] {
+            HWND box = nullptr;
+            for (int i = 0; i < 200 && box == nullptr; ++i) {
+                Sleep(25);
+                EnumThreadWindows(
+                    thread,
+                    [](HWND window, LPARAM found) {
+                        wchar_t kind[16] = {};
+                        GetClassNameW(window, kind, 16);
+                        if (lstrcmpW(kind, L"#32770") == 0 && IsWindowVisible(window))
+                            *reinterpret_cast<HWND*>(found) = window;
+                        return TRUE;
+                    },
+                    reinterpret_cast<LPARAM>(&box));
+            }
+            if (box == nullptr)
+                return;
+            RECT client{};
+            GetClientRect(box, &client);
+            for (const int id : {IDYES, IDNO, IDCANCEL}) {
+                HWND button = GetDlgItem(box, id);
+                wchar_t text[128] = {};
+                GetWindowTextW(button, text, 128);
+                captions.emplace_back(text);
+                RECT place{};
+                GetWindowRect(button, &place);
+                MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+                HDC dc = GetDC(button);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(button, WM_GETFONT, 0, 0)));
+                SIZE size{};
+                GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+                SelectObject(dc, old);
+                ReleaseDC(button, dc);
+                whole.push_back(size.cx < place.right - place.left && place.left >= 0 && place.right <= client.right);
+            }
+            PostMessageW(box, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(box, c.button)));
+        });
+        const zarn::SaveEncodingChoice answer = zarn::win::ShiftJisSaveQuestion(form->Handle(), lines);
+        presser.join();
+        EXPECT_EQ(answer, c.answer) << c.button;
+        ASSERT_EQ(captions.size(), 3u);
+        EXPECT_EQ(captions[0], L"UTF-8 で保存");
+        EXPECT_EQ(captions[1], L"Shift-JIS で保存 (表せない文字は ?)");
+        EXPECT_EQ(captions[2], L"ｷｬﾝｾﾙ");
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            EXPECT_TRUE(whole[i]) << "button " << i << " cut";
+    }
+}

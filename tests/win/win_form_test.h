@@ -17,7 +17,7 @@ inline void PrepareControls()
     zarn::RestrictDllSearch();
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    LoadLibraryExW(L"Msftedit.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    zarn::LoadSystemLibrary(L"Msftedit.dll");
 }
 
 inline void Pump(zarn::win::TForm1& form)

@@ -57,6 +57,9 @@ TEST(ResultTally, CountsEachKindOfResultAndGroupsThousands)
     EXPECT_EQ(tally.unidentified, 1u);
     EXPECT_EQ(tally.empty, 2u);
     EXPECT_EQ(zarn::DecodeCp932(zarn::TallyText(tally)), "全 5 行: 特定 2 / 特定できません 1 / 結果なし 2");
+    // The narrow window's forms keep every number, in the same order.
+    EXPECT_EQ(zarn::DecodeCp932(zarn::TallyText(tally, zarn::TallyForm::Short)), "全 5 行: 特定 2 / 不明 1 / なし 2");
+    EXPECT_EQ(zarn::DecodeCp932(zarn::TallyText(tally, zarn::TallyForm::Numbers)), "全 5 行: 2 / 1 / 2");
 
     tally = zarn::ResultTally{1234567, 1000, 0, 1233567};
     EXPECT_EQ(zarn::DecodeCp932(zarn::TallyText(tally)),
