@@ -462,6 +462,9 @@ void TForm1::CreateStatusBar()
     CancelButton1->setToolTip(WindowText(zarn::window_texts::kCancelLoadName) + QStringLiteral(" (Esc)"));
     CancelButton1->setFocusPolicy(Qt::NoFocus);
     CancelButton1->setAutoRaise(false);
+    // As tall as the bar: a taller button would make the status bar lay itself out anew when it shows,
+    // and a status bar laid out anew while it shows a word shows the counts through that word again.
+    CancelButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     panelLayout->addWidget(CancelButton1);
     CancelButton1->hide();
     StatusPanel0->hide();

@@ -127,6 +127,10 @@ private slots:
         QVERIFY(escaped);
         QVERIFY(f.LoadCancelled());
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QString()});
+        // The word stands alone: the counts stay hidden behind it also once the status bar has laid
+        // itself out after the load.
+        QTest::qWait(200);
+        QVERIFY(f.StatusPanel1->isHidden());
         QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("  ") + kCancelled);
 
         // Closing the window during a load stops the load; the window stays open.
