@@ -65,8 +65,8 @@ void TForm1::ReportLoadProblems()
 void TForm1::ShowLoadWord()
 {
     // In the loader's panel, which has room while it holds a text; the next edit takes it away.
-    FLoaderHost.SetStatusText("  " + (FLoadCancelled ? zarn::ToCp932(zarn::messages::kLoadCancelled)
-                                                     : zarn::LoadWord(FSession.LastLoad())));
+    FLoaderHost.SetStatusText(
+        "  " + (FLoadCancelled ? zarn::ToCp932(zarn::messages::kLoadCancelled) : zarn::LoadWord(FSession.LastLoad())));
     FLoadWordShown = true;
 }
 

@@ -888,7 +888,9 @@ TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
             act();
         });
     };
-    const auto lenient = [this] { return (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+    const auto lenient = [this] {
+        return (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
     const std::string cancelled = "電話番号辞書の読み込みを中止しました";
 
     // The first load: typing, a menu command, then a click on the button.
@@ -907,7 +909,9 @@ TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
         Sleep(300);  // the load pumps three times meanwhile
         lenientDuring = (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0;
         clicked = GetTickCount64();
-        PostMessageW(cancel, BM_CLICK, 0, 0);
+        // A click as the mouse gives it: pressed and let go inside the button.
+        PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     });
     form->Show(SW_SHOWNORMAL);
     // Only the first load's message, then the button: the rest stays queued for the loop below.
