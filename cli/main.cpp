@@ -200,7 +200,7 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
                 continue;
             }
             if (SameRegularFile(fd, kStandardOutput)) {
-                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
+                Complain(InputIsOutputMessage(UserLanguage(), name));
                 status = kExitUnreadable;
             } else if (!processor.Process(fd, name)) {
                 status = kExitUnreadable;
