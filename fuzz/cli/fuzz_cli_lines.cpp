@@ -22,12 +22,7 @@ using namespace zarn::cli;
 
 const TZarnTreeArrayString& Dictionary()
 {
-    static const TZarnTreeArrayString* dict = [] {
-        auto* d = new TZarnTreeArrayString;
-        model::FillDictionary(*d);
-        return d;
-    }();
-    return *dict;
+    return model::SharedDictionary();
 }
 
 }  // namespace

@@ -239,4 +239,15 @@ inline void FillDictionary(TZarnTreeArrayString& dict)
     dict.AddString("0120", "?");
 }
 
+// That dictionary made once for the life of the program, for a fuzz target's every run.
+inline const TZarnTreeArrayString& SharedDictionary()
+{
+    static const TZarnTreeArrayString* dict = [] {
+        auto* d = new TZarnTreeArrayString;
+        FillDictionary(*d);
+        return d;
+    }();
+    return *dict;
+}
+
 }  // namespace zarn::cli::model
