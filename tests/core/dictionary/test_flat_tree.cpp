@@ -262,7 +262,7 @@ TEST(FlatTree, SixDigitLeavesAnswerWhateverFollows)
     tree.AddString("0801", "short");
     const zarn::TZarnFlatTree flat(tree);
     for (const char* start : {"090123", "090-123", " 090 123", "090124", "090-124", "090125", "080123"}) {
-        for (const char* rest : {"", "5", "55", "-55", " 5 5 ", "	", "x", "TT", "", "678901234"}) {
+        for (const char* rest : {"", "5", "55", "-55", " 5 5 ", "\t", "x", "\x82\x54\x82\x54", "\x82", "678901234"}) {
             const std::string line = std::string(start) + rest;
             EXPECT_EQ(zarn::ResolveCarrier(flat, line), zarn::ResolveCarrier(tree, line))
                 << ::testing::PrintToString(line);
