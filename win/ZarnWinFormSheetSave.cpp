@@ -24,25 +24,15 @@ void TForm1::V1Click()
     if (!save)
         return;
     const std::wstring extension = Utf8ToWide(save->Extension());
-    std::wstring file = Utf8ToWide(save->ProposedName());
-    file.resize(32768, L'\0');
-    const std::wstring filters = WideText(texts::kSheetFilter) + (L'\0' + (L"*." + extension)) + L'\0' +
-                                 WideText(texts::kAllFilesFilter) + L'\0' + L"*.*" + L'\0';
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = FHandle;
-    dialog.lpstrFilter = filters.c_str();
-    dialog.lpstrDefExt = extension.c_str();
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
-    if (!RunFileDialog(dialog, true))
+    const std::wstring filters =
+        DialogFilter(texts::kSheetFilter, L"*." + extension) + DialogFilter(texts::kAllFilesFilter, L"*.*");
+    const std::optional<std::wstring> file = AskSavePath(Utf8ToWide(save->ProposedName()), filters, extension);
+    if (!file)
         return;
-    file.resize(wcslen(file.c_str()));
     {
         FLoaderHost.BeginBusy();
         const AtExit end([this] { FLoaderHost.EndBusy(); });
-        WriteFileReplacing(file, save->Contents([this](std::string_view cp932) { return FSession.Resolve(cp932); }));
+        WriteFileReplacing(*file, save->Contents([this](std::string_view cp932) { return FSession.Resolve(cp932); }));
     }
     ShowMessage(Utf8ToWide(save->DoneText()));
 }
