@@ -99,8 +99,14 @@ int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesyste
     return kExitOk;
 }
 
-// Rows for one input ("-": standard input); the exit status it asks for (kExitOk or kExitUnreadable).
-int ProcessInput(const std::string& input, LineProcessor& processor)
+// What a reader gives ReadOneInput when it could not read its input and has said why itself.
+constexpr int kReadFailureSaid = -2;
+
+// One input ("-": standard input) opened and handed to read(fd, name), which gives 0 when the input was
+// read, else an errno, kUtf16WithNamedEncoding or kReadFailureSaid; beforeComplaint runs before anything
+// is said (a progress line ends). The exit status it asks for (kExitOk or kExitUnreadable).
+template <typename Read, typename BeforeComplaint>
+int ReadOneInput(const std::string& input, Read read, BeforeComplaint beforeComplaint)
 {
     const bool standardInput = input == "-";
     const Language language = UserLanguage();
@@ -108,25 +114,33 @@ int ProcessInput(const std::string& input, LineProcessor& processor)
     const int fd = standardInput ? 0 : OpenInputFile(input);
     if (fd < 0) {
         const int error = errno;
-        processor.EndProgress();
+        beforeComplaint();
         Complain(CannotOpenMessage(language, name, error));
         return kExitUnreadable;
     }
     // Reading the file the rows go to would read the rows again, without end: refused as cat does.
     const bool isOutput = SameRegularFile(fd, kStandardOutput);
-    const int error = isOutput ? 0 : processor.Process(fd, name);
+    const int error = isOutput ? 0 : read(fd, name);
     if (!standardInput)
         CloseInputFile(fd);
     if (!isOutput && error == 0)
         return kExitOk;
-    processor.EndProgress();
+    beforeComplaint();
     if (isOutput)
         Complain(InputIsOutputMessage(language, name));
     else if (error == kUtf16WithNamedEncoding)
         Complain(Utf16MarkMessage(language, name));
-    else
+    else if (error != kReadFailureSaid)
         Complain(ReadErrorMessage(language, name, error));
     return kExitUnreadable;
+}
+
+// Rows for one input ("-": standard input); the exit status it asks for (kExitOk or kExitUnreadable).
+int ProcessInput(const std::string& input, LineProcessor& processor)
+{
+    return ReadOneInput(
+        input, [&](int fd, const std::string& name) { return processor.Process(fd, name); },
+        [&] { processor.EndProgress(); });
 }
 
 // Characters the cp932 output had no form for: how many, and where the first was.
@@ -160,7 +174,7 @@ int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, 
         }
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
@@ -188,31 +202,21 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
+    const Language language = UserLanguage();
+    // The processor says itself why an input could not be read.
+    const auto read = [&](int fd, const std::string& name) {
+        return processor.Process(fd, name) ? 0 : kReadFailureSaid;
+    };
     try {
         for (const std::string& input : inputs) {
-            const bool standardInput = input == "-";
-            const std::string name = standardInput ? "standard input" : input;
-            const int fd = standardInput ? 0 : OpenInputFile(input);
-            if (fd < 0) {
-                const int error = errno;
-                Complain("cannot open " + name + ": " + std::strerror(error));
+            if (ReadOneInput(input, read, [] {}) != kExitOk)
                 status = kExitUnreadable;
-                continue;
-            }
-            if (SameRegularFile(fd, kStandardOutput)) {
-                Complain(std::string(zarn::cli_texts::kInputIsOutput) + name);
-                status = kExitUnreadable;
-            } else if (!processor.Process(fd, name)) {
-                status = kExitUnreadable;
-            }
-            if (!standardInput)
-                CloseInputFile(fd);
         }
         if (options.summary)
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
         sink.Flush();
     } catch (const OutputError& error) {
-        Complain(std::string("cannot write the output: ") + error.what());
+        Complain(CannotWriteMessage(language, error.what()));
         return kExitFailure;
     }
     WarnOfReplacements(processor.Replaced());
