@@ -198,6 +198,7 @@ bool LineProcessor::RunInBlocks(Source& in, Mode& mode)
         for (std::size_t answer = 0; answer < worker->FCounts.size(); ++answer)
             FCounts[answer] += worker->FCounts[answer];
         FLenientWouldAdd += worker->FLenientWouldAdd;
+        FOtherSetWouldAdd += worker->FOtherSetWouldAdd;
     }
     if (!feed.longLine) {
         in.pos = in.end = 0;

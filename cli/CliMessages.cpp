@@ -108,6 +108,27 @@ std::string LenientOfferMessage(Language language, std::uint64_t lines)
                : "with --lenient, " + zarn::GroupedCount(lines) + " more line(s) would get a carrier";
 }
 
+std::string DataSetOfferMessage(Language language, std::string_view folder, std::uint64_t lines)
+{
+    return language == Language::Japanese
+               ? "--data-set " + Str(folder) + " にすると " + zarn::GroupedCount(lines) + " 行を特定できます"
+               : "with --data-set " + Str(folder) + ", " + zarn::GroupedCount(lines) +
+                     " more line(s) would get a carrier";
+}
+
+std::string NoDataSetMessage(Language language, std::string_view name, std::string_view dir,
+                             const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& set : names)
+        list += (list.empty() ? "" : ", ") + set;
+    if (language == Language::Japanese)
+        return Str(dir) + " にデータセット '" + Str(name) +
+               "' はありません (あるもの: " + (list.empty() ? std::string("なし") : list) + ")";
+    return "no data set '" + Str(name) + "' in " + Str(dir) +
+           " (data sets there: " + (list.empty() ? std::string("none") : list) + ")";
+}
+
 std::string StandardInputName(Language language)
 {
     return language == Language::Japanese ? "標準入力" : "standard input";

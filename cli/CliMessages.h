@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarn::cli {
 
@@ -32,6 +33,11 @@ std::string ReplacementsWarning(Language language, std::uint64_t count, std::uin
                                 std::string_view firstInput);
 // How many more lines --lenient would resolve.
 std::string LenientOfferMessage(Language language, std::uint64_t lines);
+// How many more lines the data set in the sub-folder folder would resolve (--data-set folder).
+std::string DataSetOfferMessage(Language language, std::string_view folder, std::uint64_t lines);
+// --data-set names no data set of the plug-in folder dir; names: the sets there (sub-folder names).
+std::string NoDataSetMessage(Language language, std::string_view name, std::string_view dir,
+                             const std::vector<std::string>& names);
 // Standard input, as the messages name it.
 std::string StandardInputName(Language language);
 // The line after a usage error.

@@ -28,12 +28,13 @@ std::optional<Encoding> ParseEncoding(std::string_view value, bool allowAuto)
 }
 
 // Codes of the long options that have no short form.
-enum : int { kDllDir = 256, kInputEncoding, kOutputEncoding, kCrlf, kLenient, kSummary, kInfo };
+enum : int { kDllDir = 256, kDataSet, kInputEncoding, kOutputEncoding, kCrlf, kLenient, kSummary, kInfo };
 // The column mode's options and the block table.
 enum : int { kCsv = 300, kTsv, kField, kHeader, kColumnName, kListBlocks };
 
 constexpr option kLongOptions[] = {
     {"dll-dir", required_argument, nullptr, kDllDir},
+    {"data-set", required_argument, nullptr, kDataSet},
     {"info", no_argument, nullptr, kInfo},
     {"input-encoding", required_argument, nullptr, kInputEncoding},
     {"output-encoding", required_argument, nullptr, kOutputEncoding},
@@ -160,6 +161,13 @@ std::optional<CliOptions> ParseCommandLine(int argc, char** argv, std::string& e
                     return std::nullopt;
                 }
                 options.dllDir = std::string(optarg);
+                break;
+            case kDataSet:
+                if (*optarg == '\0') {
+                    error = "option '--data-set' needs the name of a data set";
+                    return std::nullopt;
+                }
+                options.dataSet = std::string(optarg);
                 break;
             case kInputEncoding:
             case kOutputEncoding: {

@@ -22,7 +22,8 @@ struct Columns {
 };
 
 struct CliOptions {
-    std::optional<std::string> dllDir;  // --dll-dir; otherwise `dll` beside the executable
+    std::optional<std::string> dllDir;   // --dll-dir; otherwise `dll` beside the executable
+    std::optional<std::string> dataSet;  // --data-set: a sub-folder of that folder; otherwise the folder itself
     Encoding input = Encoding::Auto;
     Encoding output = Encoding::Utf8;
     bool crlf = false;
@@ -38,7 +39,8 @@ struct CliOptions {
 };
 
 // The exit statuses are the programs' own (ZarnProgram.h): kExitFailure is a plug-in that could not be
-// read (the others were used), or output that could not be written.
+// read (the others were used), or output that could not be written; kExitNoPlugins also a --data-set
+// that names no set.
 using zarn::kExitFailure;
 using zarn::kExitNoPlugins;
 using zarn::kExitOk;

@@ -65,9 +65,14 @@ std::size_t LineProcessor::FastAsciiLines(const unsigned char* buf, std::size_t 
             const std::uint32_t answer =
                 lenient ? AsciiAnswer(p, n)
                         : FDict.ResolveAsciiIndex(std::string_view(reinterpret_cast<const char*>(p), n));
-            if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient) [[unlikely]]
-                NoteLenient(FDict.ResolveAsciiIndex(
-                    zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(p), n)).view()));
+            if (answer == TZarnFlatTree::kAnswerEmpty && (FOfferLenient || FOtherSet != nullptr)) [[unlikely]] {
+                const std::string_view line(reinterpret_cast<const char*>(p), n);
+                const zarn::ReducedNumber number = zarn::ReduceLenient(line);
+                if (FOfferLenient)
+                    NoteLenient(FDict.ResolveAsciiIndex(number.view()));
+                if (FOtherSet != nullptr)
+                    NoteOtherSet(lenient ? number.view() : line);
+            }
             if constexpr (Count) {
                 CountAnswer(answer);
             } else {
@@ -164,6 +169,18 @@ bool AllFullWidthDigits(const unsigned char* p, std::size_t n, bool utf8)
 #endif
 }
 
+// The exact reading's key of a line of count full-width digits (as ASCII digits) in code page 932: its
+// first kLineCut bytes hold seven digits and the lead byte of the eighth, which the cut leaves alone in
+// the key. Resolving those bytes directly gives the same key without pairing double-byte characters.
+constexpr std::size_t kFullWidthKeySize = kLineCut / 2 + 1;
+std::string_view FullWidthKey(const char* digits, std::size_t count, char (&key)[kFullWidthKeySize])
+{
+    constexpr std::size_t kWholeDigits = kLineCut / 2;
+    std::memcpy(key, digits, std::min(count, kWholeDigits));
+    key[kWholeDigits] = static_cast<char>(kFullWidthDigitLead);
+    return std::string_view(key, count > kWholeDigits ? kWholeDigits + 1 : count);
+}
+
 }  // namespace
 
 std::uint32_t LineProcessor::FullWidthAnswer(const char* digits, std::size_t count) const
@@ -176,14 +193,8 @@ std::uint32_t LineProcessor::FullWidthAnswer(const char* digits, std::size_t cou
             return FDict.ResolveAsciiIndex(std::string_view(digits, count));
         return FDict.ResolveAsciiIndex(zarn::ReduceLenient(std::string_view(digits, count)).view());
     }
-    // The key of the line in code page 932: its first kLineCut bytes hold seven digits and the lead byte of
-    // the eighth, which the cut leaves alone in the key. Resolving those bytes directly gives the same key
-    // without pairing double-byte characters.
-    constexpr std::size_t kWholeDigits = kLineCut / 2;
-    char key[kWholeDigits + 1];
-    std::memcpy(key, digits, std::min(count, kWholeDigits));
-    key[kWholeDigits] = static_cast<char>(kFullWidthDigitLead);
-    return FDict.ResolveIndex(std::string_view(key, count > kWholeDigits ? kWholeDigits + 1 : count));
+    char key[kFullWidthKeySize];
+    return FDict.ResolveIndex(FullWidthKey(digits, count, key));
 }
 
 // A line of nothing but full-width digits, the one kind of non-ASCII line a list of numbers is full of:
@@ -203,6 +214,11 @@ bool LineProcessor::FullWidthLine(const unsigned char* p, std::size_t n, Mode mo
     const std::uint32_t answer = FullWidthAnswer(digits, count);
     if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient)
         NoteLenient(FDict.ResolveAsciiIndex(zarn::ReduceLenient(std::string_view(digits, count)).view()));
+    if (answer == TZarnFlatTree::kAnswerEmpty && FOtherSet != nullptr) {
+        char key[kFullWidthKeySize];
+        NoteOtherSet(FReading == zarn::Reading::Lenient ? zarn::ReduceLenient(std::string_view(digits, count)).view()
+                                                        : FullWidthKey(digits, count, key));
+    }
     if (FTally != nullptr) {
         CountAnswer(answer);
         return true;

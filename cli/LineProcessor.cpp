@@ -34,7 +34,6 @@ std::int64_t NowNs()
 
 }  // namespace
 
-
 LineProcessor::LineProcessor(const TZarnTreeArrayString& dict, Encoding input, Encoding output, bool crlf,
                              OutputSink& sink, std::size_t bufferSize)
     : FDict(dict),
@@ -58,6 +57,7 @@ LineProcessor::LineProcessor(const LineProcessor& model)
       FReading(model.FReading),
       FTally(model.FTally),
       FOfferLenient(model.FOfferLenient),
+      FOtherSet(model.FOtherSet),
       FSink(nullptr),  // each block brings its own
       FBufferSize(kMinBufferSize),
       FBuffer(new unsigned char[FBufferSize + kReadSlack])
@@ -65,7 +65,6 @@ LineProcessor::LineProcessor(const LineProcessor& model)
     if (FTally != nullptr)
         FCounts.assign(FDict.AnswerCount(), 0);
 }
-
 
 LineProcessor::~LineProcessor() = default;
 
@@ -117,18 +116,24 @@ const AnswerTexts& LineProcessor::Answers()
 std::uint32_t LineProcessor::ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer)
 {
     const bool utf8 = !ascii && mode == Mode::Utf8;
-    const auto lenient = [&] {
-        const zarn::ReducedNumber number =
-            utf8 ? ReduceLenientUtf8(s, n, Tables())
-                 : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
-        return FDict.ResolveIndex(number.view());
+    const auto reduced = [&] {
+        return utf8 ? ReduceLenientUtf8(s, n, Tables())
+                    : zarn::ReduceLenient(std::string_view(reinterpret_cast<const char*>(s), n));
     };
-    if (FReading == zarn::Reading::Lenient)
-        return lenient();
-    const std::uint32_t answer = FDict.ResolveIndex(utf8 ? Utf8Key(s, n, keyBuffer, Tables())
-                                                         : std::string_view(reinterpret_cast<const char*>(s), n));
+    if (FReading == zarn::Reading::Lenient) {
+        const zarn::ReducedNumber number = reduced();
+        const std::uint32_t answer = FDict.ResolveIndex(number.view());
+        if (answer == TZarnFlatTree::kAnswerEmpty && FOtherSet != nullptr)
+            NoteOtherSet(number.view());
+        return answer;
+    }
+    const std::string_view key =
+        utf8 ? Utf8Key(s, n, keyBuffer, Tables()) : std::string_view(reinterpret_cast<const char*>(s), n);
+    const std::uint32_t answer = FDict.ResolveIndex(key);
     if (answer == TZarnFlatTree::kAnswerEmpty && FOfferLenient)
-        NoteLenient(lenient());
+        NoteLenient(FDict.ResolveIndex(reduced().view()));
+    if (answer == TZarnFlatTree::kAnswerEmpty && FOtherSet != nullptr)
+        NoteOtherSet(key);
     return answer;
 }
 

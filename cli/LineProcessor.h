@@ -82,6 +82,11 @@ public:
     // leniently (LenientWouldAdd), to offer --lenient. Only such lines are read a second way.
     void OfferLenient(bool on) { FOfferLenient = on; }
     std::uint64_t LenientWouldAdd() const { return FLenientWouldAdd; }
+    // Also counts the lines that get no result but would get a carrier from another data set's
+    // dictionary (OtherSetWouldAdd), read the same way, to offer --data-set; null: not counted. The
+    // dictionary must outlive the processor and its copies.
+    void OfferOtherSet(const TZarnFlatTree* other) { FOtherSet = other; }
+    std::uint64_t OtherSetWouldAdd() const { return FOtherSetWouldAdd; }
 
     const ReplacementReport& Replaced() const { return FReplaced; }
     std::uint64_t Rows() const { return FRows; }
@@ -170,6 +175,12 @@ private:
     {
         FLenientWouldAdd += lenientAnswer > TZarnFlatTree::kAnswerUnidentified ? 1 : 0;
     }
+    // A line without a result has this key (ASCII digits, or the line's code page 932 bytes) in the
+    // reading in use: counted when the other data set gives it a carrier (OfferOtherSet).
+    void NoteOtherSet(std::string_view key)
+    {
+        FOtherSetWouldAdd += FOtherSet->ResolveIndex(key) > TZarnFlatTree::kAnswerUnidentified ? 1 : 0;
+    }
     // The answer of a line from its start (a whole line, or the first piece of a longer one), read as
     // FReading says.
     std::uint32_t ResolveRow(const unsigned char* s, std::size_t n, bool ascii, Mode mode, char* keyBuffer);
@@ -185,11 +196,13 @@ private:
     zarn::Reading FReading = zarn::Reading::Exact;
     zarn::CarrierTally* FTally = nullptr;
     bool FOfferLenient = false;
-    std::uint64_t FLenientWouldAdd = 0;  // see OfferLenient
+    std::uint64_t FLenientWouldAdd = 0;        // see OfferLenient
+    const TZarnFlatTree* FOtherSet = nullptr;  // see OfferOtherSet
+    std::uint64_t FOtherSetWouldAdd = 0;
     std::vector<std::uint64_t> FCounts;  // lines per answer, handed to FTally at the end of each input
     OutputSink* FSink;                   // where rows go: the tool's output, or a block's rows made ahead of their turn
     std::unique_ptr<Cp932CharTables> FTables;  // see Tables()
-    std::optional<AnswerTexts> FAnswers;  // made for the first row: an empty input converts nothing
+    std::optional<AnswerTexts> FAnswers;       // made for the first row: an empty input converts nothing
     const std::size_t FBufferSize;
     std::unique_ptr<unsigned char[]> FBuffer;
 

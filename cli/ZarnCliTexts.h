@@ -13,8 +13,10 @@ inline constexpr std::string_view kUsageEnglish =
     "line as given.\n"
     "\n"
     "  --dll-dir DIR          read the dictionary plug-ins from DIR (default: dll beside this program)\n"
-    "  --info                 print the information page (version, loaded data sets) and exit; it takes\n"
-    "                         no FILE (bad usage)\n"
+    "  --data-set NAME        use the data set in the sub-folder NAME of that folder (e.g. 2020, the\n"
+    "                         designations of 2020-05-28) instead of the plug-ins of the folder itself\n"
+    "  --info                 print the information page (version, loaded data sets, the data sets\n"
+    "                         to choose from, the one in use marked) and exit; it takes no FILE (bad usage)\n"
     "  --input-encoding ENC   auto (default), utf-8 or cp932. auto takes a file as UTF-8 when all of its\n"
     "                         bytes are valid UTF-8, otherwise as code page 932 (Shift-JIS); a UTF-8\n"
     "                         byte-order mark is dropped and does not decide. Decided per file; a pipe\n"
@@ -60,7 +62,8 @@ inline constexpr std::string_view kUsageEnglish =
     "\n"
     "Exit status: 0 done; 1 a plug-in failed while being read or the output could not be written;\n"
     "2 an input file could not be read or is the output (the other files were still done); 64 bad usage;\n"
-    "69 no dictionary plug-in in the folder (nothing was read; --info still prints the page).\n";
+    "69 no dictionary plug-in in the folder, or no data set NAME (nothing was read; --info still prints\n"
+    "the page).\n";
 
 inline constexpr std::string_view kUsageJapanese =
     "使い方: zarn_tel_cli [オプション]... [ファイル]...\n"
@@ -68,8 +71,10 @@ inline constexpr std::string_view kUsageJapanese =
     "事業者を調べます。入力 1 行につき 1 行を書き出します: 結果、タブ、入力どおりの行。\n"
     "\n"
     "  --dll-dir DIR          辞書プラグインを DIR から読み込む (既定: このプログラムの隣の dll)\n"
-    "  --info                 情報ページ (バージョン、読み込んだデータ) を表示して終了する。ファイルは\n"
-    "                         指定できない (使い方の誤り)\n"
+    "  --data-set NAME        そのフォルダーの中のサブフォルダー NAME のデータセットを使う (例: 2020\n"
+    "                         は 2020 年 5 月 28 日の指定状況)。既定はフォルダー自体のプラグイン\n"
+    "  --info                 情報ページ (バージョン、読み込んだデータ、選べるデータセットと使用中の\n"
+    "                         もの) を表示して終了する。ファイルは指定できない (使い方の誤り)\n"
     "  --input-encoding ENC   auto (既定)、utf-8 または cp932。auto は、ファイルのバイトがすべて\n"
     "                         UTF-8 として正しければ UTF-8、そうでなければコードページ 932 (シフト JIS)\n"
     "                         として読む。UTF-8 の BOM は取り除き、判定には使わない。判定はファイル\n"
@@ -114,6 +119,7 @@ inline constexpr std::string_view kUsageJapanese =
     "\n"
     "終了ステータス: 0 完了。1 プラグインの読み込みに失敗したか、出力を書き込めなかった。2 入力\n"
     "ファイルを読めなかったか、出力先と同じだった (ほかのファイルは処理済み)。64 使い方の誤り。\n"
-    "69 フォルダーに辞書プラグインがない (何も読んでいない。--info ならページは表示する)。\n";
+    "69 フォルダーに辞書プラグインがないか、データセット NAME がない (何も読んでいない。--info なら\n"
+    "ページは表示する)。\n";
 
 }  // namespace zarn::cli_texts

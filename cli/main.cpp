@@ -18,6 +18,7 @@
 #include "Terminal.h"
 #include "ZarnCaution.h"
 #include "ZarnCliTexts.h"
+#include "ZarnDataSets.h"
 #include "ZarnDynLib.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -72,7 +73,7 @@ void AppendCoreText(OutputSink& sink, const std::string& cp932, Encoding output)
 
 // Reads the plug-ins of dllDir into dict. Like cp with one unreadable file, a plug-in that cannot be read
 // is named on standard error and the tool goes on with the others (and ends with kExitFailure).
-zarn::LoadReport LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, CliHost& host)
+zarn::LoadReport LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArrayString& dict, zarn::LoaderHost& host)
 {
     zarn::LoadReport report = zarn::LoadDictionaries(dict, host, zarn::messages::kApplicationTitle, dllDir);
     for (const zarn::PluginProblem& failed : report.failed)
@@ -224,8 +225,28 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
     return status;
 }
 
+// How many more lines the other data set would resolve, for a person at a terminal, as OfferLenient.
+void OfferDataSet(std::uint64_t lines, const zarn::DataSets::Set* set)
+{
+    if (lines == 0 || set == nullptr)
+        return;
+    Complain(DataSetOfferMessage(UserLanguage(), set->folder.name, lines));
+}
+
+// --data-set named no sub-folder with plug-ins: the message names the sets there.
+std::string NoDataSetText(const std::string& name, const std::filesystem::path& dllDir, const zarn::DataSets& sets)
+{
+    std::vector<std::string> names;
+    for (const zarn::DataSets::Set& set : sets.All()) {
+        if (!set.folder.name.empty())
+            names.push_back(set.folder.name);
+    }
+    return NoDataSetMessage(UserLanguage(), name, zarn::PathUtf8(dllDir), names);
+}
+
 // Rows (or the summary) for every input, in order; the exit status.
-int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, OutputSink& sink)
+int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, const zarn::DataSets& sets,
+                  OutputSink& sink)
 {
     std::vector<std::string> inputs = options.files;
     if (inputs.empty())
@@ -236,6 +257,8 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     processor.SetReading(options.lenient ? zarn::Reading::Lenient : zarn::Reading::Exact);
     // Scripts read standard error too: the offer is only for a person, whose terminal it is.
     processor.OfferLenient(!options.lenient && IsTerminal(kStandardError));
+    if (IsTerminal(kStandardError))
+        processor.OfferOtherSet(sets.OfferedDict());
     zarn::CarrierTally tally;
     if (options.summary)
         processor.CountInto(&tally);
@@ -256,17 +279,29 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, O
     processor.EndProgress();
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());
+    OfferDataSet(processor.OtherSetWouldAdd(), sets.Offered());
     return status;
 }
 
 int Run(const CliOptions& options)
 {
-    const std::filesystem::path dllDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
+    const std::filesystem::path rootDir = options.dllDir ? PathFromUtf8(*options.dllDir) : zarn::DefaultPluginDir();
+    zarn::DataSets sets;
+    sets.Scan(rootDir);
+    if (options.dataSet && !sets.Select(*options.dataSet)) {
+        Complain(NoDataSetText(*options.dataSet, rootDir, sets));
+        return kExitNoPlugins;
+    }
+    const std::filesystem::path dllDir = sets.InUse().folder.dir;
+    // The other sets are read only where they speak: the page, and the offer to a person at a terminal.
+    if (options.info || IsTerminal(kStandardError))
+        sets.ReadOthers();
     TZarnTreeArrayString dict;
     CliHost host;
     if (options.listBlocks)
         host.dict = &dict;
-    const zarn::LoadReport plugins = LoadPlugins(dllDir, dict, host);
+    zarn::DataSetLoadHost setHost(host, sets);
+    const zarn::LoadReport plugins = LoadPlugins(dllDir, dict, setHost);
     // Without a single plug-in every result would be empty: a script must not take that for success.
     const bool noPlugins = plugins.loaded == 0;
     if (noPlugins)
@@ -288,7 +323,7 @@ int Run(const CliOptions& options)
     } else if (options.columns.delimiter != 0) {
         status = ProcessSpreadsheets(options, dict, sink);
     } else {
-        status = ProcessInputs(options, dict, sink);
+        status = ProcessInputs(options, dict, sets, sink);
     }
     // A plug-in that failed makes every result suspect, not just one input's: its status comes before
     // that of an unreadable input.

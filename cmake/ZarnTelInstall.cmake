@@ -3,6 +3,7 @@
 #   <libdir>/zarn_tel/zarn_tel, zarn_tel_cli   the programs, with their plug-ins in dll/ beside them
 #   <libdir>/zarn_tel/zarn_tel_reader          the plug-in reader the programs start (no link in <bindir>)
 #   <libdir>/zarn_tel/dll/tel_*.so             (the programs read `dll` beside their own file)
+#   <libdir>/zarn_tel/dll/2020/tel_2020.so     another data set, chosen in the programs
 #   <bindir>/zarn_tel, zarn_tel_cli            relative symbolic links to the programs
 #   <mandir>/man1, <datadir>/applications, icons/hicolor, metainfo, doc/zarn-tel
 #
@@ -30,6 +31,12 @@ install(TARGETS ${programs} RUNTIME DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}" CO
 install(TARGETS zarn_tel_reader RUNTIME DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}" COMPONENT runtime)
 get_property(shipped_plugins GLOBAL PROPERTY ZARN_TEL_SHIPPED_PLUGINS)
 install(TARGETS ${shipped_plugins} LIBRARY DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}/dll" COMPONENT runtime)
+# The other shipped data sets, each in its sub-folder of dll (dll/2020).
+get_property(shipped_set_plugins GLOBAL PROPERTY ZARN_TEL_SHIPPED_SET_PLUGINS)
+foreach(plugin IN LISTS shipped_set_plugins)
+  get_target_property(set_name ${plugin} ZARN_TEL_DATA_SET)
+  install(TARGETS ${plugin} LIBRARY DESTINATION "${ZARN_INSTALL_PROGRAM_DIR}/dll/${set_name}" COMPONENT runtime)
+endforeach()
 
 # The links are relative, so the tree still works wherever it is unpacked (a package's staging folder,
 # DESTDIR, --prefix at install time). The programs resolve their own file through /proc/self/exe, which

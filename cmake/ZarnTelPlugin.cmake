@@ -10,7 +10,8 @@
 #                     suffix is the platform's (.so, .dll, .dylib), so the program's scan finds it.
 #   OUTPUT_DIRECTORY  where the library lands; default ${ZARN_PLUGIN_DIR} (bin/dll, which the program
 #                     reads) when that is set, otherwise CMake's usual place for libraries. Test
-#                     plug-ins go elsewhere so the shipped folder holds only shipped data.
+#                     plug-ins go elsewhere so the shipped folder holds only shipped data. A
+#                     sub-folder of ${ZARN_PLUGIN_DIR} is another data set (bin/dll/2020), shipped too.
 #
 # Only the six exports of tel_abi.h are visible: hidden visibility by default, and on ELF a version script.
 # Inside this source tree the generator target `tel_datagen` (plugin/CMakeLists.txt) and the plug-in
@@ -88,14 +89,24 @@ function(zarn_add_tel_plugin target)
       RUNTIME_OUTPUT_DIRECTORY "${arg_OUTPUT_DIRECTORY}")
   endif()
   set_target_properties(${target} PROPERTIES
+    ZARN_TEL_TABLE "${arg_TABLE}"
     PREFIX ""
     OUTPUT_NAME "${arg_OUTPUT_NAME}"
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  # The shipped plug-in folder is the program's; tests check that nothing else lands there.
+  # The shipped plug-in folder is the program's; tests check that nothing else lands there. A plug-in
+  # built into a sub-folder of it (bin/dll/2020) belongs to another shipped data set: it is installed and
+  # zipped into the same sub-folder, whose name the target keeps as ZARN_TEL_DATA_SET.
   if(ZARN_PLUGIN_DIR AND arg_OUTPUT_DIRECTORY STREQUAL ZARN_PLUGIN_DIR)
     set_property(GLOBAL APPEND PROPERTY ZARN_TEL_SHIPPED_PLUGINS ${target})
+  elseif(ZARN_PLUGIN_DIR AND arg_OUTPUT_DIRECTORY)
+    cmake_path(GET arg_OUTPUT_DIRECTORY PARENT_PATH parent)
+    if(parent STREQUAL ZARN_PLUGIN_DIR)
+      cmake_path(GET arg_OUTPUT_DIRECTORY FILENAME set_name)
+      set_property(GLOBAL APPEND PROPERTY ZARN_TEL_SHIPPED_SET_PLUGINS ${target})
+      set_target_properties(${target} PROPERTIES ZARN_TEL_DATA_SET "${set_name}")
+    endif()
   endif()
   if(NOT WIN32 AND NOT APPLE)
     set(map "${plugin_src}/tel.map")

@@ -1,4 +1,5 @@
-# cmake -DSTAGE=<dir> -DZIP=<file.zip> -DFILES=<exe;exe> -DPLUGINS=<dll;dll> -DTABLES=<tsv;tsv>
+# cmake -DSTAGE=<dir> -DZIP=<file.zip> -DFILES=<exe;exe> -DPLUGINS=<dll;dll> [-DSET_PLUGINS=<set=dll;...>]
+#       -DTABLES=<tsv;set=tsv;...>
 #       -DREADME=<template> -DVERSION=<x.y.z.w> [-DLICENSE=<file>] -P ZarnWindowsDist.cmake
 # Lays out the Windows package (the programs, dll\ with the plug-ins, the Japanese read-me, the licence)
 # in STAGE and zips it. The read-me names each data set's date, read from its table's @date line, and is
@@ -7,14 +8,29 @@ file(REMOVE_RECURSE "${STAGE}")
 file(MAKE_DIRECTORY "${STAGE}/dll")
 file(COPY ${FILES} DESTINATION "${STAGE}")
 file(COPY ${PLUGINS} DESTINATION "${STAGE}/dll")
+# The other data sets: each plug-in into its sub-folder of dll.
+foreach(entry IN LISTS SET_PLUGINS)
+  string(REGEX MATCH "^([^=]+)=(.+)$" matched "${entry}")
+  if(NOT matched)
+    message(FATAL_ERROR "SET_PLUGINS entry '${entry}' is not folder=file")
+  endif()
+  file(COPY "${CMAKE_MATCH_2}" DESTINATION "${STAGE}/dll/${CMAKE_MATCH_1}")
+endforeach()
 
 set(dates "")
-foreach(table IN LISTS TABLES)
+foreach(entry IN LISTS TABLES)
+  # A table of another data set comes as "folder=table" and is named with its folder.
+  set(table "${entry}")
+  set(where "")
+  if(entry MATCHES "^([^=/]+)=(.+)$")
+    set(table "${CMAKE_MATCH_2}")
+    set(where " (dll\\${CMAKE_MATCH_1})")
+  endif()
   file(STRINGS "${table}" summary REGEX "^@summary\t" ENCODING UTF-8)
   file(STRINGS "${table}" date REGEX "^@date\t" ENCODING UTF-8)
   string(REGEX REPLACE "^@summary\t" "" summary "${summary}")
   string(REGEX REPLACE "^@date\t([0-9]+)-([0-9]+)-([0-9]+)$" "\\1/\\2/\\3" date "${date}")
-  string(APPEND dates "  ${summary}: ${date}\n")
+  string(APPEND dates "  ${summary}: ${date}${where}\n")
 endforeach()
 set(ZARN_DATA_DATES "${dates}")
 set(ZARN_VERSION "${VERSION}")

@@ -126,6 +126,7 @@ void TForm1::FormCreate()
     CreateSummaryPage();
     CreateEditor();
     CreateLenientItem();
+    CreateDataSetMenu();
 
     // Popup menus are windows of their own and do not inherit the window's font. Separators stay
     // where they are put, also at a menu's edge.
@@ -236,10 +237,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::LoadDictionaries()
 {
-    // Whatever happens, the caution and the counts show what the dictionary holds now.
+    // Whatever happens, the caution, the counts and the data sets show what the dictionary holds now.
     const zarn::AtExit show([this] {
         ShowCaution();
         ShowTally();
+        ShowDataSets();
     });
     FSession->Load(*FLoaderHost);
     emit DictionariesLoaded();
@@ -273,6 +275,7 @@ void TForm1::ShowTally()
          QStringLiteral("  ") + FromCp932(zarn::TallyText(FTally, zarn::TallyForm::Numbers))});
     StatusPanel1->setToolTip(StatusPanel1->text().trimmed());
     ShowLenientOffer();
+    ShowDataSetOffer();
     // The summary page follows the same counts, kept by the model as rows change.
     UpdateSummary();
 }

@@ -35,6 +35,7 @@
 class QAction;
 class QFileDialog;
 class QLabel;
+class QActionGroup;
 class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
@@ -106,6 +107,9 @@ public:
     // Lenient reading and the summary page.
     void N15Click();
     void LenientOfferClick();
+    // The data sets (FormDataSets.cpp): choosing one reads it as "電話番号辞書を再読込" does.
+    void ChooseDataSet(const std::string& name);
+    void DataSetOfferClick();
     void CopySummary();
     // On the summary page the save command writes the summary (FormPages.cpp).
     void SaveSummary();
@@ -179,6 +183,9 @@ private:
     void UpdateSummary();
     void ShowReadingInStatusBar();
     void ShowLenientOffer();
+    void CreateDataSetMenu();
+    void ShowDataSets();
+    void ShowDataSetOffer();
     void ShowSortArrow();
     void ShowTally();
     void ShowCaution();
@@ -267,6 +274,11 @@ public:
     QAction* N17 = nullptr;
     QLabel* Caution2 = nullptr;  // what the results mean, under the summary
 
+    // The data sets: ﾂｰﾙ(&T)'s submenu "電話番号辞書(&D)" (one radio item per set, rebuilt after every
+    // load) and the status bar's offer of the other set ("2020年の辞書にすると N 行を特定できます").
+    QMenu* DataSetMenu1 = nullptr;
+    QToolButton* DataSetOffer1 = nullptr;
+
     // Sorting from the keyboard: PopupMenu1's items that sort as a header click does.
     QAction* N18 = nullptr;  // 結果で並び替え
     QAction* N19 = nullptr;  // 電話番号で並び替え
@@ -276,4 +288,5 @@ private:
     TResultModel* FModel = nullptr;
     TSummaryModel* FSummaryModel = nullptr;
     TPlaceholderSelection* FPlaceholder = nullptr;
+    QActionGroup* FDataSetItems = nullptr;
 };

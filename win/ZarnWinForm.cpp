@@ -324,6 +324,11 @@ LRESULT TForm1::Notify(const NMHDR& header)
         LenientOfferClick();
         return TRUE;
     }
+    if (header.hwndFrom == StatusBar1 && header.code == NM_CLICK &&
+        reinterpret_cast<const NMMOUSE&>(header).dwItemSpec == kDataSetOfferPanel) {
+        DataSetOfferClick();
+        return TRUE;
+    }
     if (header.code == TTN_GETDISPINFOW) {
         auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
         if (TipText(tip))
@@ -466,7 +471,7 @@ void TForm1::ShowPage(int index)
 
 void TForm1::RefreshList()
 {
-    // The counts stand in status panel 0 while the progress bar is hidden there, the offer in panel 3.
+    // The counts stand in status panel 0 while the progress bar is hidden there, the offers in panels 3 and 4.
     SizeStatusParts();
     // The list view draws its scroll bars at once when told its count (Wine's, about 10 ms): not
     // when the count stays, as while a number is typed within its line.

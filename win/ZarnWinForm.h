@@ -12,6 +12,7 @@
 //                              copying results or the summary
 //   ZarnWinFormSheetSave.cpp   the save of an opened spreadsheet file with its results, and the question
 //                              of its phone column
+//   ZarnWinFormDataSets.cpp    the choice of data set: its submenu, the setting, the offer, the notes
 //   ZarnWinFormLooks.cpp       how the controls read: status panels sized to the counts, tool-tips,
 //                              the summary's share bars, menus drawn in the window's font, the
 //                              placeholder selected whole by the first click
@@ -42,8 +43,8 @@
 #include "ZarnListSession.h"
 #include "ZarnResultRows.h"
 #include "ZarnRowTable.h"
-#include "ZarnSheetSave.h"
 #include "ZarnSaveQuestion.h"
+#include "ZarnSheetSave.h"
 #include "ZarnSummary.h"
 #include "ZarnTreeArray.h"
 
@@ -80,7 +81,11 @@ enum CommandId : UINT {
     ID_N21,  // ﾌｧｲﾙ > 終了(&X) (Alt+F4, Ctrl+Q)
     ID_N22,  // editor popup: 元に戻す(&U)
     ID_N23,  // editor popup: やり直し(&R)
+    // ﾂｰﾙ > 電話番号辞書: one radio item per data set, in the order the session lists them.
+    ID_DATASET_FIRST = 1100,
 };
+// The data sets the submenu lists at most.
+inline constexpr std::size_t kMaxDataSets = 100;
 
 struct TForm1Options {
     std::filesystem::path pluginDir;  // empty: `dll` beside the executable
@@ -149,6 +154,12 @@ public:
     // Lenient reading on or off (the Tools menu's checkable item): remembered, and the list made again.
     void N15Click();
     void LenientOfferClick();
+    // The data set of the submenu's item index (ZarnWinFormDataSets.cpp): remembered, and read as
+    // "電話番号辞書を再読込" does; the status bar's offer of the other set switches to it.
+    void ChooseDataSet(std::size_t index);
+    void DataSetOfferClick();
+    HMENU DataSetMenu() const { return FDataSetMenu; }
+    zarn::ListSession& Session() { return FSession; }
     zarn::Reading CurrentReading() const { return FSession.CurrentReading(); }
     void PopupMenu2Popup();
     void PopupMenu3Popup();
@@ -192,9 +203,14 @@ public:
     const std::wstring& CautionShown() const { return FCautionShown; }
     std::wstring CountsText() const;
     // The tool-tip of a result cell in the row shown at place.
-    const wchar_t* ResultTipText(std::size_t place) const;
+    std::wstring ResultTipText(std::size_t place) const;
     // The offer of lenient reading in status panel 3 (a click there turns it on); empty when there is none.
     std::wstring LenientOfferText() const;
+    // The offer of the other data set in status panel 4 ("2020年の辞書にすると N 行を特定できます"); empty
+    // when there is none.
+    std::wstring DataSetOfferText() const;
+    // Its tool-tip: the offer and what a click does.
+    std::wstring DataSetOfferHint() const;
     // Whether the editor still holds the untouched placeholder, which the first click selects whole.
     bool PlaceholderArmed() const { return FPlaceholderArmed; }
 
@@ -203,6 +219,7 @@ private:
     static constexpr int kStatusPanel0Width = 200;
     static constexpr int kStatusPanel2Width = 100;
     static constexpr int kLenientOfferPanel = 3;
+    static constexpr int kDataSetOfferPanel = 4;
     static constexpr int kSplitterWidth = 3;
     static constexpr int kEditorLeast = 120;  // the editor's and the pages' widths in the smallest window
     static constexpr int kPagesLeast = 180;
@@ -258,12 +275,16 @@ private:
     void RefreshList();
     void UpdateSortArrows();
     void ShowReadingInStatusBar();
+    // The data sets' submenu after a load (and the message of a remembered set that is gone).
+    void CreateDataSetMenu();
+    void ShowDataSets();
 
     // How the controls read (ZarnWinFormLooks.cpp).
     struct MenuLook {
-        std::wstring text;  // the caption, then TAB and the shortcut
-        int image = -1;     // of ImageList1, or none
-        bool bar = false;   // an item of the menu bar
+        std::wstring text;   // the caption, then TAB and the shortcut
+        int image = -1;      // of ImageList1, or none
+        bool bar = false;    // an item of the menu bar
+        bool radio = false;  // one of a group of choices: a bullet, not a check mark, when checked
     };
     void SizeStatusParts();
     void CreateTips();
@@ -341,18 +362,20 @@ private:
     HMENU MainMenu1 = nullptr;
     HMENU FFileMenu = nullptr;
     HMENU FToolsMenu = nullptr;
+    HMENU FDataSetMenu = nullptr;  // ﾂｰﾙ > 電話番号辞書(&D)
     HMENU PopupMenu1 = nullptr;
     HMENU PopupMenu2 = nullptr;
     HMENU PopupMenu3 = nullptr;
     HMENU PopupMenu4 = nullptr;
     HIMAGELIST ImageList1 = nullptr;
-    HWND FTips = nullptr;                               // the note's tool-tip
-    wchar_t FTipText[2048] = {};                        // the text of the tip shown
-    int FTipRow = -1;                                   // the row whose result cell's tip is shown
-    std::vector<std::unique_ptr<MenuLook>> FMenuLooks;  // the owner-drawn items' looks
-    bool FPlaceholderArmed = true;                      // the editor holds the untouched placeholder
-    bool FLoadWordShown = false;                        // the loader's panel holds the word of the last reload
-    bool FClickSelects = true;                          // the next click into it selects it whole
+    HWND FTips = nullptr;                                  // the note's tool-tip
+    wchar_t FTipText[2048] = {};                           // the text of the tip shown
+    int FTipRow = -1;                                      // the row whose result cell's tip is shown
+    std::vector<std::unique_ptr<MenuLook>> FMenuLooks;     // the owner-drawn items' looks
+    std::vector<std::unique_ptr<MenuLook>> FDataSetLooks;  // those of the data sets' items, made with them
+    bool FPlaceholderArmed = true;                         // the editor holds the untouched placeholder
+    bool FLoadWordShown = false;                           // the loader's panel holds the word of the last reload
+    bool FClickSelects = true;                             // the next click into it selects it whole
     HFONT FFont = nullptr;
     int FFontHeight = 15;  // a line of FFont, in pixels
     // Panel2's share of the width beside the splitter; the splitter moves it.

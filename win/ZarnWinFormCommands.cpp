@@ -55,7 +55,10 @@ void TForm1::Command(UINT id)
         case ID_N18: ListView1ColumnClick(0); break;
         case ID_N19: ListView1ColumnClick(1); break;
         case ID_V1: V1Click(); break;
-        default: break;
+        default:
+            if (id >= ID_DATASET_FIRST && id < ID_DATASET_FIRST + kMaxDataSets)
+                ChooseDataSet(id - ID_DATASET_FIRST);
+            break;
     }
 }
 

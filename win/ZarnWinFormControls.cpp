@@ -241,11 +241,11 @@ void TForm1::CreateStatusBar()
                                  FHandle, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(StatusBar1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
     // Panel 0 the counts or the progress bar, panel 1 the loader's texts, panel 2 the reading when lenient;
-    // panel 3 the offer of lenient reading while there is one (never with panel 2's text). SizeStatusParts
-    // gives room only to the panels that show a text.
-    int parts[4] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width,
-                    kStatusPanel0Width + kStatusPanel2Width, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    // panel 3 the offer of lenient reading while there is one (never with panel 2's text), panel 4 the
+    // offer of the other data set. SizeStatusParts gives room only to the panels that show a text.
+    int parts[5] = {kStatusPanel0Width, kStatusPanel0Width + kStatusPanel2Width,
+                    kStatusPanel0Width + kStatusPanel2Width, kStatusPanel0Width + kStatusPanel2Width, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(parts));
     // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
     ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);

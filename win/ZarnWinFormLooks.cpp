@@ -60,6 +60,7 @@ namespace {
 // The status panels' own tools of the note's tool-tip (by id, over each panel's rectangle).
 constexpr UINT_PTR kCountsTip = 1;
 constexpr UINT_PTR kOfferTip = 3;
+constexpr UINT_PTR kDataSetOfferTip = 4;
 // The counts keep at least this much room beside the offer; below it the offer is cut too.
 constexpr int kCountsLeast = 120;
 
@@ -100,20 +101,29 @@ void TForm1::SizeStatusParts()
     // The offer whole where the counts keep some room beside it; what does not fit ends in "…", and the
     // panel's tool-tip holds its whole text.
     const int offerWidth = std::min(offerWanted, std::max(0, available - reading - kCountsLeast));
+    // Panel 4, the offer of the other data set, in what is left beside the counts' least room.
+    const std::wstring setOffer = DataSetOfferText();
+    const int setOfferWanted = setOffer.empty() ? 0 : TextWidth(StatusBar1, FFont, setOffer) + 24;
+    const int setOfferWidth = std::min(setOfferWanted, std::max(0, available - reading - offerWidth - kCountsLeast));
     const bool loading = shows(1);
     // While a plug-in loads the progress bar stands in panel 0, its old width.
-    const int countsWidth =
-        loading ? kStatusPanel0Width
-                : std::max(std::min(countsWanted, available - reading - offerWidth), std::min(kCountsLeast, available));
-    const int loader = loading ? std::max(0, available - countsWidth - reading - offerWidth) : 0;
-    int parts[4] = {countsWidth, countsWidth + loader, countsWidth + loader + reading, -1};
-    SendMessageW(StatusBar1, SB_SETPARTS, 4, reinterpret_cast<LPARAM>(parts));
+    const int countsWidth = loading ? kStatusPanel0Width
+                                    : std::max(std::min(countsWanted, available - reading - offerWidth - setOfferWidth),
+                                               std::min(kCountsLeast, available));
+    const int loader = loading ? std::max(0, available - countsWidth - reading - offerWidth - setOfferWidth) : 0;
+    const int beforeOffers = countsWidth + loader + reading;
+    int parts[5] = {countsWidth, countsWidth + loader, beforeOffers, beforeOffers + offerWidth, -1};
+    SendMessageW(StatusBar1, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(parts));
     const std::wstring countsShown = Elided(StatusBar1, FFont, counts, countsWidth - 12);
     const std::wstring offerShown = offer.empty() ? offer : Elided(StatusBar1, FFont, offer, offerWidth - 12);
     SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(countsShown.c_str()));
     SendMessageW(StatusBar1, SB_SETTEXTW, kLenientOfferPanel, reinterpret_cast<LPARAM>(offerShown.c_str()));
+    const std::wstring setOfferShown =
+        setOffer.empty() ? setOffer : Elided(StatusBar1, FFont, setOffer, setOfferWidth - 12);
+    SendMessageW(StatusBar1, SB_SETTEXTW, kDataSetOfferPanel, reinterpret_cast<LPARAM>(setOfferShown.c_str()));
     if (FTips != nullptr) {
-        for (const auto& [id, part] : {std::pair{kCountsTip, 0}, std::pair{kOfferTip, kLenientOfferPanel}}) {
+        for (const auto& [id, part] : {std::pair{kCountsTip, 0}, std::pair{kOfferTip, kLenientOfferPanel},
+                                       std::pair{kDataSetOfferTip, kDataSetOfferPanel}}) {
             TTTOOLINFOW tool{};
             tool.cbSize = sizeof tool;
             tool.hwnd = StatusBar1;
@@ -208,7 +218,7 @@ void TForm1::CreateTips()
     SendMessageW(FTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     SetWindowSubclass(ListView1, ResultListProc, 2, reinterpret_cast<DWORD_PTR>(this));
     // The counts and the offer in the status bar, whole also where their panels cut them.
-    for (const UINT_PTR id : {kCountsTip, kOfferTip}) {
+    for (const UINT_PTR id : {kCountsTip, kOfferTip, kDataSetOfferTip}) {
         TTTOOLINFOW panel{};
         panel.cbSize = sizeof panel;
         panel.uFlags = TTF_SUBCLASS;
@@ -243,26 +253,16 @@ int TForm1::ResultTipRow() const
     return row >= 0 && hit.iSubItem == 0 && static_cast<std::size_t>(row) < FTable.RowCount() ? row : -1;
 }
 
-const wchar_t* TForm1::ResultTipText(std::size_t place) const
-{
-    // The same tips as the Qt window's result column.
-    const std::string_view result = FTable.ResultAt(place);
-    if (result.empty() && FTable.LenientWouldResolveAt(place))
-        return WideText(texts::kLenientWouldResolveTip);
-    if (result.empty())
-        return WideText(texts::kEmptyResultTip);
-    if (result == zarn::kUnidentified)
-        return WideText(texts::kUnidentifiedTip);
-    return WideText(texts::kCarrierTip);
-}
-
 bool TForm1::TipText(NMTTDISPINFOW& tip)
 {
     if ((tip.uFlags & TTF_IDISHWND) == 0) {
-        if (tip.hdr.hwndFrom != FTips || (tip.hdr.idFrom != kCountsTip && tip.hdr.idFrom != kOfferTip))
+        if (tip.hdr.hwndFrom != FTips ||
+            (tip.hdr.idFrom != kCountsTip && tip.hdr.idFrom != kOfferTip && tip.hdr.idFrom != kDataSetOfferTip))
             return false;
-        lstrcpynW(FTipText, (tip.hdr.idFrom == kCountsTip ? CountsText() : LenientOfferText()).c_str(),
-                  static_cast<int>(std::size(FTipText)));
+        const std::wstring text = tip.hdr.idFrom == kCountsTip  ? CountsText()
+                                  : tip.hdr.idFrom == kOfferTip ? LenientOfferText()
+                                                                : DataSetOfferHint();
+        lstrcpynW(FTipText, text.c_str(), static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;
     }
@@ -277,7 +277,7 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
         FTipRow = ResultTipRow();
         FTipText[0] = L'\0';
         if (FTipRow >= 0)
-            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)),
+            lstrcpynW(FTipText, ResultTipText(static_cast<std::size_t>(FTipRow)).c_str(),
                       static_cast<int>(std::size(FTipText)));
         tip.lpszText = FTipText;
         return true;
@@ -427,7 +427,7 @@ bool TForm1::DrawMenuItem(const DRAWITEMSTRUCT& item)
         if ((item.itemState & ODS_CHECKED) != 0) {
             RECT mark{area.left + kMenuPadding, imageTop, area.left + kMenuPadding + kMenuImageSize,
                       imageTop + kMenuImageSize};
-            DrawFrameControl(dc, &mark, DFC_MENU, DFCS_MENUCHECK | DFCS_TRANSPARENT);
+            DrawFrameControl(dc, &mark, DFC_MENU, (look.radio ? DFCS_MENUBULLET : DFCS_MENUCHECK) | DFCS_TRANSPARENT);
         } else if (look.image >= 0 && ImageList1 != nullptr) {
             ImageList_Draw(ImageList1, look.image, dc, area.left + kMenuPadding, imageTop, ILD_TRANSPARENT);
         }

@@ -31,18 +31,20 @@ void TForm1::RestoreSession()
     CheckMenuItem(FToolsMenu, ID_N15,
                   MF_BYCOMMAND | (FSession.CurrentReading() == zarn::Reading::Lenient ? MF_CHECKED : MF_UNCHECKED));
     ShowReadingInStatusBar();
+    CreateDataSetMenu();
 }
 
 // --- the dictionaries -------------------------------------------------------------------------------------
 
 void TForm1::LoadDictionaries()
 {
-    // Whatever happens, the caution shows what the dictionary holds now.
+    // Whatever happens, the caution and the data sets show what the dictionary holds now.
     const AtExit showCaution([this] {
         SetWindowTextW(FCaution, CautionText().c_str());
         SetWindowTextW(FCaution2, CautionText().c_str());
         FormResize();
         RefreshList();
+        ShowDataSets();
     });
     FSession.Load(FLoaderHost);
 }

@@ -5,11 +5,15 @@
 #include <utility>
 
 #include "ZarnCaution.h"
+#include "ZarnCharTables.h"
+#include "ZarnDataSetTexts.h"
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
+#include "ZarnRowNote.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTally.h"
 #include "ZarnText.h"
+#include "ZarnTextCodec.h"
 #include "ZarnWindowTexts.h"
 
 namespace zarn {
@@ -49,7 +53,7 @@ std::string SummaryTsvBytes(const Summary& summary)
 }
 
 ListSession::ListSession(RowTable& table, std::filesystem::path pluginDir)
-    : FTable(table), FPluginDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir))
+    : FTable(table), FRootDir(pluginDir.empty() ? DefaultPluginDir() : std::move(pluginDir)), FPluginDir(FRootDir)
 {}
 
 const LoadReport& ListSession::Load(WindowLoaderHost& host)
@@ -61,13 +65,39 @@ const LoadReport& ListSession::Load(WindowLoaderHost& host)
     // Resolution follows whatever the tree holds, also after a failed load; whatever the loader left
     // behind (a raised cursor, a frozen page, a visible progress bar) is put right before an error
     // travels on.
-    const AtExit follow([this, &host] {
+    // A chosen set that is gone: the default is read, and named once it is (its title comes from its plug-ins).
+    std::string gone;
+    const AtExit follow([this, &host, &gone] {
         FFlatDict.Rebuild(FDict);
         FDataSetDates = host.DataSetDates();
         host.EndLoad();
+        if (!gone.empty()) {
+            FFallBack = std::string(data_set_texts::kFellBack[0]) + gone + data_set_texts::kFellBack[1] +
+                        DecodeCp932(FSets.InUse().title) + data_set_texts::kFellBack[2];
+        }
     });
-    FLastLoad = LoadDictionaries(FDict, host, messages::kApplicationTitle, FPluginDir);
+    FSets.Scan(FRootDir);
+    if (!FSets.Select(FChosen)) {
+        gone = std::exchange(FChosen, std::string());
+    }
+    FPluginDir = FSets.InUse().folder.dir;
+    FSets.ReadOthers();
+    DataSetLoadHost setHost(host, FSets);
+    FLastLoad = LoadDictionaries(FDict, setHost, messages::kApplicationTitle, FPluginDir);
     return FLastLoad;
+}
+
+std::optional<std::string> ListSession::TakeFallBack()
+{
+    return std::exchange(FFallBack, std::nullopt);
+}
+
+std::string ListSession::ResultNoteAt(std::size_t place) const
+{
+    bool utf8 = false;
+    const std::string_view line = FTable.Cell(place, 1, utf8);
+    const std::string cp932 = utf8 ? EncodeCp932(line).bytes : std::string(line);
+    return ResultNote(FTable.ResultAt(place), cp932, FTable.LenientWouldResolveAt(place), FReading, FSets);
 }
 
 std::string ListSession::Caution() const
@@ -103,23 +133,51 @@ bool ListSession::LenientWouldResolve(std::string_view cp932line) const
 
 std::vector<ResultRow> ListSession::RowsOf(std::string_view utf8Lines) const
 {
-    if (FReading != Reading::Exact) {
-        return BuildResultRows(utf8Lines, [this](std::string_view line) { return Resolve(line); });
+    // A line without a result, while it is at hand, is also read the lenient way and looked up in the
+    // other set offered: the offers count such rows without ever reading the text again. The lines come
+    // in order, once each.
+    const TZarnFlatTree* other = FSets.OfferedDict();
+    const bool exact = FReading == Reading::Exact;
+    if (!FCharTables) {
+        FCharTables = std::make_unique<Cp932CharTables>();
     }
-    // A line without a result, while it is at hand, is also read the lenient way: the offer of lenient
-    // reading counts such rows without ever reading the text again. The lines come in order, once each.
+    if (!exact && other == nullptr) {
+        return BuildResultRows(
+            utf8Lines, [this](std::string_view line) { return Resolve(line); }, FCharTables.get());
+    }
     std::vector<std::size_t> wouldResolve;
+    std::vector<std::size_t> otherWouldResolve;
     std::size_t index = 0;
-    std::vector<ResultRow> rows = BuildResultRows(utf8Lines, [&](std::string_view line) {
-        const std::string_view result = Resolve(line);
-        if (result.empty() && LenientWouldResolve(line)) {
-            wouldResolve.push_back(index);
-        }
-        ++index;
-        return result;
-    });
+    const auto known = [](std::string_view answer) { return !answer.empty() && answer != kUnidentified; };
+    std::vector<ResultRow> rows = BuildResultRows(
+        utf8Lines,
+        [&](std::string_view line) {
+            std::string_view result;
+            if (exact) {
+                result = Resolve(line);
+                if (result.empty() && LenientWouldResolve(line)) {
+                    wouldResolve.push_back(index);
+                }
+                if (result.empty() && other != nullptr && known(ResolveCarrier(*other, line))) {
+                    otherWouldResolve.push_back(index);
+                }
+            } else {
+                // The number is found in the line once, for both dictionaries.
+                const ReducedNumber number = ReduceLenient(line);
+                result = ResolveCarrier(FFlatDict, number.view());
+                if (result.empty() && known(ResolveCarrier(*other, number.view()))) {
+                    otherWouldResolve.push_back(index);
+                }
+            }
+            ++index;
+            return result;
+        },
+        FCharTables.get());
     for (const std::size_t row : wouldResolve) {
         rows[row].lenientWouldResolve = true;
+    }
+    for (const std::size_t row : otherWouldResolve) {
+        rows[row].otherSetWouldResolve = true;
     }
     return rows;
 }

@@ -10,11 +10,14 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ZarnCharTables.h"
+#include "ZarnDataSets.h"
 #include "ZarnFlatTree.h"
 #include "ZarnLenient.h"
 #include "ZarnLineChange.h"
@@ -64,7 +67,7 @@ public:
     using LineSink = std::function<void(std::string_view utf8Lines)>;
 
     // table: the rows the window shows (its listener tells the view). pluginDir: empty means `dll`
-    // beside the executable.
+    // beside the executable; its sub-folders with plug-ins are the other data sets.
     ListSession(RowTable& table, std::filesystem::path pluginDir);
     ListSession(const ListSession&) = delete;
     ListSession& operator=(const ListSession&) = delete;
@@ -73,8 +76,11 @@ public:
 
     // --- The dictionary
     const TZarnTreeArrayString& Dict() const { return FDict; }
+    // The folder of the data set in use (after a load; before it, the plug-in folder itself).
     const std::filesystem::path& PluginDir() const { return FPluginDir; }
-    // Fills the dictionary from the plug-ins of the plug-in folder, reporting to host. A plug-in that
+    // Fills the dictionary from the plug-ins of the data set chosen, reporting to host (the information
+    // page ends in the data sets, DataSets::InfoLines); the other sets are read quietly for the notes and
+    // the offer. A chosen set that is gone leaves the default in use (TakeFallBack). A plug-in that
     // fails costs that plug-in alone (LoadDictionaries): the load goes on with the others, and the
     // report (also LastLoad()) names it; the window tells the user. Whatever happens, the flattened copy
     // and the caution follow what the dictionary holds afterwards, and the host is put right
@@ -87,6 +93,21 @@ public:
     void ClearDictionary() { FDict.Clear(); }
     // What the results mean (code page 932): from the dates of the data sets the last load read.
     std::string Caution() const;
+
+    // --- Data sets (ZarnDataSets.h)
+    // The set the next load reads, by its folder's name under the plug-in folder (empty: the default).
+    void ChooseDataSet(std::string name) { FChosen = std::move(name); }
+    const std::string& ChosenDataSet() const { return FChosen; }
+    // The sets as the last load found them.
+    const DataSets& Sets() const { return FSets; }
+    // Once after a load that found the chosen set gone (and read the default instead): what to tell
+    // the user (UTF-8). The choice is then the default's.
+    std::optional<std::string> TakeFallBack();
+    // The tool-tip of the result of the row shown at place (UTF-8, ZarnRowNote.h).
+    std::string ResultNoteAt(std::size_t place) const;
+    // The rows without a result that the offered other set gives a carrier; the window offers the
+    // switch (OfferText) while it is not 0.
+    std::size_t OtherSetWouldResolve() const { return FSets.Offered() ? FTable.OtherSetWouldResolve() : 0; }
 
     // --- Resolution
     Reading CurrentReading() const { return FReading; }
@@ -152,7 +173,14 @@ private:
     bool LenientWouldResolve(std::string_view cp932line) const;
 
     RowTable& FTable;
-    std::filesystem::path FPluginDir;
+    std::filesystem::path FRootDir;    // the plug-in folder whose sub-folders are the other sets
+    std::filesystem::path FPluginDir;  // the folder of the set in use
+    DataSets FSets;
+    std::string FChosen;
+    std::optional<std::string> FFallBack;
+    // The code page 932 conversion of the editor's lines, a table look-up per character once each
+    // character has been seen (made for the first rows).
+    mutable std::unique_ptr<Cp932CharTables> FCharTables;
     TZarnTreeArrayString FDict;
     TZarnFlatTree FFlatDict;  // FDict flattened for resolving lines; made again after every load
     std::vector<std::string> FDataSetDates;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
+#include "ZarnCharTables.h"
 #include "ZarnLines.h"
 #include "ZarnText.h"
 #include "ZarnTextCodec.h"
@@ -60,19 +62,6 @@ SortKey MakeKey(std::string_view text, std::size_t index)
     key.length = static_cast<std::uint32_t>(std::min(text.size(), kKeyBytes + 1));
     key.index = static_cast<std::uint32_t>(index);
     return key;
-}
-
-// The line of text that starts at start (by the line rule of ZarnLines.h); start moves on to the next
-// line's start.
-std::string_view NextLine(std::string_view text, std::size_t& start)
-{
-    std::size_t length = 0;
-    bool nonAscii = false;
-    const bool ended = ScanToLineEnd(reinterpret_cast<const unsigned char*>(text.data()) + start, text.size() - start,
-                                     length, nonAscii);
-    const std::string_view line = text.substr(start, length);
-    start += length + (ended ? LineEndLength(text, start + length) : 0);
-    return line;
 }
 
 }  // namespace
@@ -184,55 +173,76 @@ void SortRows(std::vector<ResultRow>& rows, const SortState& s)
     }
 }
 
+namespace {
+
+// The code page 932 form of one typed line (UTF-8, no line end) into out, a character at a time from the
+// table codec: the same bytes the codec gives the whole text ('?' for each character without a form).
+// Returns whether the line reads back as typed; it does not when a character has no form or shares its
+// form with another (U+2212 MINUS SIGN becomes 0x817C, which reads as U+FF0D), and then the row keeps
+// its typed form.
+bool EncodeLine(std::string_view typed, Cp932CharTables& tables, std::string& out)
+{
+    out.clear();
+    const auto* s = reinterpret_cast<const unsigned char*>(typed.data());
+    const std::size_t n = typed.size();
+    bool same = true;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t ascii = FindNonAscii(s + i, n - i);
+        out.append(typed.data() + i, ascii);
+        i += ascii;
+        if (i == n) {
+            break;
+        }
+        std::size_t length = 1;
+        char32_t cp = 0;
+        unsigned char bytes[2] = {};
+        const std::size_t encoded = NextUtf8(s + i, n - i, length, cp) == Utf8Step::Char ? tables.Encode(cp, bytes) : 0;
+        if (encoded == 0) {
+            out.push_back('?');
+            same = false;
+            i += length;
+            continue;
+        }
+        char32_t back = 0;
+        same = same && tables.Decode(bytes, encoded, true, back) == encoded && back == cp;
+        out.append(reinterpret_cast<const char*>(bytes), encoded);
+        i += length;
+    }
+    return same;
+}
+
+}  // namespace
+
 std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
-                                       const std::function<std::string_view(std::string_view)>& resolve)
+                                       const std::function<std::string_view(std::string_view)>& resolve,
+                                       Cp932CharTables* tables)
 {
     std::vector<ResultRow> rows;
     if (editorTextUtf8.empty()) {
         return rows;
     }
-    const Cp932Encoding encoded = EncodeCp932(editorTextUtf8);
-    const std::string_view bytes = encoded.bytes;
     // With room for lines added later: the editor's list grows line by line (never-used room costs no memory).
-    const std::size_t lines = CountLines(bytes);
+    const std::size_t lines = CountLines(editorTextUtf8);
     rows.reserve(lines + lines / 8 + 64);
     const auto addRow = [&rows, &resolve](std::string_view line) -> ResultRow& {
         // Constructed from its parts: value-initialising a row first costs a measurable share of a
         // million-line rebuild.
         return rows.emplace_back(ResultRow{std::string(resolve(line)), std::string(line), std::string()});
     };
-
-    // A line keeps its typed form where code page 932 does not give it back: characters without a code
-    // page 932 form ('?' stands for each) and characters that share their form with another one, which
-    // is what comes back (U+2212 MINUS SIGN becomes 0x817C, which reads as U+FF0D).
-    const bool ascii = IsAscii(editorTextUtf8);
-    const std::string decoded = ascii ? std::string() : DecodeCp932(bytes);
-    if (ascii || decoded == editorTextUtf8) {
-        // CR and LF are never the second byte of a double-byte character, so the bytes split like the text.
-        ForEachLine(bytes, addRow);
+    // ASCII is the same in both encodings: the lines are their own code page 932 form.
+    if (IsAscii(editorTextUtf8)) {
+        ForEachLine(editorTextUtf8, addRow);
         return rows;
     }
-
-    // The encoder puts one '?' per lost character and keeps every line break, so the lines of the three
-    // texts pair up, and only lines whose decoded form differs need their typed form.
-    if (CountLines(editorTextUtf8) != CountLines(bytes) || CountLines(decoded) != CountLines(bytes)) {
-        // Not expected; then go line by line.
-        ForEachLine(editorTextUtf8, [&addRow](std::string_view typed) {
-            Cp932Encoding line = EncodeCp932(typed);
-            ResultRow& row = addRow(line.bytes);
-            if (DecodeCp932(line.bytes) != typed) {
-                row.original.assign(typed);
-            }
-        });
-        return rows;
-    }
-    std::size_t typedStart = 0;
-    std::size_t decodedStart = 0;
-    ForEachLine(bytes, [&](std::string_view line) {
-        const std::string_view typed = NextLine(editorTextUtf8, typedStart);
-        const std::string_view back = NextLine(decoded, decodedStart);
-        ResultRow& row = addRow(line);
-        if (back != typed) {
+    // CR and LF are never part of a UTF-8 or code page 932 character, so the typed lines split as their
+    // code page 932 forms do. A line keeps its typed form where code page 932 does not give it back.
+    std::optional<Cp932CharTables> own;
+    Cp932CharTables& codec = tables != nullptr ? *tables : own.emplace();
+    std::string cp932;
+    ForEachLine(editorTextUtf8, [&](std::string_view typed) {
+        const bool same = EncodeLine(typed, codec, cp932);
+        ResultRow& row = addRow(cp932);
+        if (!same) {
             row.original.assign(typed);
         }
     });

@@ -11,6 +11,8 @@
 
 namespace zarn {
 
+class Cp932CharTables;
+
 struct ResultRow {
     std::string result;    // column 0 "結果": the resolved text, code page 932
     std::string line;      // column 1 "電話番号": the input line, code page 932, uncut and untrimmed
@@ -20,6 +22,9 @@ struct ResultRow {
     // The row has no result in the exact reading and would get a carrier in the lenient one (the offer
     // of lenient reading); always false when the rows were read leniently.
     bool lenientWouldResolve = false;
+    // The row has no result and the other data set offered (ZarnDataSets.h) gives it a carrier, read the
+    // same way (the offer to switch sets). Never part of an export.
+    bool otherSetWouldResolve = false;
 };
 
 // The window's sort state: the column sorted by (-1 for input order) and one direction flag per column.
@@ -67,8 +72,11 @@ void SortRows(std::vector<ResultRow>& rows, const SortState& s);
 // ends a line, a final empty line after a trailing line end is not a row, the empty text gives no rows,
 // blank lines inside are rows). resolve is called once per line, in order, with the code page 932 line
 // and returns its result; the returned text only needs to live until the next call.
+// tables: the character tables of the code page 932 conversion, kept by the caller from one call to the
+// next (each character is looked up once); null: tables of this call's own.
 std::vector<ResultRow> BuildResultRows(std::string_view editorTextUtf8,
-                                       const std::function<std::string_view(std::string_view)>& resolve);
+                                       const std::function<std::string_view(std::string_view)>& resolve,
+                                       Cp932CharTables* tables = nullptr);
 
 // Rows as the clipboard and the .tsv file hold them: result TAB line CR LF per row, also after the
 // last; no header; code page 932. An empty list gives the empty text. Nothing is quoted or escaped.

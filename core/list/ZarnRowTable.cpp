@@ -38,9 +38,11 @@ std::uint32_t RowTable::ResultId(std::string_view text)
 RowTable::Row RowTable::Compact(ResultRow&& row)
 {
     static_assert(sizeof(Row) <= 40, "a row of the list stays compact");
-    Row compact{std::move(row.line), ResultId(row.result), 0, row.lenientWouldResolve ? 1u : 0u};
+    Row compact{std::move(row.line), ResultId(row.result), 0, row.lenientWouldResolve ? 1u : 0u,
+                row.otherSetWouldResolve ? 1u : 0u};
     ++FResultCounts[compact.result];
     FLenientWouldResolve += compact.lenientWouldResolve;
+    FOtherSetWouldResolve += compact.otherSetWouldResolve;
     if (!row.original.empty()) {
         compact.original = static_cast<std::uint32_t>(FOriginals.size());
         FOriginals.push_back(std::move(row.original));
@@ -98,7 +100,7 @@ const std::vector<ResultRow>& RowTable::Rows()
             const Row& row = RowAt(place);
             FShown.push_back(ResultRow{FResults[row.result], row.line,
                                        row.original != 0 ? FOriginals[row.original] : std::string(),
-                                       row.lenientWouldResolve != 0});
+                                       row.lenientWouldResolve != 0, row.otherSetWouldResolve != 0});
         }
         FShownCurrent = true;
     }
@@ -132,6 +134,7 @@ void RowTable::Clear()
     FResults.assign(1, std::string());
     FResultCounts.assign(1, 0);
     FLenientWouldResolve = 0;
+    FOtherSetWouldResolve = 0;
     FResultIds.clear();
     FResultIds.emplace(std::string(), 0);
     FOriginals.assign(1, std::string());
@@ -168,6 +171,7 @@ bool RowTable::ReplaceLines(std::size_t first, std::size_t removed, std::vector<
     for (std::size_t line = first; line < first + removed; ++line) {
         --FResultCounts[FRows[line].result];
         FLenientWouldResolve -= FRows[line].lenientWouldResolve;
+        FOtherSetWouldResolve -= FRows[line].otherSetWouldResolve;
     }
     std::vector<Row> compact;
     compact.reserve(rows.size());

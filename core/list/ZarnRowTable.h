@@ -79,6 +79,8 @@ public:
     ResultTally Tally() const;
     // How many rows would get a carrier if lines were read leniently, kept as the rows come and go.
     std::size_t LenientWouldResolve() const { return FLenientWouldResolve; }
+    // How many rows the offered other data set would give a carrier (ResultRow), kept the same way.
+    std::size_t OtherSetWouldResolve() const { return FOtherSetWouldResolve; }
     // The carrier summary of the rows, from the counts kept (no walk over the rows).
     Summary CarrierSummary() const;
     // The rows in the order shown, made when asked for (and kept until the rows change).
@@ -90,8 +92,9 @@ private:
     struct Row {
         std::string line;
         std::uint32_t result = 0;
-        std::uint32_t original : 31 = 0;
+        std::uint32_t original : 30 = 0;
         std::uint32_t lenientWouldResolve : 1 = 0;
+        std::uint32_t otherSetWouldResolve : 1 = 0;
     };
 
     Row Compact(ResultRow&& row);
@@ -114,6 +117,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> FResultIds;
     std::vector<std::size_t> FResultCounts;  // rows by result number
     std::size_t FLenientWouldResolve = 0;    // rows whose lenientWouldResolve is set
+    std::size_t FOtherSetWouldResolve = 0;   // rows whose otherSetWouldResolve is set
     std::vector<std::string> FOriginals;     // typed forms of lines; [0] is unused
     std::uint32_t FLastResult = 0;           // rows in a row mostly share their result: tried first
     // Rows of FOrder that compare equal are in line order (not so after a sort that kept the order the

@@ -19,6 +19,7 @@ constexpr ShippedDataSet kShipped[] = {
     {0x1E1C046CC36ECB57ULL, 350, messages::kProvenanceMobile},  // mobile080.tsv
     {0x039AA80AE600BF9AULL, 900, messages::kProvenanceMobile},  // mobile090.tsv
     {0x9A32A1325FC9352CULL, 157, messages::kProvenancePhs},     // phs.tsv
+    {0xB56D605819E0CB53ULL, 2479, messages::kProvenance2020},   // designations2020.tsv
 };
 
 }  // namespace

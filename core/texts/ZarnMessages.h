@@ -100,6 +100,9 @@ inline constexpr std::string_view kProvenanceMobile[] = {
     "推定: ﾄﾞｺﾓの地域会社、KDDI かﾂｰｶｰ各社か (大半の番号帯)"};
 inline constexpr std::string_view kProvenancePhs[] = {"公開資料による: ｳｨﾙｺﾑとｹｲ･ｵﾌﾟﾃｨｺﾑの番号帯",
                                                       "推定: ﾄﾞｺﾓ(PHS) とほかの事業者の番号帯 (大半)"};
+inline constexpr std::string_view kProvenance2020[] = {
+    "公開資料による: 総務省の指定状況 (2020年5月28日) のすべての番号帯",
+    "推定: なし (番号帯ごとに指定先をそのまま記載)"};
 
 // The tally of the results: "全 " rows " 行: 特定 " resolved " / 特定できません " unidentified " / 結果なし " empty.
 inline constexpr std::string_view kTally[] = {"全 ", " 行: 特定 ", " / 特定できません ", " / 結果なし "};
@@ -111,5 +114,26 @@ inline constexpr std::string_view kTallyNumbers[] = {"全 ", " 行: ", " / ", " 
 // The offer of lenient reading in the status bar: [0] rows [1], the rows that lenient reading would
 // give a carrier.
 inline constexpr std::string_view kLenientOffer[] = {"表記ゆれを許容すると ", " 行を特定できます"};
+
+// Data sets (folders of plug-ins), on the information page: the heading, each set as mark + title + " [" +
+// folder + "]" (+ kDataSetInUse for the one in use), each followed by one sentence on what it cannot know:
+// date + kDataSetLimits[0] + examples + kDataSetLimits[1]; and last the one on number portability, which
+// no set knows.
+inline constexpr std::string_view kDataSetsHeading = "電話番号辞書 (データセット):";
+inline constexpr std::string_view kDataSetMarkInUse = "  ● ";
+inline constexpr std::string_view kDataSetMarkOther = "  ○ ";
+inline constexpr std::string_view kDataSetInUse = " (使用中)";
+inline constexpr std::string_view kDataSetLimits[] = {"より後に指定された番号帯は分かりません", "。"};
+inline constexpr std::string_view kDataSetLimitsBefore2006 = " (070 の携帯電話番号、080 の大半、楽天モバイルの番号)";
+inline constexpr std::string_view kDataSetLimitsBefore2020 = " (楽天モバイルの 070-9 や 060 の番号など)";
+inline constexpr std::string_view kDataSetPortability =
+    "どの辞書も番号ポータビリティは知りません: 結果は番号帯が指定された事業者で、今の契約先とは限りません。";
+// The year and date in a set's title: year + kYear, year + kYear + month + kMonth + day + kDay.
+inline constexpr std::string_view kYear = "年";
+inline constexpr std::string_view kMonth = "月";
+inline constexpr std::string_view kDay = "日";
+inline constexpr std::string_view kTitleJoin = "・";
+inline constexpr std::string_view kYearSpan = "～";
+inline constexpr std::string_view kSummaryNumbers = "電話番号";
 
 }  // namespace zarn::messages

@@ -65,8 +65,9 @@ QVariant TResultModel::data(const QModelIndex& index, int role) const
     }
     const auto place = static_cast<std::size_t>(index.row());
     if (role == Qt::ToolTipRole) {
-        return index.column() == 0 ? ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place))
-                                   : QVariant();
+        if (index.column() != 0)
+            return QVariant();
+        return FNotes ? FNotes(place) : ResultToolTip(FTable.ResultAt(place), FTable.LenientWouldResolveAt(place));
     }
     // A screen reader reads the description after every cell it moves to: an empty or unidentified
     // result says why; a carrier's tip is the caution under the list, read there once and not with every

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
     zarn::ResultTally Tally() const { return FTable.Tally(); }
     zarn::Summary CarrierSummary() const { return FTable.CarrierSummary(); }
     const std::vector<zarn::ResultRow>& Rows() { return FTable.Rows(); }
+    // The tool-tip of the result cell of the row shown at place, when the window has more to say than
+    // ResultToolTip (its list session's notes, ZarnRowNote.h); unset: ResultToolTip.
+    void SetNotes(std::function<QString(std::size_t place)> notes) { FNotes = std::move(notes); }
     // The rows themselves, for the window's session (every change is still told to the views).
     zarn::RowTable& Table() { return FTable; }
 
@@ -63,4 +67,5 @@ private:
     void RowsChanged(std::size_t first, std::size_t last) override;
 
     zarn::RowTable FTable{this};
+    std::function<QString(std::size_t)> FNotes;
 };

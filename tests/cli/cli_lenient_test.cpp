@@ -146,8 +146,29 @@ TEST_F(CliLenientTest, OffersLenientReadingOnATerminalOnly)
     const std::string summary =
         RunWithErrorOnATerminal({"--summary", "--input-encoding", "utf-8", file}, (dir / "summary").string());
     EXPECT_NE(summary.find(" " + std::to_string(wouldAdd) + " "), std::string::npos) << summary;
-    // Nothing to offer when the lines are read leniently already.
-    EXPECT_EQ(RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string()), "");
+    // No offer of lenient reading when the lines are read leniently already.
+    EXPECT_EQ(RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string()).find("--lenient"),
+              std::string::npos);
+}
+
+// Lines the set in use leaves blank and the 2020 set knows are counted for a person at a terminal, in
+// every path a line takes (ASCII, full-width digits, the general step), and never change a row.
+TEST_F(CliLenientTest, OffersThe2020DataSetOnATerminalOnly)
+{
+    // 070-100, 080-995: designated after 2005; 090-100: in both; 0312345678: no mobile number.
+    const std::string text = "070-1001-2345\n０８０９９５１２３４５\nTEL 080-995-1234\n0901001234\n0312345678\n";
+    const std::string file = Write("new.txt", text);
+    const Result piped = RunTool({file});
+    EXPECT_EQ(piped.err, "");
+    const std::string shown = RunWithErrorOnATerminal({file}, (dir / "rows").string());
+    EXPECT_NE(shown.find("with --data-set 2020, 2 more line(s) would get a carrier"), std::string::npos) << shown;
+    EXPECT_EQ(Read(dir / "rows"), piped.out);
+    // Read leniently, the line with text in front counts too.
+    const std::string lenient = RunWithErrorOnATerminal({"--lenient", file}, (dir / "lenient").string());
+    EXPECT_NE(lenient.find(", 3 more line(s)"), std::string::npos) << lenient;
+    // With the 2020 set in use, the 2005 set knows none of the blank lines.
+    EXPECT_EQ(RunWithErrorOnATerminal({"--data-set", "2020", file}, (dir / "2020").string()).find("--data-set"),
+              std::string::npos);
 }
 
 TEST_F(CliLenientTest, LenientRowsKeepTheLineAsGiven)

@@ -528,7 +528,7 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 26u) << result.out;
+    ASSERT_EQ(lines.size(), 33u) << result.out;
     EXPECT_EQ(lines[0], "[アプリケーション情報]");
     EXPECT_EQ(lines[1], "ZarnNorvane Version " ZARN_TEST_VERSION);
     EXPECT_EQ(lines[4], "");
@@ -546,14 +546,65 @@ TEST_F(CliTest, InfoPrintsThePageLines)
     }
     EXPECT_EQ(lines[22].rfind("  公開資料による: ｳｨﾙｺﾑ", 0), 0u) << lines[22];
     EXPECT_EQ(lines[23].rfind("  推定: ﾄﾞｺﾓ(PHS)", 0), 0u) << lines[23];
-    // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
+    // The data sets to choose from, the one in use marked, and what each cannot know.
     EXPECT_EQ(lines[24], "");
-    EXPECT_EQ(lines[25], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
+    EXPECT_EQ(lines[25], "電話番号辞書 (データセット):");
+    EXPECT_EQ(lines[26], "  ● 2005年 (PHS・090・080) [dll] (使用中)");
+    EXPECT_EQ(lines[27], "      2005年9月3日より後に指定された番号帯は分かりません (070 の携帯電話番号、080 の大半、"
+                         "楽天モバイルの番号)。");
+    EXPECT_EQ(lines[28], "  ○ 2020年5月28日 (070・080・090) [dll/2020]");
+    EXPECT_EQ(lines[29],
+              "      2020年5月28日より後に指定された番号帯は分かりません (楽天モバイルの 070-9 や 060 の番号など)。");
+    EXPECT_NE(lines[30].find("番号ポータビリティ"), std::string::npos);
+    // What the results mean, after the data sets: the window's caution, from the plug-ins' dates.
+    EXPECT_EQ(lines[31], "");
+    EXPECT_EQ(lines[32], "結果は 2005/08/24～2005/09/03 時点で番号帯が割り当てられていた事業者です。"
                          "その後、番号ポータビリティなどでほかの事業者に移った番号もあります。");
 
     const Result exported = Run({"--info", "--output-encoding", "cp932", "--crlf"});
     EXPECT_EQ(exported.out.substr(0, 24),
               "\x5b\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x8f\xee\x95\xf1\x5d\r\n");
+}
+
+// Every block of the 2020 table, read with that data set, gets its holder; 070-900 (designated later)
+// gets nothing. The table is read here, not asked of the tool.
+TEST_F(CliTest, DataSet2020ResolvesEveryBlockOfItsTable)
+{
+    std::ifstream table(ZARN_TABLE_2020);
+    std::string input, expected;
+    std::size_t rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#' || line[0] == '@')
+            continue;
+        const std::size_t tab = line.find('\t');
+        const std::string number = line.substr(0, tab) + "1234";
+        input += number + "\n";
+        expected += line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1) + "\t" + number + "\n";
+        ++rows;
+    }
+    ASSERT_EQ(rows, 2479u);
+    input += "070-9001-2345\n";
+    expected += "\t070-9001-2345\n";
+    const Result result = Run({"--data-set", "2020", Write("all.txt", input)});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+
+    const Result info = Run({"--data-set", "2020", "--info"});
+    EXPECT_NE(info.out.find("\n  ● 2020年5月28日 (070・080・090) [dll/2020] (使用中)\n"), std::string::npos)
+        << info.out;
+    EXPECT_NE(info.out.find("\n結果は 2020/05/28 時点で"), std::string::npos) << info.out;
+}
+
+TEST_F(CliTest, AnUnknownDataSetExits69NamingTheSets)
+{
+    for (const char* name : {"2019", "..", "2020/..", "tel_080.so"}) {
+        const Result result = Run({"--data-set", name}, FromFile("/dev/null"));
+        EXPECT_EQ(result.status, 69) << name;
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(std::string("no data set '") + name + "'"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("(data sets there: 2020)"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Run({"--data-set="}, FromFile("/dev/null")).status, 64);
 }
 
 // The column mode end to end: a Shift-JIS Excel file by its header's name (given in UTF-8 on the command

@@ -29,7 +29,8 @@ readme-ja)
     cli=$1 readme=$2 source=$3
     export LC_ALL=C.UTF-8  # 「」 read as characters; sort and comm in one order
     # The program's texts as a user reads them: menu captions without their access key and dots.
-    cat "$source/core/texts/ZarnWindowTexts.h" "$source/core/texts/ZarnMessages.h" | grep -o '"[^"]*"' | tr -d '"' |
+    cat "$source/core/texts/ZarnWindowTexts.h" "$source/core/texts/ZarnMessages.h" "$source/core/texts/ZarnDataSetTexts.h" |
+        grep -o '"[^"]*"' | tr -d '"' |
         sed 's/(&[A-Z])//; s/\.\.\.$//' | sort -u >program.texts
     grep -o '「[^」]*」' "$readme" | sed 's/^「//; s/」$//' | sort -u >readme.texts
     [ -s readme.texts ] || fail "no 「name」 in $readme"
@@ -49,7 +50,7 @@ layout)
     rm -rf "$prefix"
     cmake --install "$build" --prefix "$prefix" >"$prefix.log" || fail "cmake --install: $(cat "$prefix.log")"
     for file in "$libdir/zarn_tel/zarn_tel_cli" "$libdir/zarn_tel/zarn_tel_reader" "$libdir/zarn_tel/dll/tel_phs.so" "$libdir/zarn_tel/dll/tel_090.so" \
-        "$libdir/zarn_tel/dll/tel_080.so" share/man/man1/zarn_tel_cli.1.gz share/doc/zarn-tel/copyright \
+        "$libdir/zarn_tel/dll/tel_080.so" "$libdir/zarn_tel/dll/2020/tel_2020.so" share/man/man1/zarn_tel_cli.1.gz share/doc/zarn-tel/copyright \
         include/zarn_tel/tel_abi.h "$libdir/cmake/ZarnTel/ZarnTelConfig.cmake" "$libdir/cmake/ZarnTel/ZarnTelConfigVersion.cmake"; do
         [ -f "$prefix/$file" ] || fail "not installed: $file"
     done
@@ -130,7 +131,7 @@ package)
     programs=./usr/$libdir/zarn_tel
     for entry in "./usr/bin/zarn_tel_cli->../$libdir/zarn_tel/zarn_tel_cli" "./usr/bin/zarn_tel->../$libdir/zarn_tel/zarn_tel" \
         "$programs/zarn_tel" "$programs/zarn_tel_cli" "$programs/zarn_tel_reader" "$programs/dll/tel_phs.so" \
-        "$programs/dll/tel_090.so" "$programs/dll/tel_080.so" ./usr/share/doc/zarn-tel/copyright \
+        "$programs/dll/tel_090.so" "$programs/dll/tel_080.so" "$programs/dll/2020/tel_2020.so" ./usr/share/doc/zarn-tel/copyright \
         ./usr/share/doc/zarn-tel/changelog.Debian.gz ./usr/share/man/man1/zarn_tel_cli.1.gz \
         ./usr/share/man/man1/zarn_tel.1.gz ./usr/share/applications/org.example.zarnnorvane.ZarnTel.desktop \
         ./usr/share/metainfo/org.example.zarnnorvane.ZarnTel.metainfo.xml \

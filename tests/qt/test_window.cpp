@@ -726,7 +726,11 @@ private slots:
         QCOMPARE(lines.value(1), QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION));
         QCOMPARE(lines.value(4), QString());
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
-        QCOMPARE(lines.size(), 6 + 3 * 6);  // four lines and two on the origin of the rows per data set
+        // four lines and two on the origin of the rows per plug-in, then seven on the data sets
+        QCOMPARE(lines.size(), 6 + 3 * 6 + 7);
+        QCOMPARE(lines.value(25), QStringLiteral("電話番号辞書 (データセット):"));
+        QCOMPARE(lines.value(26), QStringLiteral("  ● 2005年 (PHS・090・080) [dll] (使用中)"));
+        QCOMPARE(lines.value(28), QStringLiteral("  ○ 2020年5月28日 (070・080・090) [dll/2020]"));
         QCOMPARE(f.RichEdit1->textCursor().position(), 0);
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }

@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui_test_main.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
 #include "ZarnCommandLine.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
@@ -47,7 +47,6 @@ protected:
 private:
     QLabel* FLabel;
 };
-
 
 }  // namespace
 
@@ -83,7 +82,9 @@ private slots:
         QCOMPARE(lines.mid(0, 2), (QStringList{QStringLiteral("[アプリケーション情報]"),
                                                QStringLiteral("ZarnNorvane Version " ZARN_TEST_VERSION)}));
         QCOMPARE(lines.value(5), QStringLiteral("[検索データ情報]"));
-        QCOMPARE(lines.size(), 6 + 2 * 6);  // four lines and two on the origin of the rows per data set
+        // four lines and two on the origin of the rows per plug-in, then five on the one data set
+        QCOMPARE(lines.size(), 6 + 2 * 6 + 5);
+        QCOMPARE(lines.value(20), QStringLiteral("  ● 2005年 (PHS・090) [dll] (使用中)"));
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_090.so")));
         QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(090)"));
         QCOMPARE(lines.value(8), QStringLiteral("  2005/09/03"));
@@ -112,7 +113,7 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         f.N3->trigger();
         lines = f.RichEdit1->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 6 + 3 * 6);
+        QCOMPARE(lines.size(), 6 + 3 * 6 + 5);
         QCOMPARE(lines.value(6), dll.filePath(QStringLiteral("tel_080.so")));
         QCOMPARE(lines.value(7), QStringLiteral("  携帯電話の電話番号(080)"));
         QCOMPARE(Column(model, 0), (QStringList{"ﾂｰｶｰｾﾙﾗｰ東京", "KDDI", "ﾄﾞｺﾓ北海道(PHS)"}));
@@ -132,9 +133,10 @@ private slots:
         auto w = MakeWindow(folder.toStdString());
         w->form->LoadDictionaries();
         const QStringList lines = w->form->RichEdit1->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.size(), 7 + 4);  // and the one data set, with no date
         QCOMPARE(lines[5], QStringLiteral("[検索データ情報]"));
         QCOMPARE(lines[6], QStringLiteral("電話番号辞書がありません (no dictionary plug-in): ") + folder);
+        QCOMPARE(lines[9], QStringLiteral("  ● dll [dll] (使用中)"));
         w->form->Editor()->setPlainText(QStringLiteral("090-1204-5678"));
         QCOMPARE(Column(*w->form->ResultModel(), 0), QStringList{QString()});
     }

@@ -35,17 +35,16 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "gui_test_main.h"
 #include "ResultExport.h"
 #include "RichEditDD.h"
 #include "ZarnApplication.h"
+#include "gui_test_main.h"
 #include "gui_test_support.h"
 
 namespace {
 
 const QString kPlaceholder = QStringLiteral("<電話番号を入力してください>");
 const QString kBuiltPlugins = QString::fromUtf8(ZARN_TEST_PLUGIN_DIR);
-
 
 // Records (and closes) every popup menu or modal box that opens while it lives: they run event loops of
 // their own, which a test could not leave otherwise.

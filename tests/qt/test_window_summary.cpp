@@ -148,8 +148,12 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         QTest::keyClicks(editor, QStringLiteral("090-1234-5678"));
         QCOMPARE(f.LenientOffer1->text(), QStringLiteral("表記ゆれを許容すると 2 行を特定できます"));
-        QCOMPARE(f.ResultModel()->index(2, 0).data(Qt::ToolTipRole).toString(),
-                 ResultToolTip(zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京")));
+        // A carrier's tip, and the holder the 2020 set names for the block.
+        const QString carrierTip = f.ResultModel()->index(2, 0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(carrierTip.startsWith(ResultToolTip(zarn::ToCp932("ﾂｰｶｰｾﾙﾗｰ東京"))), qPrintable(carrierTip));
+        QVERIFY2(
+            carrierTip.contains(QStringLiteral("2020年5月28日 (070・080・090) の辞書では、この番号帯は「ＫＤＤＩ」")),
+            qPrintable(carrierTip));
 
         f.LenientOffer1->click();
         QVERIFY(f.N15->isChecked());

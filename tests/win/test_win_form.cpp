@@ -906,11 +906,15 @@ TEST_F(WinForm, CountsNoteAndResultCellsCanBeReadWhole)
     };
     ASSERT_EQ(Cell(1, 0), L"");
     ASSERT_EQ(Cell(2, 0), L"特定できません");
-    EXPECT_EQ(cellTip(1, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
+    // A block designated after 2005: the 2020 set names its holder; a carrier's tip names the 2020 holder.
+    EXPECT_EQ(cellTip(1, 0).rfind(L"結果が空欄: この番号帯は使用中の辞書 2005年 (PHS・090・080) にはありません", 0),
+              0u);
+    EXPECT_NE(cellTip(1, 0).find(L"の辞書では「ソフトバンク」"), std::wstring::npos);
     EXPECT_EQ(cellTip(3, 0), zarn::win::Utf8ToWide(zarn::window_texts::kEmptyResultTip));
     EXPECT_EQ(cellTip(2, 0), zarn::win::Utf8ToWide(zarn::window_texts::kUnidentifiedTip));
     EXPECT_EQ(cellTip(1, 1), L"");
-    EXPECT_EQ(cellTip(0, 0), zarn::win::Utf8ToWide(zarn::window_texts::kCarrierTip));
+    EXPECT_EQ(cellTip(0, 0).rfind(zarn::win::Utf8ToWide(zarn::window_texts::kCarrierTip), 0), 0u);
+    EXPECT_NE(cellTip(0, 0).find(L"の辞書では、この番号帯は「ＫＤＤＩ」"), std::wstring::npos);
 }
 
 // The first click into the untouched placeholder selects it whole, also the click that activates the
@@ -1435,6 +1439,138 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
 }
 
 }  // namespace
+
+// --- data sets -----------------------------------------------------------------------------------------
+
+namespace {
+
+std::wstring StatusPanel(TForm1& form, int part)
+{
+    wchar_t text[256] = {};
+    SendMessageW(form.Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::wstring MenuText(HMENU menu, int position)
+{
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+    return text;
+}
+
+bool MenuChecked(HMENU menu, int position)
+{
+    return (GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION) & MF_CHECKED) != 0;
+}
+
+}  // namespace
+
+// ﾂｰﾙ → 電話番号辞書: one radio item per set, the default first; a choice reads that set and is there at
+// the next start.
+TEST_F(WinForm, DataSetSubmenuChoosesTheSetAndTheChoiceSurvivesARestart)
+{
+    StartAndLoad();
+    HMENU sets = form->DataSetMenu();
+    ASSERT_NE(sets, nullptr);
+    const int last = GetMenuItemCount(form->ToolsMenu()) - 1;
+    EXPECT_EQ(GetSubMenu(form->ToolsMenu(), last), sets);
+    EXPECT_EQ(MenuText(form->ToolsMenu(), last), L"電話番号辞書(&D)");
+    ASSERT_EQ(GetMenuItemCount(sets), 2);
+    EXPECT_EQ(MenuText(sets, 0), L"2005年 (PHS・090・080)(&1)");
+    EXPECT_EQ(MenuText(sets, 1), L"2020年5月28日 (070・080・090)(&2)");
+    EXPECT_TRUE(MenuChecked(sets, 0));
+    EXPECT_FALSE(MenuChecked(sets, 1));
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_DATASET_FIRST + 1, 0), 0);
+    Pump();
+    EXPECT_TRUE(MenuChecked(form->DataSetMenu(), 1));
+    EXPECT_NE(form->CautionText().find(L"2020/05/28"), std::wstring::npos) << form->CautionText();
+
+    form = NewForm();
+    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    StartAndLoad();
+    EXPECT_TRUE(MenuChecked(form->DataSetMenu(), 1));
+    EXPECT_TRUE(messages.empty());
+}
+
+// Every block of the 2020 table gets its holder in this window too; 070-900 gets nothing and its tip
+// names the set's date; a landline, an IP phone and a free phone each say what they are.
+TEST_F(WinForm, The2020SetResolvesEveryBlockOfItsTable)
+{
+    form->Session().ChooseDataSet("2020");
+    StartAndLoad();
+    std::ifstream table(ZARN_TABLE_2020);
+    std::wstring text;
+    std::vector<std::wstring> holders;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#' || line[0] == '@')
+            continue;
+        const std::size_t tab = line.find('\t');
+        text += zarn::win::Utf8ToWide(line.substr(0, tab)) + L"1234\r";
+        holders.push_back(zarn::win::Utf8ToWide(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1)));
+    }
+    ASSERT_EQ(holders.size(), 2479u);
+    Type(text + L"070-9001-2345\r03-1234-5678\r050-1234-5678\r0120-123-456");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 2483);
+    for (std::size_t row = 0; row < holders.size(); ++row)
+        ASSERT_EQ(Cell(static_cast<int>(row), 0), holders[row]) << row;
+    EXPECT_EQ(Cell(2479, 0), L"");
+    const std::wstring newer = form->ResultTipText(2479);
+    EXPECT_NE(newer.find(L"2020年5月28日"), std::wstring::npos) << zarn::win::WideToUtf8(newer);
+    EXPECT_NE(form->ResultTipText(2480).find(L"固定電話の番号です"), std::wstring::npos);
+    EXPECT_NE(form->ResultTipText(2481).find(L"IP 電話"), std::wstring::npos);
+    EXPECT_NE(form->ResultTipText(2482).find(L"着信課金"), std::wstring::npos);
+}
+
+// With the default set, status panel 4 offers the 2020 set for the rows it would resolve; a click there
+// switches, and the offer is gone.
+TEST_F(WinForm, OffersTheOtherDataSetAndSwitchesWithOneClick)
+{
+    StartAndLoad();
+    Type(L"070-1001-2345\r080-9951-2345\r090-1001-2345");
+    EXPECT_EQ(Cell(0, 0), L"");
+    EXPECT_EQ(StatusPanel(*form, 4), L"2020年の辞書にすると 2 行を特定できます");
+    EXPECT_NE(form->ResultTipText(0).find(L"の辞書では「ＮＴＴドコモ」"), std::wstring::npos);
+    NMMOUSE click{};
+    click.hdr.hwndFrom = form->Status();
+    click.hdr.code = NM_CLICK;
+    click.dwItemSpec = 4;
+    SendMessageW(form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    Pump();
+    EXPECT_EQ(Cell(0, 0), L"ＮＴＴドコモ");
+    EXPECT_EQ(Cell(2, 0), L"ＮＴＴドコモ");
+    EXPECT_EQ(StatusPanel(*form, 4), L"");
+    EXPECT_TRUE(MenuChecked(form->DataSetMenu(), 1));
+}
+
+// A remembered set whose folder is gone: the default is read and the window says so once.
+TEST_F(WinForm, ARemovedDataSetFallsBackWithOneMessage)
+{
+    const fs::path dll = fs::path(ZARN_SCRATCH_DIR) / L"sets" / L"dll";
+    fs::remove_all(dll.parent_path());
+    fs::create_directories(dll / L"2020");
+    const fs::path from = ZARN_REAL_PLUGIN_DIR;
+    for (const wchar_t* name : {L"tel_phs.dll", L"tel_090.dll", L"tel_080.dll"})
+        fs::copy_file(from / name, dll / name);
+    fs::copy_file(from / L"2020" / L"tel_2020.dll", dll / L"2020" / L"tel_2020.dll");
+    const auto open = [&] {
+        form = std::make_unique<TForm1>(zarn::win::TForm1Options{dll, kSettingsKey});
+        form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+        StartAndLoad();
+    };
+    open();
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(zarn::win::ID_DATASET_FIRST + 1, 0), 0);
+    Pump();
+    form.reset();
+    fs::remove_all(dll / L"2020");
+    open();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              L"前回の電話番号辞書「2020」が見つからないため、既定の辞書「2005年 (PHS・090・080)」を使います。");
+    EXPECT_EQ(GetMenuItemCount(form->DataSetMenu()), 1);
+    form->N3Click();
+    open();
+    EXPECT_EQ(messages.size(), 1u);
+}
 
 // The menus and keys people look for: save and the end of the program in ﾌｧｲﾙ, access letters on the
 // window's own items, undo and redo in the editor's popup, Ctrl+S alike on every page, a copy of the

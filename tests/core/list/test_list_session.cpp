@@ -4,6 +4,7 @@
 // that their widgets show what the session decided.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -206,10 +207,14 @@ TEST(ListSession, FailedReloadRebuildsTheRowsAgainstWhatWasRead)
     const std::optional<std::string> bytes = session.ExportBytes();
     ASSERT_TRUE(bytes.has_value());
     EXPECT_EQ(*bytes, "\t090-1234-5678\r\n\t0709-00000\r\n");
-    // The page lists the plug-in that failed, after the line that says nothing was read.
-    ASSERT_GE(loaded.host.page.size(), 2u);
-    EXPECT_EQ(loaded.host.page[loaded.host.page.size() - 2],
-              zarn::PathText(loaded.folder.Path() / (std::string("a_midway") + ZARN_PLUGIN_SUFFIX)));
+    // The page lists the plug-in that failed, after the line that says nothing was read (and before the
+    // data sets to choose from).
+    const auto& page = loaded.host.page;
+    const auto named = std::find(page.begin(), page.end(),
+                                 zarn::PathText(loaded.folder.Path() / (std::string("a_midway") + ZARN_PLUGIN_SUFFIX)));
+    ASSERT_NE(named, page.end());
+    EXPECT_LT(named - page.begin(),
+              std::find(page.begin(), page.end(), zarn::ToCp932("電話番号辞書 (データセット):")) - page.begin());
     EXPECT_EQ(zarn::LoadWord(report), zarn::ToCp932("電話番号辞書 0 個を読み込み、1 個は読み込めませんでした"));
 }
 

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "ZarnCharTables.h"
+#include "ZarnLines.h"
 #include "ZarnResultRows.h"
 #include "ZarnTextCodec.h"
 
@@ -247,3 +249,49 @@ TEST(FormatRowsTsv, Utf8FormUsesTheTypedLineWhereCodePage932LosesIt)
 }
 
 }  // namespace
+
+// The rows' code page 932 lines come from the table codec a character at a time; they are the bytes the
+// codec gives each line whole, and a line keeps its typed form exactly where those bytes do not read back
+// as typed. Random lines of the characters that matter, with every line end.
+TEST(BuildResultRows, LinesAreTheCodecsBytesAndKeepTheTypedFormWhereTheyDoNotReadBack)
+{
+    const std::vector<std::string> pieces = {"0",
+                                             "9",
+                                             "-",
+                                             " ",
+                                             "０",
+                                             "９",
+                                             "−",
+                                             "－",
+                                             "ｰ",
+                                             "ﾄﾞｺﾓ",
+                                             "携帯",
+                                             "㈱",
+                                             "①",
+                                             "髙",
+                                             "\xF0\x9F\x93\xB1",
+                                             "\xEF\xBF\xBD",
+                                             "a",
+                                             "\t",
+                                             "\r\n",
+                                             "\n",
+                                             "\r"};
+    std::uint32_t seed = 29;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    zarn::Cp932CharTables tables;
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int i = next() % 60; i > 0; --i)
+            text += pieces[(next() >> 8) % pieces.size()];
+        const std::vector<ResultRow> rows = zarn::BuildResultRows(
+            text, [](std::string_view) { return std::string_view(); }, &tables);
+        std::vector<std::string> typed;
+        zarn::ForEachLine(text, [&typed](std::string_view line) { typed.emplace_back(line); });
+        ASSERT_EQ(rows.size(), typed.size()) << text;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string bytes = zarn::EncodeCp932(typed[i]).bytes;
+            EXPECT_EQ(rows[i].line, bytes) << typed[i];
+            EXPECT_EQ(rows[i].original, zarn::DecodeCp932(bytes) == typed[i] ? "" : typed[i]) << typed[i];
+        }
+    }
+}

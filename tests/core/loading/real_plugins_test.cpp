@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ZarnLoader.h"
 #include "ZarnMessages.h"
@@ -86,6 +89,41 @@ TEST(RealPlugins, OnlyPhsLoadedLeaves090Unknown)
     EXPECT_EQ(CountKeys(dict.Root()), 157);
     EXPECT_EQ(zarn::ResolveCarrier(dict, "09012345678"), "");
     EXPECT_EQ(zarn::ResolveCarrier(dict, "07050012345"), zarn::ToCp932("鷹山(PHS)"));
+}
+
+// The rows of a table in plugin/data: (key, carrier) in UTF-8, as the table writes them.
+std::vector<std::pair<std::string, std::string>> TableRows(const fs::path& table)
+{
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::ifstream in(table);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#' || line[0] == '@')
+            continue;
+        const std::size_t tab = line.find('\t');
+        const std::size_t end = line.find('\t', tab + 1);
+        rows.emplace_back(line.substr(0, tab), line.substr(tab + 1, end - tab - 1));
+    }
+    return rows;
+}
+
+TEST(RealPlugins, The2020SetResolvesEveryBlockOfItsTableToItsHolder)
+{
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    ASSERT_EQ(zarn::LoadDictionaries(dict, host, "ZarnNorvane", kPluginDir / "2020").loaded, 1);
+    ASSERT_EQ(host.lines.size(), 6u + 6);
+    EXPECT_EQ(host.lines[7], "  " + zarn::ToCp932("携帯電話・ＰＨＳの電話番号(070・080・090)"));
+    EXPECT_EQ(host.lines[8], "  2020/05/28");
+    EXPECT_EQ(host.lines[10], "  " + zarn::ToCp932(zarn::messages::kProvenance2020[0]));
+
+    const auto rows = TableRows(ZARN_TABLE_2020);
+    ASSERT_EQ(rows.size(), 2479u);
+    EXPECT_EQ(CountKeys(dict.Root()), 2479);
+    for (const auto& [key, carrier] : rows)
+        EXPECT_EQ(zarn::ResolveCarrier(dict, key + "1234"), zarn::ToCp932(carrier)) << key;
+    // Rakuten Mobile's 070-9 blocks came after that day.
+    EXPECT_EQ(zarn::ResolveCarrier(dict, "070-9001-2345"), "");
 }
 
 }  // namespace
