@@ -81,23 +81,37 @@ zarn::LoadReport LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArray
     return report;
 }
 
-// The information page, closed by what the results mean (as under the window's result list).
-int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesystem::path& dllDir, OutputSink& sink)
+// Runs write(), then sends on what it wrote; a write that failed is said (after beforeComplaint, which
+// ends a progress line). kExitOk, or kExitFailure when a write failed.
+template <typename Write, typename BeforeComplaint>
+int WriteOut(OutputSink& sink, Write write, BeforeComplaint beforeComplaint)
 {
-    const std::string_view newline = options.crlf ? "\r\n" : "\n";
     try {
-        host.lines.emplace_back();
-        host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
-        for (const std::string& line : host.lines) {
-            AppendCoreText(sink, line, options.output);
-            sink.Append(newline.data(), newline.size());
-        }
+        write();
         sink.Flush();
     } catch (const OutputError& error) {
+        beforeComplaint();
         Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
+}
+
+// The information page, closed by what the results mean (as under the window's result list).
+int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesystem::path& dllDir, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    return WriteOut(
+        sink,
+        [&] {
+            host.lines.emplace_back();
+            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
+            for (const std::string& line : host.lines) {
+                AppendCoreText(sink, line, options.output);
+                sink.Append(newline.data(), newline.size());
+            }
+        },
+        [] {});
 }
 
 // What a reader gives ReadOneInput when it could not read its input and has said why itself.
@@ -164,21 +178,19 @@ void OfferLenient(std::uint64_t lines)
 int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, CliHost& host, OutputSink& sink)
 {
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
-    try {
-        for (const BlockList::Row& row : host.blocks.Rows(dict)) {
-            sink.Append(row.key.data(), row.key.size());
-            sink.Put('\t');
-            AppendCoreText(sink, row.carrier, options.output);
-            sink.Put('\t');
-            sink.Append(row.date.data(), row.date.size());
-            sink.Append(newline.data(), newline.size());
-        }
-        sink.Flush();
-    } catch (const OutputError& error) {
-        Complain(CannotWriteMessage(UserLanguage(), error.what()));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return WriteOut(
+        sink,
+        [&] {
+            for (const BlockList::Row& row : host.blocks.Rows(dict)) {
+                sink.Append(row.key.data(), row.key.size());
+                sink.Put('\t');
+                AppendCoreText(sink, row.carrier, options.output);
+                sink.Put('\t');
+                sink.Append(row.date.data(), row.date.size());
+                sink.Append(newline.data(), newline.size());
+            }
+        },
+        [] {});
 }
 
 // The column mode (--csv, --tsv): records with their results (or the summary) for every input, in
@@ -203,23 +215,20 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
-    const Language language = UserLanguage();
     // The processor says itself why an input could not be read.
     const auto read = [&](int fd, const std::string& name) {
         return processor.Process(fd, name) ? 0 : kReadFailureSaid;
     };
-    try {
+    const auto write = [&] {
         for (const std::string& input : inputs) {
             if (ReadOneInput(input, read, [] {}) != kExitOk)
                 status = kExitUnreadable;
         }
         if (options.summary)
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
-        sink.Flush();
-    } catch (const OutputError& error) {
-        Complain(CannotWriteMessage(language, error.what()));
+    };
+    if (WriteOut(sink, write, [] {}) != kExitOk)
         return kExitFailure;
-    }
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());
     return status;
@@ -263,19 +272,16 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, c
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
-    try {
+    const auto write = [&] {
         for (const std::string& input : inputs) {
             if (ProcessInput(input, processor) != kExitOk)
                 status = kExitUnreadable;
         }
         if (options.summary)
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
-        sink.Flush();
-    } catch (const OutputError& error) {
-        processor.EndProgress();
-        Complain(CannotWriteMessage(UserLanguage(), error.what()));
+    };
+    if (WriteOut(sink, write, [&] { processor.EndProgress(); }) != kExitOk)
         return kExitFailure;
-    }
     processor.EndProgress();
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());
