@@ -29,6 +29,7 @@ constexpr ControlName kNames[] = {
     {"RichEdit1", texts::kInformationName, texts::kInformationDescription},
     {"StatusPanel1", nullptr, texts::kCountsDescription},
     {"ProgressBar1", texts::kProgressName, nullptr},
+    {"CancelButton1", texts::kCancelLoadName, nullptr},
     // QToolBar's own button for the buttons that do not fit: checkable, so it reads as a check box. It is
     // hidden but in a very narrow window, and a screen reader lists it all the same.
     {"qt_toolbar_ext_button", texts::kMoreToolButtonsName, nullptr},

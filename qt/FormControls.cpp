@@ -454,6 +454,19 @@ void TForm1::CreateStatusBar()
     ProgressBar1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     panelLayout->addWidget(ProgressBar1);
     ProgressBar1->hide();
+    // The button that stops the load, beside its bar; it takes no focus from the editor (Esc does the
+    // same from the keyboard).
+    CancelButton1 = new QToolButton(StatusPanel0);
+    CancelButton1->setObjectName(QStringLiteral("CancelButton1"));
+    CancelButton1->setText(WindowText(zarn::window_texts::kCancelLoadCaption));
+    CancelButton1->setToolTip(WindowText(zarn::window_texts::kCancelLoadName) + QStringLiteral(" (Esc)"));
+    CancelButton1->setFocusPolicy(Qt::NoFocus);
+    CancelButton1->setAutoRaise(false);
+    // As tall as the bar: a taller button would make the status bar lay itself out anew when it shows,
+    // and a status bar laid out anew while it shows a word shows the counts through that word again.
+    CancelButton1->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    panelLayout->addWidget(CancelButton1);
+    CancelButton1->hide();
     StatusPanel0->hide();
 
     // The counts yield to the lenient offer in a narrow window: cut with "…", whole in the tool-tip.

@@ -1,5 +1,6 @@
 #include "FormLoaderHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -12,10 +13,17 @@
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
 
-TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QLabel* statusText,
-                                 QStatusBar* statusBar)
-    : FInfo(info), FProgress(progress), FStatusText(statusText), FStatusBar(statusBar)
-{}
+TFormLoaderHost::TFormLoaderHost(QPlainTextEdit* info, QProgressBar* progress, QAbstractButton* cancel,
+                                 QLabel* statusText, QStatusBar* statusBar)
+    : FInfo(info),
+      FProgress(progress),
+      FCancel(cancel),
+      FStatusText(statusText),
+      FStatusBar(statusBar),
+      FGate(statusBar->window(), cancel, [this] { RequestCancel(); })
+{
+    QObject::connect(cancel, &QAbstractButton::clicked, cancel, [this] { RequestCancel(); });
+}
 
 void TFormLoaderHost::DrawBeginInfoUpdate()
 {
@@ -46,6 +54,7 @@ void TFormLoaderHost::DrawShowProgress(int maximum)
     // The bar's status panel takes room in the status bar only while a load runs.
     FProgress->parentWidget()->show();
     FProgress->show();
+    FCancel->show();
 }
 
 void TFormLoaderHost::StepProgress()
@@ -56,6 +65,7 @@ void TFormLoaderHost::StepProgress()
 
 void TFormLoaderHost::DrawHideProgress()
 {
+    FCancel->hide();
     FProgress->hide();
     FProgress->parentWidget()->hide();
 }
@@ -73,4 +83,9 @@ void TFormLoaderHost::ShowBusy(bool busy)
     } else {
         QApplication::restoreOverrideCursor();
     }
+}
+
+void TFormLoaderHost::PumpDuringLoad()
+{
+    FGate.Pump();
 }

@@ -19,10 +19,12 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "AccessibleNames.h"
 #include "BusyCursor.h"
@@ -35,7 +37,9 @@
 #include "WindowLayoutSetting.h"
 #include "WindowText.h"
 #include "ZarnApplication.h"
+#include "ZarnMessages.h"
 #include "ZarnOpenProblem.h"
+#include "ZarnReaderProcess.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTextCodec.h"
 #include "ZarnVersion.h"
@@ -117,7 +121,7 @@ void TForm1::FormCreate()
     CreateResultList();
     CreateInfoPage();
     CreateStatusBar();
-    FLoaderHost = std::make_unique<TFormLoaderHost>(RichEdit1, ProgressBar1, StatusPanel1, StatusBar1);
+    FLoaderHost = std::make_unique<TFormLoaderHost>(RichEdit1, ProgressBar1, CancelButton1, StatusPanel1, StatusBar1);
     // Tab and Shift+Tab move in screen order: editor, page tabs, the page shown, editor. The focus
     // chain is the order the controls are created in, and the editor comes last, so the chain wraps
     // from it to the page tabs. (Qt's setTabOrder breaks the chain here: the scroll areas' viewports
@@ -154,8 +158,7 @@ void TForm1::showEvent(QShowEvent* event)
     FShownOnce = true;
     PlaceUnderMouse();
     // The first load waits until the window is on screen and the event loop runs.
-    QMetaObject::invokeMethod(
-        this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
+    RunWhenIdle([this] { WMLoadDictionaries(); });
 }
 
 void TForm1::PlaceUnderMouse()
@@ -211,7 +214,24 @@ void TForm1::WMLoadDictionaries()
     // for once the window is on screen: the X server ignores it before).
     activateWindow();
     LoadDictionaries();
+    if (FLoadCancelled) {
+        ShowLoadWord();
+    }
     ReportLoadProblems();
+}
+
+void TForm1::RunWhenIdle(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)] {
+            if (FLoading) {
+                FHeldCalls.push_back(call);
+            } else {
+                RunGuarded(call);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::KeepFrameOnScreen()
@@ -229,21 +249,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == StatusBar1 && event->type() == QEvent::Paint && FLoadWhenPainted) {
         FLoadWhenPainted = false;
-        QMetaObject::invokeMethod(
-            this, [this] { RunGuarded([this] { WMLoadDictionaries(); }); }, Qt::QueuedConnection);
+        RunWhenIdle([this] { WMLoadDictionaries(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::LoadDictionaries()
 {
-    // Whatever happens, the caution, the counts and the data sets show what the dictionary holds now.
+    // Whatever happens, the caution, the counts and the data sets show what the dictionary holds now, and
+    // the calls held back during the load run after it.
+    FLoading = true;
     const zarn::AtExit show([this] {
+        FLoading = false;
         ShowCaution();
         ShowTally();
         ShowDataSets();
+        for (std::function<void()>& call : std::exchange(FHeldCalls, {})) {
+            RunWhenIdle(std::move(call));
+        }
     });
-    FSession->Load(*FLoaderHost);
+    FLoadCancelled = false;
+    try {
+        FSession->Load(*FLoaderHost);
+    } catch (const zarn::LoadCancelled&) {
+        // Not a fault: the user stopped it. The data sets read before stay; the status bar says so.
+        FLoadCancelled = true;
+    }
     emit DictionariesLoaded();
 }
 
@@ -259,7 +290,9 @@ void TForm1::ShowLoadWord()
 {
     // Until the counts change or a while has passed; the counts stand again then.
     constexpr int kShownFor = 10000;
-    StatusBar1->showMessage(QStringLiteral("  ") + FromCp932(zarn::LoadWord(FSession->LastLoad())), kShownFor);
+    const QString word = FLoadCancelled ? QString::fromUtf8(zarn::messages::kLoadCancelled)
+                                        : FromCp932(zarn::LoadWord(FSession->LastLoad()));
+    StatusBar1->showMessage(QStringLiteral("  ") + word, kShownFor);
 }
 
 // The status bar's panel 1 holds the list's counts whenever no load is running (a load writes its own

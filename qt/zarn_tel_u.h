@@ -81,8 +81,12 @@ public:
 
     // Commands and handlers; each is also called directly. LoadDictionaries goes on past a plug-in that
     // fails; ReportLoadProblems then names such plug-ins in a message box, and ShowLoadWord says in the
-    // status bar what the last load read.
+    // status bar what the last load read. The progress panel's button (or Esc, or closing the window)
+    // stops a load: the dictionary keeps the data sets read before, the list follows them, and the
+    // status bar and the information page say that the load was stopped.
     void LoadDictionaries();
+    // The last load was stopped from its progress panel.
+    bool LoadCancelled() const { return FLoadCancelled; }
     void ReportLoadProblems();
     void ShowLoadWord();
     std::string_view ResolveCarrier(std::string_view cp932line);
@@ -195,6 +199,9 @@ private:
     void KeepFrameOnScreen();
     void ShowSaveCommand(bool summaryShown);
     void StartSaveDialogWhereTheListCameFrom();
+    // Runs call from the event loop, later; one that comes up while a load pumps events waits until the
+    // load has ended, so none of the window's own calls runs in the middle of a load.
+    void RunWhenIdle(std::function<void()> call);
 
     TForm1Options FOptions;
     // The dictionary, the rows (those of FModel), the sort state and the reading.
@@ -203,6 +210,9 @@ private:
     std::optional<zarn::sheet::OpenedSheet> FSheet;
     bool FShownOnce = false;
     bool FLoadWhenPainted = false;
+    bool FLoading = false;
+    bool FLoadCancelled = false;
+    std::vector<std::function<void()>> FHeldCalls;
     zarn::ResultTally FTally;
     // The folder of the list last opened or dropped (empty before the first): the dialogs start there.
     QString FListFolder;
@@ -228,6 +238,7 @@ public:
     QWidget* StatusPanel0 = nullptr;
     TElidedLabel* StatusPanel1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QToolButton* CancelButton1 = nullptr;  // in StatusPanel0 while a load runs: stops it
     QFileDialog* OpenDialog1 = nullptr;
     TSaveDialog* SaveDialog1 = nullptr;
 

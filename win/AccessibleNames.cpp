@@ -290,6 +290,7 @@ void NameControlsForScreenReaders(const TForm1& form)
     // The status bar is read by its texts, the counts first: it only says what they are.
     SetAccessibleName(form.Status(), nullptr, WideText(texts::kCountsDescription));
     SetAccessibleName(form.Progress(), WideText(texts::kProgressName), nullptr);
+    SetAccessibleName(form.CancelButton(), WideText(texts::kCancelLoadName), nullptr);
 }
 
 }  // namespace zarn::win

@@ -169,6 +169,8 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_LOADDICTIONARIES:
             // WMLoadDictionaries: the first load, once the window has appeared and the event loop runs.
             LoadDictionaries();
+            if (FLoadCancelled)
+                ShowLoadWord();
             ReportLoadProblems();
             return 0;
         case WM_SETCURSOR:
@@ -181,6 +183,11 @@ LRESULT TForm1::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam)
         case WM_CAPTURECHANGED: SplitterMouse(msg, lParam); return 0;
         case WM_SETFOCUS: SetFocus(FEditor); return 0;
         case WM_CLOSE:
+            // A close that comes during a load (sent from elsewhere) stops the load; the window stays.
+            if (FLoaderHost.Loading()) {
+                FLoaderHost.RequestCancel();
+                return 0;
+            }
             // FormClose: the next start opens at this size.
             RememberWindowSize();
             DestroyWindow(FHandle);
@@ -227,7 +234,7 @@ void TForm1::DestroyEditor(HWND editor)
 
 bool TForm1::SetMouseCursor(HWND under, UINT hitTest)
 {
-    if (FLoaderHost.Busy()) {
+    if (FLoaderHost.Busy() && under != CancelButton1) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         return true;
     }
@@ -425,8 +432,12 @@ void TForm1::FormResize(bool sizeEditor)
         ShareColumnWidths(ListView1);
         ShareColumnWidths(ListView2);
     }
-    // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2.
-    MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 2, (status.bottom - status.top) - 2, TRUE);
+    // The progress bar stays inside status panel 0: top 2, left 2, the bar's height - 2, the panel's width - 2,
+    // less the cancel button's room at its right.
+    const int barHeight = (status.bottom - status.top) - 2;
+    const int cancelWidth = 4 * FFontHeight;
+    MoveWindow(ProgressBar1, 2, 2, kStatusPanel0Width - 4 - cancelWidth, barHeight, TRUE);
+    MoveWindow(CancelButton1, kStatusPanel0Width - cancelWidth, 2, cancelWidth, barHeight, TRUE);
 }
 
 void TForm1::ShareColumnWidths(HWND list)

@@ -120,6 +120,9 @@ public:
     HWND Tabs() const { return PageControl1; }
     HWND Status() const { return StatusBar1; }
     HWND Progress() const { return ProgressBar1; }
+    HWND CancelButton() const { return CancelButton1; }
+    // The last load was stopped from its progress panel (the button, Esc or a close of the window).
+    bool LoadCancelled() const { return FLoadCancelled; }
     HWND Caution() const { return FCaution; }
     HWND SummaryCaution() const { return FCaution2; }
     HMENU MainMenu() const { return MainMenu1; }
@@ -138,7 +141,9 @@ public:
 
     // The handlers the window's events and commands run; each can be called directly. LoadDictionaries
     // goes on past a plug-in that fails; ReportLoadProblems then names such plug-ins in a warning box, and
-    // ShowLoadWord says in the status bar what the last load read (until the next edit).
+    // ShowLoadWord says in the status bar what the last load read (until the next edit). A load stopped
+    // from its progress panel keeps the data sets read before; the list follows them, and the status
+    // bar and the information page say that it was stopped.
     void LoadDictionaries();
     void ReportLoadProblems();
     void ShowLoadWord();
@@ -359,6 +364,7 @@ private:
     HWND FCaution2 = nullptr;  // the same under the summary
     HWND StatusBar1 = nullptr;
     HWND ProgressBar1 = nullptr;
+    HWND CancelButton1 = nullptr;  // beside the progress bar while a load runs: stops it
     HMENU MainMenu1 = nullptr;
     HMENU FFileMenu = nullptr;
     HMENU FToolsMenu = nullptr;
@@ -374,6 +380,7 @@ private:
     std::vector<std::unique_ptr<MenuLook>> FMenuLooks;     // the owner-drawn items' looks
     std::vector<std::unique_ptr<MenuLook>> FDataSetLooks;  // those of the data sets' items, made with them
     bool FPlaceholderArmed = true;                         // the editor holds the untouched placeholder
+    bool FLoadCancelled = false;                           // the last load was stopped by the user
     bool FLoadWordShown = false;                           // the loader's panel holds the word of the last reload
     bool FClickSelects = true;                             // the next click into it selects it whole
     HFONT FFont = nullptr;

@@ -109,7 +109,7 @@ void TForm1::FormCreate()
     PassListDropsToEditor(*this);
     for (const HWND page : {ListView1, RichEdit1, ListView2})
         MarkFocusWhereNoneShows(page);
-    FLoaderHost.Attach(RichEdit1, ProgressBar1, StatusBar1);
+    FLoaderHost.Attach(RichEdit1, ProgressBar1, CancelButton1, StatusBar1);
     NameControlsForScreenReaders(*this);
     RestoreSession();
     RestoreEditorShare();
@@ -249,6 +249,12 @@ void TForm1::CreateStatusBar()
     // ProgressBar1 lives in status panel 0 and is hidden except while a plug-in loads.
     ProgressBar1 = CreateWindowExW(0, PROGRESS_CLASSW, nullptr, WS_CHILD | PBS_SMOOTH, 0, 0, 0, 0, StatusBar1, nullptr,
                                    GetModuleHandleW(nullptr), nullptr);
+    // Beside it while a load runs, the button that stops the load (Esc does the same).
+    CancelButton1 =
+        CreateWindowExW(0, WC_BUTTONW, WideText(zarn::window_texts::kCancelLoadCaption), WS_CHILD | BS_PUSHBUTTON, 0, 0,
+                        0, 0, StatusBar1, reinterpret_cast<HMENU>(static_cast<INT_PTR>(WinLoaderHost::kCancelId)),
+                        GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(CancelButton1, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), FALSE);
 }
 
 void TForm1::CreatePages()

@@ -12,7 +12,9 @@
 #include "WinSystem.h"
 #include "WinText.h"
 #include "ZarnLenient.h"
+#include "ZarnMessages.h"
 #include "ZarnOpenProblem.h"
+#include "ZarnReaderProcess.h"
 #include "ZarnScopeExit.h"
 #include "ZarnTally.h"
 #include "ZarnTextCodec.h"
@@ -46,7 +48,13 @@ void TForm1::LoadDictionaries()
         RefreshList();
         ShowDataSets();
     });
-    FSession.Load(FLoaderHost);
+    FLoadCancelled = false;
+    try {
+        FSession.Load(FLoaderHost);
+    } catch (const zarn::LoadCancelled&) {
+        // Not a fault: the user stopped it. The data sets read before stay; the status bar says so.
+        FLoadCancelled = true;
+    }
 }
 
 void TForm1::ReportLoadProblems()
@@ -59,7 +67,8 @@ void TForm1::ReportLoadProblems()
 void TForm1::ShowLoadWord()
 {
     // In the loader's panel, which has room while it holds a text; the next edit takes it away.
-    FLoaderHost.SetStatusText("  " + zarn::LoadWord(FSession.LastLoad()));
+    FLoaderHost.SetStatusText(
+        "  " + (FLoadCancelled ? zarn::ToCp932(zarn::messages::kLoadCancelled) : zarn::LoadWord(FSession.LastLoad())));
     FLoadWordShown = true;
 }
 

@@ -507,6 +507,19 @@ LoadReport ReadPlugins(TZarnTreeArrayString& dict, LoaderHost& host, const std::
 
 }  // namespace
 
+namespace {
+
+// The host put right after a load that stops with an error, whatever else fails meanwhile.
+void EndFailedLoad(LoaderHost& host)
+{
+    Quietly([&] { host.HideProgress(); });
+    Quietly([&] { host.SetStatusText({}); });
+    Quietly([&] { host.EndInfoUpdate(); });
+    Quietly([&] { host.EndBusy(); });
+}
+
+}  // namespace
+
 LoadReport LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::string_view appTitle,
                             const std::filesystem::path& pluginDir)
 {
@@ -524,11 +537,16 @@ LoadReport LoadDictionaries(TZarnTreeArrayString& dict, LoaderHost& host, std::s
             host.AppendInfoLine(NoPluginLine(pluginDir));
         for (const std::string& line : ProblemLines(report))
             host.AppendInfoLine(line);
+    } catch (const LoadCancelled&) {
+        // The page ends in why it holds only the data sets above: the rest was not read.
+        Quietly([&] {
+            host.AppendInfoLine({});
+            host.AppendInfoLine(ToCp932(messages::kLoadCancelled));
+        });
+        EndFailedLoad(host);
+        throw;
     } catch (...) {
-        Quietly([&] { host.HideProgress(); });
-        Quietly([&] { host.SetStatusText({}); });
-        Quietly([&] { host.EndInfoUpdate(); });
-        Quietly([&] { host.EndBusy(); });
+        EndFailedLoad(host);
         throw;
     }
     host.HideProgress();

@@ -52,6 +52,9 @@ inline constexpr char kPagesName[] = "ページ";
 inline constexpr char kNumberCellDescription[] = "入力した行";
 inline constexpr char kCountsDescription[] = "結果の件数";
 inline constexpr char kProgressName[] = "電話番号辞書の読み込み";
+// The progress panel's button that stops a load (Esc does the same), and what a screen reader reads.
+inline constexpr char kCancelLoadCaption[] = "中止";
+inline constexpr char kCancelLoadName[] = "電話番号辞書の読み込みを中止";
 inline constexpr char kToolBarName[] = "ツールバー";
 // The tool bar's button for the buttons that do not fit (shown only in a very narrow window).
 inline constexpr char kMoreToolButtonsName[] = "ツールバーのほかのボタン";

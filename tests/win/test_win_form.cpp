@@ -853,6 +853,123 @@ TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
     fs::remove_all(plugins);
 }
 
+// Stopping a load from its progress panel, with a plug-in that trickles rows for ever after a sound one.
+// Another thread plays the user: once the button shows, it gives input and presses the button (or Esc,
+// or closes the window). During the load only the button's input and painting are handled: typing is
+// dropped, a menu command waits until the load has ended.
+TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
+{
+    const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / "trickle_plugins";
+    fs::remove_all(plugins);
+    fs::create_directories(plugins);
+    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "mixed" / "a_first.dll", plugins / "a_first.dll");
+    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "trickle" / "trickle.dll", plugins / "b_trickle.dll");
+    form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
+    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+    form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
+    const auto panel1 = [this] {
+        wchar_t status[256] = {};
+        SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
+        return std::wstring(status);
+    };
+    const auto infoPage = [this] {
+        std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
+        GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
+        return zarn::win::EditorTextToUtf8(info.data());
+    };
+    const HWND cancel = form->CancelButton();
+    const HWND window = form->Handle();
+    const HWND editor = form->Editor();
+    // Waits for the button, then does what the user does; false when the button never showed.
+    const auto whenShown = [cancel](std::function<void()> act) {
+        return std::thread([cancel, act = std::move(act)] {
+            for (int waited = 0; waited < 2000 && !IsWindowVisible(cancel); ++waited)
+                Sleep(10);
+            act();
+        });
+    };
+    const auto lenient = [this] {
+        return (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    };
+    const std::string cancelled = "電話番号辞書の読み込みを中止しました";
+
+    // The first load: typing, a menu command, then a click on the button.
+    const std::wstring before = [&] {
+        std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(editor)) + 1);
+        GetWindowTextW(editor, text.data(), static_cast<int>(text.size()));
+        return std::wstring(text.data());
+    }();
+    bool shown = false;
+    bool lenientDuring = true;
+    ULONGLONG clicked = 0;
+    std::thread user = whenShown([&] {
+        shown = IsWindowVisible(cancel) != FALSE;
+        PostMessageW(editor, WM_CHAR, L'7', 0);
+        PostMessageW(window, WM_COMMAND, zarn::win::ID_N15, 0);
+        Sleep(300);  // the load pumps three times meanwhile
+        lenientDuring = (GetMenuState(form->ToolsMenu(), zarn::win::ID_N15, MF_BYCOMMAND) & MF_CHECKED) != 0;
+        clicked = GetTickCount64();
+        // A click as the mouse gives it: pressed and let go inside the button.
+        PostMessageW(cancel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(cancel, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    });
+    form->Show(SW_SHOWNORMAL);
+    // Only the first load's message, then the button: the rest stays queued for the loop below.
+    MSG msg;
+    while (!PeekMessageW(&msg, window, zarn::win::WM_LOADDICTIONARIES, zarn::win::WM_LOADDICTIONARIES, PM_REMOVE))
+        Pump();
+    DispatchMessageW(&msg);
+    const ULONGLONG ended = GetTickCount64();
+    user.join();
+    ASSERT_TRUE(shown) << "the cancel button did not show during the load";
+    EXPECT_LT(ended - clicked, 5000u) << "the load went on after the click";
+    EXPECT_TRUE(form->LoadCancelled());
+    EXPECT_FALSE(lenientDuring) << "a menu command ran in the middle of the load";
+    EXPECT_FALSE(IsWindowVisible(cancel));
+    EXPECT_FALSE(IsWindowVisible(form->Progress()));
+    EXPECT_EQ(panel1(), L"  " + zarn::win::Utf8ToWide(cancelled));
+    const std::string page = infoPage();
+    EXPECT_EQ(page.substr(page.size() - cancelled.size() - 1), "\n" + cancelled) << page;
+    Pump();
+    EXPECT_TRUE(lenient()) << "the menu command waits until the load has ended, and then runs";
+    std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(editor)) + 1);
+    GetWindowTextW(editor, text.data(), static_cast<int>(text.size()));
+    EXPECT_EQ(std::wstring(text.data()), before) << "typing during the load was dropped";
+    // The data set read before the stop is in use.
+    Type(L"090-1234-5678");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
+    EXPECT_EQ(Cell(0, 0), L"FIRST");
+
+    // A reload without it, stopped by Esc: the list follows what is left.
+    fs::remove(plugins / "a_first.dll");
+    user = whenShown([&] { PostMessageW(editor, WM_KEYDOWN, VK_ESCAPE, 0); });
+    form->N3Click();
+    user.join();
+    EXPECT_TRUE(form->LoadCancelled());
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
+    EXPECT_EQ(Cell(0, 0), L"") << "nothing of the old dictionary's results stays";
+    EXPECT_EQ(panel1(), L"  " + zarn::win::Utf8ToWide(cancelled));
+
+    // Closing the window during a load stops the load; the window stays.
+    user = whenShown([&] { PostMessageW(window, WM_CLOSE, 0, 0); });
+    form->N3Click();
+    user.join();
+    Pump();
+    EXPECT_TRUE(form->LoadCancelled());
+    EXPECT_TRUE(IsWindow(window));
+
+    // Without the endless plug-in the reload reads normally again.
+    fs::remove(plugins / "b_trickle.dll");
+    form->N3Click();
+    EXPECT_FALSE(form->LoadCancelled());
+    EXPECT_EQ(panel1(), L"  電話番号辞書 0 個を読み込みました");
+    EXPECT_EQ(infoPage().find(cancelled), std::string::npos);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(warnings.empty());
+    form.reset();
+    fs::remove_all(plugins);
+}
+
 // The status bar's counts stand whole in panel 0, the progress bar only while loading; the note under the
 // list has two lines and its whole text as a tool-tip; the result cells explain themselves.
 TEST_F(WinForm, CountsNoteAndResultCellsCanBeReadWhole)
