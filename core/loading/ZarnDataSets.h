@@ -117,6 +117,7 @@ public:
     void BeginBusy() override { FInner.BeginBusy(); }
     void EndBusy() override { FInner.EndBusy(); }
     void DataSetRead(const DataSetInfo& info) override;
+    bool CancelRequested() override { return FInner.CancelRequested(); }
 
 private:
     LoaderHost& FInner;

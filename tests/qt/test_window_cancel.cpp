@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(f.Editor()->toPlainText(), QStringLiteral("090-1204-5678\n"));
         QCOMPARE(Column(*f.ResultModel(), 0), QStringList{QStringLiteral("ﾂｰｶｰｾﾙﾗｰ東京")});
         QCOMPARE(f.StatusBar1->currentMessage(), QStringLiteral("  ") + kCancelled);
-        QVERIFY2(f.RichEdit1->toPlainText().endsWith(u'\n' + kCancelled), qPrintable(f.RichEdit1->toPlainText()));
+        QVERIFY2(f.RichEdit1->toPlainText().contains(u'\n' + kCancelled + u'\n'), qPrintable(f.RichEdit1->toPlainText()));
 
         // A reload without the sound data set, stopped by Esc: the list is built against what is left
         // (nothing), none of the old results stays.

@@ -929,7 +929,7 @@ TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
     EXPECT_FALSE(IsWindowVisible(form->Progress()));
     EXPECT_EQ(panel1(), L"  " + zarn::win::Utf8ToWide(cancelled));
     const std::string page = infoPage();
-    EXPECT_EQ(page.substr(page.size() - cancelled.size() - 1), "\n" + cancelled) << page;
+    EXPECT_NE(page.find("\n" + cancelled + "\n"), std::string::npos) << page;
     Pump();
     EXPECT_TRUE(lenient()) << "the menu command waits until the load has ended, and then runs";
     std::vector<wchar_t> text(static_cast<std::size_t>(GetWindowTextLengthW(editor)) + 1);
