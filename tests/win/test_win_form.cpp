@@ -33,6 +33,14 @@ using zarn::win::TForm1;
 
 namespace {
 
+// A status bar panel's text.
+std::wstring StatusPanel(TForm1& form, int part)
+{
+    wchar_t text[256] = {};
+    SendMessageW(form.Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 class WinForm : public testing::Test {
 protected:
     static void SetUpTestSuite() { win_form_test::PrepareControls(); }
@@ -127,13 +135,6 @@ protected:
         form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
         form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
         return plugins;
-    }
-
-    std::wstring StatusPanel(int part)
-    {
-        wchar_t status[256] = {};
-        SendMessageW(form->Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(status));
-        return std::wstring(status);
     }
 
     // The information page as UTF-8, one LF a line.
@@ -839,7 +840,7 @@ TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
 {
     const fs::path plugins =
         FormOverPlugins("broken_plugins", {{"mixed/a_first.dll", "a_first.dll"}, {"negative/neg.dll", "z_neg.dll"}});
-    const auto panel1 = [this] { return StatusPanel(1); };
+    const auto panel1 = [this] { return StatusPanel(*form, 1); };
 
     StartAndLoad();
     EXPECT_TRUE(messages.empty());
@@ -880,7 +881,7 @@ TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
 {
     const fs::path plugins = FormOverPlugins(
         "trickle_plugins", {{"mixed/a_first.dll", "a_first.dll"}, {"trickle/trickle.dll", "b_trickle.dll"}});
-    const auto panel1 = [this] { return StatusPanel(1); };
+    const auto panel1 = [this] { return StatusPanel(*form, 1); };
     const auto infoPage = [this] { return InfoPage(); };
     const HWND cancel = form->CancelButton();
     const HWND window = form->Handle();
@@ -1565,13 +1566,6 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
 // --- data sets -----------------------------------------------------------------------------------------
 
 namespace {
-
-std::wstring StatusPanel(TForm1& form, int part)
-{
-    wchar_t text[256] = {};
-    SendMessageW(form.Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 std::wstring MenuText(HMENU menu, int position)
 {
