@@ -1,5 +1,6 @@
 #include "FrameWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -38,6 +39,22 @@ bool WriteBytes(OutputHandle out, const char* data, std::size_t size) noexcept
 
 }  // namespace
 
+#ifndef _WIN32
+namespace {
+
+void CloseDescriptorsFrom(int first)
+{
+    if (close_range(static_cast<unsigned>(first), ~0U, 0) == 0)
+        return;
+    // A kernel older than close_range: every descriptor the process may have.
+    const long most = sysconf(_SC_OPEN_MAX);
+    for (long fd = first; fd < (most > 0 ? std::min(most, 65536L) : 1024L); ++fd)
+        close(static_cast<int>(fd));
+}
+
+}  // namespace
+#endif
+
 OutputHandle TakeStreamOutput(unsigned long long framesHandle)
 {
 #ifdef _WIN32
@@ -47,6 +64,10 @@ OutputHandle TakeStreamOutput(unsigned long long framesHandle)
     return pipe;
 #else
     (void)framesHandle;
+    // Whatever else the program's own parent left open (a test runner's logs, other programs' pipes) is
+    // closed first: a plug-in that writes into every descriptor reaches only the reader's own, and never
+    // blocks on a pipe nobody reads.
+    CloseDescriptorsFrom(3);
     const int pipe = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     return pipe;

@@ -165,6 +165,17 @@ std::uint32_t TZarnFlatTree::FollowDigits(std::uint32_t row, std::uint32_t numbe
     return row;
 }
 
+bool TZarnFlatTree::LeadsNowhere(std::uint32_t row) const
+{
+    const auto* const rows = reinterpret_cast<const unsigned char*>(FRows.data());
+    for (std::uint32_t slot = 0; slot < FEndsSlot; slot += sizeof(std::uint32_t)) {
+        if (Load(rows + row + slot) != 0) {
+            return false;
+        }
+    }
+    return Load(rows + row + FEndsSlot) == Load(rows + row + FGoesOnSlot);
+}
+
 void TZarnFlatTree::BuildDigitTable()
 {
     // A block per distinct row three digits down; a dictionary with more of them than this walks every
@@ -203,7 +214,13 @@ void TZarnFlatTree::BuildDigitTable()
                 return giveUp();
             }
             for (std::uint32_t low = 0; low < kDigitBlock; ++low) {
-                const std::uint32_t below = FollowDigits(row, low, ended);
+                std::uint32_t below = FollowDigits(row, low, ended);
+                if (!ended && LeadsNowhere(below)) {
+                    // A leaf whose answer is the same whether the key ends there or goes on (the usual
+                    // six-digit key with its carrier): what follows cannot change it.
+                    ended = true;
+                    below = Load(reinterpret_cast<const unsigned char*>(FRows.data()) + below + FEndsSlot);
+                }
                 FDigitBlocks.push_back(0);
                 if (!entry(below, ended, FDigitBlocks.back())) {
                     return giveUp();

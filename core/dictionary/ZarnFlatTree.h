@@ -176,6 +176,9 @@ private:
     // Where the walk from row stands after the three digits of number (000-999): a row, or the answer
     // with `ended` set when it ended on the way.
     std::uint32_t FollowDigits(std::uint32_t row, std::uint32_t number, bool& ended) const;
+    // Whether no byte leads anywhere from row and its two answers are the same: the walk's answer from
+    // there is that answer whatever follows.
+    bool LeadsNowhere(std::uint32_t row) const;
     // The steps of Rebuild: the byte classes and their slots, the rows with their answers, the table of
     // six-digit keys.
     std::array<std::uint16_t, 256> AssignByteClasses(const TZarnTreeArrayString& tree);

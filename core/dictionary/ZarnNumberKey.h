@@ -40,6 +40,14 @@ inline KeySpan TrimmedCut(std::string_view line)
 {
     const auto* begin = reinterpret_cast<const unsigned char*>(line.data());
     const auto* end = begin + std::min(line.size(), kLineCut);
+    // A padded number has one space at either end, a plain one none: that first byte is dropped without a
+    // branch, as a list mixes both unforeseeably; the loops then rarely go round.
+    if (begin != end) {
+        begin += static_cast<int>(*begin <= 32);
+    }
+    if (end != begin) {
+        end -= static_cast<int>(end[-1] <= 32);
+    }
     while (begin != end && *begin <= 32) {
         ++begin;
     }

@@ -248,6 +248,32 @@ TEST(FlatTree, DigitTableOnlyWhereItFits)
     EXPECT_EQ(zarn::TZarnFlatTree(many).DigitBlockCount(), 0u);
 }
 
+// A six-digit key with nothing below it answers from the digit table whatever follows it; one with keys
+// below, or an inner node without a value, still walks on. Lines end right after the sixth digit or go on
+// with digits, separators, padding, controls and double-byte characters.
+TEST(FlatTree, SixDigitLeavesAnswerWhateverFollows)
+{
+    TZarnTreeArrayString tree;
+    tree.AddString("090123", "leaf");
+    tree.AddString("090124", "parent");
+    tree.AddString("09012455", "child");
+    tree.Add("090125", nullptr);
+    tree.AddString("0901256", "below an empty node");
+    tree.AddString("0801", "short");
+    const zarn::TZarnFlatTree flat(tree);
+    for (const char* start : {"090123", "090-123", " 090 123", "090124", "090-124", "090125", "080123"}) {
+        for (const char* rest : {"", "5", "55", "-55", " 5 5 ", "\t", "x", "\x82\x54\x82\x54", "\x82", "678901234"}) {
+            const std::string line = std::string(start) + rest;
+            EXPECT_EQ(zarn::ResolveCarrier(flat, line), zarn::ResolveCarrier(tree, line))
+                << ::testing::PrintToString(line);
+            if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                EXPECT_EQ(flat.Answer(flat.ResolveAsciiIndex(line)), zarn::ResolveCarrier(tree, line))
+                    << ::testing::PrintToString(line);
+            }
+        }
+    }
+}
+
 TEST(FlatTree, RebuildReplacesWhatItHeld)
 {
     TZarnTreeArrayString tree;

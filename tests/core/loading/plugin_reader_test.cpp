@@ -26,6 +26,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -395,6 +396,33 @@ TEST_P(RoguePlugin, HarmsItsOwnReadingOnly)
 
 INSTANTIATE_TEST_SUITE_P(Reader, RoguePlugin, testing::ValuesIn(kRogueCases),
                          [](const testing::TestParamInfo<RogueCase>& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A descriptor the program itself was given open (by a test runner, say) reaches no plug-in: a forger
+// that writes into every descriptor would otherwise block on this full pipe, which nobody reads.
+TEST(Reader, APluginReachesNoDescriptorOfTheProgramsParent)
+{
+    int full[2];
+    ASSERT_EQ(pipe(full), 0);  // inherited by every program started, as a parent's descriptor would be
+    const int flags = fcntl(full[1], F_GETFL);
+    fcntl(full[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string chunk(4096, 'x');
+    while (write(full[1], chunk.data(), chunk.size()) > 0) {
+    }
+    fcntl(full[1], F_SETFL, flags);
+    const InFolder inFixtures(kFixtures);
+    TZarnTreeArrayString dict;
+    RecordingHost host;
+    const zarn::LoadReport report = zarn::LoadDictionaries(dict, host, "ZarnNorvane", fs::path("rogue") / "forge");
+    close(full[0]);
+    close(full[1]);
+    ASSERT_EQ(report.failed.size(), 1u);
+    ExpectReason(zarn::FailureMessage(report.failed[0]),
+                 ReadFailed(fs::path("rogue") / "forge" / Lib("a_forge")) + std::string(zarn::messages::kReaderBroken),
+                 true);
+    EXPECT_EQ(report.loaded, 1);
+}
+#endif
 
 #ifndef _WIN32
 // The program is killed while a plug-in hangs: the reader does not spin on under another parent, and the
