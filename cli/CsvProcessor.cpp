@@ -232,15 +232,7 @@ void CsvProcessor::Fill(Input& in, std::size_t atLeast)
         in.buf.resize(in.end + want);
     if (!in.seekable)
         FSink->Flush();  // a slow producer sees the rows made so far
-    const long long got = zarn::cli::ReadInput(in.fd, in.buf.data() + in.end, want);
-    if (got == 0) {
-        in.eof = true;
-    } else if (got < 0) {
-        in.readError = errno;
-        in.eof = true;
-    } else {
-        in.end += static_cast<std::size_t>(got);
-    }
+    in.end += ReadMore(in.fd, in.buf.data() + in.end, want, in.eof, in.readError);
 }
 
 bool CsvProcessor::ReadInput(Input& in)

@@ -320,4 +320,15 @@ void UseBinaryStandardStreams()
 
 #endif
 
+std::size_t ReadMore(int fd, void* buffer, std::size_t n, bool& eof, int& readError)
+{
+    const long long got = ReadInput(fd, buffer, n);
+    if (got > 0)
+        return static_cast<std::size_t>(got);
+    if (got < 0)
+        readError = errno;
+    eof = true;
+    return 0;
+}
+
 }  // namespace zarn::cli

@@ -17,6 +17,9 @@ void CloseInputFile(int fd);
 
 // Reads up to n bytes from the current position: the count, 0 at the end, -1 with errno on failure.
 long long ReadInput(int fd, void* buffer, std::size_t n);
+// ReadInput for a reader that goes on to the end: the count read; at the end, or on a failure (its errno
+// kept in readError), 0 with eof set.
+std::size_t ReadMore(int fd, void* buffer, std::size_t n, bool& eof, int& readError);
 // Reads up to n bytes at offset without moving the current position; the same results.
 long long ReadInputAt(int fd, void* buffer, std::size_t n, std::int64_t offset);
 

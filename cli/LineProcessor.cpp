@@ -177,16 +177,10 @@ void LineProcessor::Fill(Source& in)
     }
     // A pipe gives what it has, whatever is asked for: it is asked for all the room there is.
     const std::size_t want = in.seekable ? std::min(in.capacity - in.end, kFileReadSize) : in.capacity - in.end;
-    const long long got = ReadInput(in.fd, buf + in.end, want);
-    if (got == 0) {
-        in.eof = true;
-    } else if (got < 0) {
-        in.readError = errno;
-        in.eof = true;
-    } else {
-        in.end += static_cast<std::size_t>(got);
-        Tick(static_cast<std::size_t>(got));
-    }
+    const std::size_t got = ReadMore(in.fd, buf + in.end, want, in.eof, in.readError);
+    in.end += got;
+    if (got > 0)
+        Tick(got);
 }
 
 zarn::TextMark LineProcessor::UnmarkedUtf16AtStart(const Source& in)

@@ -81,27 +81,47 @@ zarn::LoadReport LoadPlugins(const std::filesystem::path& dllDir, TZarnTreeArray
     return report;
 }
 
-// The information page, closed by what the results mean (as under the window's result list).
-int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesystem::path& dllDir, OutputSink& sink)
+// Runs write(), then sends on what it wrote; a write that failed is said (after beforeComplaint, which
+// ends a progress line). kExitOk, or kExitFailure when a write failed.
+template <typename Write, typename BeforeComplaint>
+int WriteOut(OutputSink& sink, Write write, BeforeComplaint beforeComplaint)
 {
-    const std::string_view newline = options.crlf ? "\r\n" : "\n";
     try {
-        host.lines.emplace_back();
-        host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
-        for (const std::string& line : host.lines) {
-            AppendCoreText(sink, line, options.output);
-            sink.Append(newline.data(), newline.size());
-        }
+        write();
         sink.Flush();
     } catch (const OutputError& error) {
+        beforeComplaint();
         Complain(CannotWriteMessage(UserLanguage(), error.what()));
         return kExitFailure;
     }
     return kExitOk;
 }
 
-// Rows for one input ("-": standard input); the exit status it asks for (kExitOk or kExitUnreadable).
-int ProcessInput(const std::string& input, LineProcessor& processor)
+// The information page, closed by what the results mean (as under the window's result list).
+int WriteInfoPage(const CliOptions& options, CliHost& host, const std::filesystem::path& dllDir, OutputSink& sink)
+{
+    const std::string_view newline = options.crlf ? "\r\n" : "\n";
+    return WriteOut(
+        sink,
+        [&] {
+            host.lines.emplace_back();
+            host.lines.push_back(zarn::BuildCaution(host.dates, dllDir));
+            for (const std::string& line : host.lines) {
+                AppendCoreText(sink, line, options.output);
+                sink.Append(newline.data(), newline.size());
+            }
+        },
+        [] {});
+}
+
+// What a reader gives ReadOneInput when it could not read its input and has said why itself.
+constexpr int kReadFailureSaid = -2;
+
+// One input ("-": standard input) opened and handed to read(fd, name), which gives 0 when the input was
+// read, else an errno, kUtf16WithNamedEncoding or kReadFailureSaid; beforeComplaint runs before anything
+// is said (a progress line ends). The exit status it asks for (kExitOk or kExitUnreadable).
+template <typename Read, typename BeforeComplaint>
+int ReadOneInput(const std::string& input, Read read, BeforeComplaint beforeComplaint)
 {
     const bool standardInput = input == "-";
     const Language language = UserLanguage();
@@ -109,25 +129,33 @@ int ProcessInput(const std::string& input, LineProcessor& processor)
     const int fd = standardInput ? 0 : OpenInputFile(input);
     if (fd < 0) {
         const int error = errno;
-        processor.EndProgress();
+        beforeComplaint();
         Complain(CannotOpenMessage(language, name, error));
         return kExitUnreadable;
     }
     // Reading the file the rows go to would read the rows again, without end: refused as cat does.
     const bool isOutput = SameRegularFile(fd, kStandardOutput);
-    const int error = isOutput ? 0 : processor.Process(fd, name);
+    const int error = isOutput ? 0 : read(fd, name);
     if (!standardInput)
         CloseInputFile(fd);
     if (!isOutput && error == 0)
         return kExitOk;
-    processor.EndProgress();
+    beforeComplaint();
     if (isOutput)
         Complain(InputIsOutputMessage(language, name));
     else if (error == kUtf16WithNamedEncoding)
         Complain(Utf16MarkMessage(language, name));
-    else
+    else if (error != kReadFailureSaid)
         Complain(ReadErrorMessage(language, name, error));
     return kExitUnreadable;
+}
+
+// Rows for one input ("-": standard input); the exit status it asks for (kExitOk or kExitUnreadable).
+int ProcessInput(const std::string& input, LineProcessor& processor)
+{
+    return ReadOneInput(
+        input, [&](int fd, const std::string& name) { return processor.Process(fd, name); },
+        [&] { processor.EndProgress(); });
 }
 
 // Characters the cp932 output had no form for: how many, and where the first was.
@@ -150,21 +178,19 @@ void OfferLenient(std::uint64_t lines)
 int WriteBlockList(const CliOptions& options, const TZarnTreeArrayString& dict, CliHost& host, OutputSink& sink)
 {
     const std::string_view newline = options.crlf ? "\r\n" : "\n";
-    try {
-        for (const BlockList::Row& row : host.blocks.Rows(dict)) {
-            sink.Append(row.key.data(), row.key.size());
-            sink.Put('\t');
-            AppendCoreText(sink, row.carrier, options.output);
-            sink.Put('\t');
-            sink.Append(row.date.data(), row.date.size());
-            sink.Append(newline.data(), newline.size());
-        }
-        sink.Flush();
-    } catch (const OutputError& error) {
-        Complain(CannotWriteMessage(UserLanguage(), error.what()));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return WriteOut(
+        sink,
+        [&] {
+            for (const BlockList::Row& row : host.blocks.Rows(dict)) {
+                sink.Append(row.key.data(), row.key.size());
+                sink.Put('\t');
+                AppendCoreText(sink, row.carrier, options.output);
+                sink.Put('\t');
+                sink.Append(row.date.data(), row.date.size());
+                sink.Append(newline.data(), newline.size());
+            }
+        },
+        [] {});
 }
 
 // The column mode (--csv, --tsv): records with their results (or the summary) for every input, in
@@ -189,34 +215,20 @@ int ProcessSpreadsheets(const CliOptions& options, const TZarnTreeArrayString& d
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
-    const Language language = UserLanguage();
-    try {
+    // The processor says itself why an input could not be read.
+    const auto read = [&](int fd, const std::string& name) {
+        return processor.Process(fd, name) ? 0 : kReadFailureSaid;
+    };
+    const auto write = [&] {
         for (const std::string& input : inputs) {
-            const bool standardInput = input == "-";
-            const std::string name = standardInput ? StandardInputName(language) : input;
-            const int fd = standardInput ? 0 : OpenInputFile(input);
-            if (fd < 0) {
-                const int error = errno;
-                Complain(CannotOpenMessage(language, name, error));
+            if (ReadOneInput(input, read, [] {}) != kExitOk)
                 status = kExitUnreadable;
-                continue;
-            }
-            if (SameRegularFile(fd, kStandardOutput)) {
-                Complain(InputIsOutputMessage(language, name));
-                status = kExitUnreadable;
-            } else if (!processor.Process(fd, name)) {
-                status = kExitUnreadable;
-            }
-            if (!standardInput)
-                CloseInputFile(fd);
         }
         if (options.summary)
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
-        sink.Flush();
-    } catch (const OutputError& error) {
-        Complain(CannotWriteMessage(language, error.what()));
+    };
+    if (WriteOut(sink, write, [] {}) != kExitOk)
         return kExitFailure;
-    }
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());
     return status;
@@ -260,19 +272,16 @@ int ProcessInputs(const CliOptions& options, const TZarnTreeArrayString& dict, c
     if (options.summary)
         processor.CountInto(&tally);
     int status = kExitOk;
-    try {
+    const auto write = [&] {
         for (const std::string& input : inputs) {
             if (ProcessInput(input, processor) != kExitOk)
                 status = kExitUnreadable;
         }
         if (options.summary)
             AppendCoreText(sink, zarn::FormatSummaryTsv(tally.Result(), options.crlf ? "\r\n" : "\n"), options.output);
-        sink.Flush();
-    } catch (const OutputError& error) {
-        processor.EndProgress();
-        Complain(CannotWriteMessage(UserLanguage(), error.what()));
+    };
+    if (WriteOut(sink, write, [&] { processor.EndProgress(); }) != kExitOk)
         return kExitFailure;
-    }
     processor.EndProgress();
     WarnOfReplacements(processor.Replaced());
     OfferLenient(processor.LenientWouldAdd());

@@ -2,17 +2,11 @@
 
 #include <QSettings>
 
-#include "ZarnMessages.h"
+#include "UserSettings.h"
 
 namespace {
 
 constexpr const char* kKey = "Reading/Lenient";
-
-QSettings UserSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(zarn::messages::kApplicationTitle), QStringLiteral("zarn_tel"));
-}
 
 }  // namespace
 

@@ -25,35 +25,31 @@ void TForm1::V1Click()
 {
     if (!FSheet)
         return;
-    const zarn::sheet::SheetLayout layout = zarn::sheet::ReadLayout(*FSheet);
-    std::optional<std::size_t> column = layout.phoneColumn;
-    if (!column) {
+    const auto save = zarn::sheet::SheetSave::Begin(*FSheet, [this](const std::vector<std::string>& columnNames) {
         QStringList names;
-        for (const std::string& name : layout.columnNames)
+        for (const std::string& name : columnNames)
             names.push_back(QString::fromStdString(name));
-        column = AskPhoneColumn(names);
-        if (!column)
-            return;
-    }
+        return AskPhoneColumn(names);
+    });
+    if (!save)
+        return;
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SheetSaveDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QString pattern = FSheet->delimiter == ',' ? QStringLiteral("*.csv") : QStringLiteral("*.tsv");
-    dialog.setDefaultSuffix(pattern.mid(2));
-    dialog.setNameFilters({WindowText(texts::kSheetFilter) + QStringLiteral(" (") + pattern + QStringLiteral(")"),
+    const QString extension = QString::fromUtf8(save->Extension().data(), save->Extension().size());
+    dialog.setDefaultSuffix(extension);
+    dialog.setNameFilters({WindowText(texts::kSheetFilter) + QStringLiteral(" (*.") + extension + QStringLiteral(")"),
                            WindowText(texts::kAllFilesFilter) + QStringLiteral(" (*)")});
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.selectFile(
-        QString::fromStdString(zarn::sheet::ProposedSheetFileName(FSheet->fileName, texts::kSheetFileSuffix)));
+    dialog.selectFile(QString::fromStdString(save->ProposedName()));
     const QStringList files = RunFileDialog(dialog);
     if (files.isEmpty())
         return;
     const bool saved = SaveResultFile(files.first(), [&] {
-        return std::optional<std::string>(zarn::sheet::WithResults(
-            *FSheet, layout, *column, [this](std::string_view cp932) { return FSession->Resolve(cp932); },
-            texts::kSheetColumnName));
+        return std::optional<std::string>(
+            save->Contents([this](std::string_view cp932) { return FSession->Resolve(cp932); }));
     });
     if (saved)
-        ShowMessage(QString::fromStdString(zarn::sheet::ColumnUsedText(layout, *column)));
+        ShowMessage(QString::fromStdString(save->DoneText()));
 }

@@ -5,19 +5,13 @@
 
 #include <cmath>
 
-#include "ZarnMessages.h"
+#include "UserSettings.h"
 
 namespace {
 
 constexpr const char* kKey = "Window/EditorShare";
 constexpr const char* kSizeKey = "Window/Size";
 constexpr const char* kMaximizedKey = "Window/Maximized";
-
-QSettings UserSettings()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromLatin1(zarn::messages::kApplicationTitle), QStringLiteral("zarn_tel"));
-}
 
 bool Usable(double share)
 {

@@ -26,6 +26,18 @@ ZarnApplication::ErrorPresenter& Presenter()
     return presenter;
 }
 
+// A modal box with the icon over the active window; the tests' presenter instead, when one is set.
+void ShowBox(QMessageBox::Icon icon, const QString& message)
+{
+    if (Presenter()) {
+        Presenter()(message);
+        return;
+    }
+    QMessageBox box(icon, QApplication::applicationDisplayName(), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
 }  // namespace
 
 QFont ZarnWindowFont()
@@ -98,20 +110,10 @@ void ZarnApplication::SetErrorPresenter(ErrorPresenter presenter)
 
 void ZarnApplication::ShowError(const QString& message)
 {
-    if (Presenter()) {
-        Presenter()(message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
-    box.exec();
+    ShowBox(QMessageBox::Critical, message);
 }
 
 void ZarnApplication::ShowWarning(const QString& message)
 {
-    if (Presenter()) {
-        Presenter()(message);
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, applicationDisplayName(), message, QMessageBox::Ok, activeWindow());
-    box.exec();
+    ShowBox(QMessageBox::Warning, message);
 }

@@ -95,6 +95,9 @@ struct TForm1Options {
     DWORD clipboardTimeLimit = 5000;
 };
 
+// One filter of a file dialog's list: its name, NUL, its pattern, NUL (the list ends with one more NUL).
+std::wstring DialogFilter(const char* name, const std::wstring& pattern);
+
 class TForm1 : private EditorSwap::Host {
 public:
     explicit TForm1(TForm1Options options = {});
@@ -234,6 +237,11 @@ private:
     bool CommandMessage(WPARAM wParam, LPARAM lParam);
     // WM_INITMENUPOPUP: a menu's items enabled as they apply now.
     void MenuOpens(HMENU menu);
+    // The save dialog both saves show (asks before overwriting, read-only box hidden, path must exist,
+    // resizable), proposing the name `proposed` (a path in it is where the dialog starts): the path
+    // chosen, or none when cancelled. filters: the dialog's list (DialogFilter), extension without its dot.
+    std::optional<std::wstring> AskSavePath(std::wstring proposed, const std::wstring& filters,
+                                            const std::wstring& extension);
     // WM_SETCURSOR: the wait cursor while busy, the splitter's over the window's own client area; false
     // where the system's default applies.
     bool SetMouseCursor(HWND under, UINT hitTest);

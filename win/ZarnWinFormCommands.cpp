@@ -19,13 +19,12 @@ namespace {
 
 namespace texts = zarn::window_texts;
 
-// One filter of a file dialog's list: its name, NUL, its pattern, NUL (the list ends with one more NUL).
-std::wstring DialogFilter(const char* name, const wchar_t* pattern)
-{
-    return WideText(name) + (L'\0' + std::wstring(pattern)) + L'\0';
-}
-
 }  // namespace
+
+std::wstring DialogFilter(const char* name, const std::wstring& pattern)
+{
+    return WideText(name) + (L'\0' + pattern) + L'\0';
+}
 
 void TForm1::Command(UINT id)
 {
@@ -182,24 +181,34 @@ void TForm1::ToolButton2Click()
     std::wstring file = summary ? TodaySummaryName() : TodayTsvName();
     if (!FListFolder.empty())
         file = (std::filesystem::path(FListFolder) / file).wstring();
+    static const std::wstring filters =
+        DialogFilter(texts::kTsvFilesFilter, L"*.tsv") + DialogFilter(texts::kAllFilesFilter, L"*.*");
+    const std::optional<std::wstring> path = AskSavePath(std::move(file), filters, L"tsv");
+    if (!path)
+        return;
+    if (summary)
+        SaveSummary(*path);
+    else
+        SaveResults(*path);
+}
+
+std::optional<std::wstring> TForm1::AskSavePath(std::wstring proposed, const std::wstring& filters,
+                                                const std::wstring& extension)
+{
+    std::wstring file = std::move(proposed);
     file.resize(32768, L'\0');
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = FHandle;
-    static const std::wstring filters =
-        DialogFilter(texts::kTsvFilesFilter, L"*.tsv") + DialogFilter(texts::kAllFilesFilter, L"*.*");
     dialog.lpstrFilter = filters.c_str();
-    dialog.lpstrDefExt = L"tsv";
+    dialog.lpstrDefExt = extension.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
     if (!RunFileDialog(dialog, true))
-        return;
+        return std::nullopt;
     file.resize(wcslen(file.c_str()));
-    if (summary)
-        SaveSummary(file);
-    else
-        SaveResults(file);
+    return file;
 }
 
 }  // namespace zarn::win

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <optional>
 #include <utility>
 
 #include "WinRichEdit.h"
@@ -36,6 +37,18 @@ int TextWidth(HWND window, HFONT font, std::wstring_view text)
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return size.cx;
+}
+
+// A list view's custom draw asks for the list, each item, then each cell: the answer that asks for the
+// cells, or none at a cell's own stage (the cell is drawn there); other stages are drawn as usual.
+std::optional<LRESULT> BeforeCell(const NMLVCUSTOMDRAW& draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: return std::nullopt;
+        default: return CDRF_DODEFAULT;
+    }
 }
 
 }  // namespace
@@ -276,12 +289,8 @@ bool TForm1::TipText(NMTTDISPINFOW& tip)
 
 LRESULT TForm1::ResultDraw(NMLVCUSTOMDRAW& draw)
 {
-    switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-        case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
-        default: return CDRF_DODEFAULT;
-    }
+    if (const std::optional<LRESULT> answer = BeforeCell(draw))
+        return *answer;
     const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
     if (row >= FTable.RowCount())
         return CDRF_DODEFAULT;
@@ -321,12 +330,8 @@ LRESULT TForm1::ResultDraw(NMLVCUSTOMDRAW& draw)
 
 LRESULT TForm1::SummaryDraw(NMLVCUSTOMDRAW& draw)
 {
-    switch (draw.nmcd.dwDrawStage) {
-        case CDDS_PREPAINT: return CDRF_NOTIFYITEMDRAW;
-        case CDDS_ITEMPREPAINT: return CDRF_NOTIFYSUBITEMDRAW;
-        case CDDS_ITEMPREPAINT | CDDS_SUBITEM: break;
-        default: return CDRF_DODEFAULT;
-    }
+    if (const std::optional<LRESULT> answer = BeforeCell(draw))
+        return *answer;
     const auto row = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
     if (draw.iSubItem != 2 || row >= FSummary.rows.size())
         return CDRF_DODEFAULT;

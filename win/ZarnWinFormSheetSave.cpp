@@ -15,42 +15,26 @@ void TForm1::V1Click()
 {
     if (!FSheet)
         return;
-    const zarn::sheet::SheetLayout layout = zarn::sheet::ReadLayout(*FSheet);
-    std::optional<std::size_t> column = layout.phoneColumn;
-    if (!column) {
+    const auto save = zarn::sheet::SheetSave::Begin(*FSheet, [this](const std::vector<std::string>& columnNames) {
         std::vector<std::wstring> names;
-        for (const std::string& name : layout.columnNames)
+        for (const std::string& name : columnNames)
             names.push_back(Utf8ToWide(name));
-        column = AskPhoneColumn(names);
-        if (!column)
-            return;
-    }
-    const bool csv = FSheet->delimiter == ',';
-    std::wstring file = Utf8ToWide(zarn::sheet::ProposedSheetFileName(FSheet->fileName, texts::kSheetFileSuffix));
-    file.resize(32768, L'\0');
-    const std::wstring pattern = csv ? L"*.csv" : L"*.tsv";
-    const std::wstring filters = WideText(texts::kSheetFilter) + (L'\0' + pattern) + L'\0' +
-                                 WideText(texts::kAllFilesFilter) + L'\0' + L"*.*" + L'\0';
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = FHandle;
-    dialog.lpstrFilter = filters.c_str();
-    dialog.lpstrDefExt = csv ? L"csv" : L"tsv";
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
-    if (!RunFileDialog(dialog, true))
+        return AskPhoneColumn(names);
+    });
+    if (!save)
         return;
-    file.resize(wcslen(file.c_str()));
+    const std::wstring extension = Utf8ToWide(save->Extension());
+    const std::wstring filters =
+        DialogFilter(texts::kSheetFilter, L"*." + extension) + DialogFilter(texts::kAllFilesFilter, L"*.*");
+    const std::optional<std::wstring> file = AskSavePath(Utf8ToWide(save->ProposedName()), filters, extension);
+    if (!file)
+        return;
     {
         FLoaderHost.BeginBusy();
         const AtExit end([this] { FLoaderHost.EndBusy(); });
-        WriteFileReplacing(file, zarn::sheet::WithResults(
-                                     *FSheet, layout, *column,
-                                     [this](std::string_view cp932) { return FSession.Resolve(cp932); },
-                                     texts::kSheetColumnName));
+        WriteFileReplacing(*file, save->Contents([this](std::string_view cp932) { return FSession.Resolve(cp932); }));
     }
-    ShowMessage(Utf8ToWide(zarn::sheet::ColumnUsedText(layout, *column)));
+    ShowMessage(Utf8ToWide(save->DoneText()));
 }
 
 }  // namespace zarn::win

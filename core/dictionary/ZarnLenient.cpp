@@ -10,26 +10,17 @@ namespace {
 // What a character is to the reading. Lead marks a byte that begins a double-byte character.
 enum Kind : std::uint8_t { kOther, kDigit, kPlus, kSeparator, kLead };
 
-constexpr std::array<Kind, 256> MakeByteKinds()
+constexpr Kind KindOf(unsigned char b)
 {
-    std::array<Kind, 256> kinds{};
-    for (int b = 0; b < 256; ++b) {
-        if (b >= '0' && b <= '9') {
-            kinds[b] = kDigit;
-        } else if (b == '+') {
-            kinds[b] = kPlus;
-        } else if (b == '-' || b == ' ' || b == '\t' || b == '.' || b == '/' || b == '(' || b == ')' ||
-                   b == 0xB0 /* ｰ */) {
-            kinds[b] = kSeparator;
-        } else if (IsCp932Lead(static_cast<unsigned char>(b))) {
-            kinds[b] = kLead;
-        } else {
-            kinds[b] = kOther;
-        }
-    }
-    return kinds;
+    if (b >= '0' && b <= '9')
+        return kDigit;
+    if (b == '+')
+        return kPlus;
+    if (b == '-' || b == ' ' || b == '\t' || b == '.' || b == '/' || b == '(' || b == ')' || b == 0xB0 /* ｰ */)
+        return kSeparator;
+    return IsCp932Lead(b) ? kLead : kOther;
 }
-constexpr std::array<Kind, 256> kByteKinds = MakeByteKinds();
+constexpr std::array<Kind, 256> kByteKinds = ByteKindTable<Kind>(KindOf);
 
 // A mobile or PHS number that a spreadsheet read as a number and so lost its leading "0": exactly ten
 // digits that begin 70, 80 or 90.

@@ -21,21 +21,13 @@ namespace key_detail {
 // What a byte is to the normalisation; a table keeps the per-byte work to one load and one branch.
 enum ByteKind : std::uint8_t { kPlain, kDropped, kLead };
 
-constexpr std::array<ByteKind, 256> MakeByteKinds()
+constexpr ByteKind KindOf(unsigned char b)
 {
-    std::array<ByteKind, 256> kinds{};
-    for (int b = 0; b < 256; ++b) {
-        if (b == '-' || b == ' ') {
-            kinds[b] = kDropped;
-        } else if (IsCp932Lead(static_cast<unsigned char>(b))) {
-            kinds[b] = kLead;
-        } else {
-            kinds[b] = kPlain;
-        }
-    }
-    return kinds;
+    if (b == '-' || b == ' ')
+        return kDropped;
+    return IsCp932Lead(b) ? kLead : kPlain;
 }
-inline constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
+inline constexpr std::array<ByteKind, 256> kByteKinds = ByteKindTable<ByteKind>(KindOf);
 
 }  // namespace key_detail
 

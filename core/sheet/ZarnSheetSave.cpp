@@ -167,4 +167,35 @@ std::string ProposedSheetFileName(std::string_view fileName, std::string_view su
     return std::string(fileName.substr(0, dot)) + std::string(suffix) + std::string(fileName.substr(dot));
 }
 
+std::optional<SheetSave> SheetSave::Begin(const OpenedSheet& sheet, const AskColumn& ask)
+{
+    SheetLayout layout = ReadLayout(sheet);
+    std::optional<std::size_t> column = layout.phoneColumn;
+    if (!column)
+        column = ask(layout.columnNames);
+    if (!column)
+        return std::nullopt;
+    return SheetSave(sheet, std::move(layout), *column);
+}
+
+std::string SheetSave::ProposedName() const
+{
+    return ProposedSheetFileName(FSheet->fileName, window_texts::kSheetFileSuffix);
+}
+
+std::string_view SheetSave::Extension() const
+{
+    return FSheet->delimiter == ',' ? "csv" : "tsv";
+}
+
+std::string SheetSave::Contents(const Resolver& resolve) const
+{
+    return WithResults(*FSheet, FLayout, FColumn, resolve, window_texts::kSheetColumnName);
+}
+
+std::string SheetSave::DoneText() const
+{
+    return ColumnUsedText(FLayout, FColumn);
+}
+
 }  // namespace zarn::sheet

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zarn::sheet {
@@ -55,5 +56,30 @@ std::string ColumnUsedText(const SheetLayout& layout, std::size_t column);
 
 // The name a save proposes: the file's name with suffix before its extension ("list.csv" -> "list_事業者.csv").
 std::string ProposedSheetFileName(std::string_view fileName, std::string_view suffix);
+
+// One save of an opened spreadsheet as either window makes it: the column (the phone column, else the one
+// the person picks), the name and extension the save dialog proposes, the new contents and what the window
+// says after. The windows keep only their dialogs and the writing of the file.
+class SheetSave {
+public:
+    // The person's pick among the columns' names (UTF-8), 0-based; none when they cancel.
+    using AskColumn = std::function<std::optional<std::size_t>(const std::vector<std::string>& columnNames)>;
+
+    // None when no column reads as telephone numbers and the person picks none. The sheet outlives the save.
+    static std::optional<SheetSave> Begin(const OpenedSheet& sheet, const AskColumn& ask);
+
+    std::string ProposedName() const;    // UTF-8, with the window's suffix ("list_事業者.csv")
+    std::string_view Extension() const;  // "csv" or "tsv", as the file was opened
+    std::string Contents(const Resolver& resolve) const;
+    std::string DoneText() const;  // which column was used (UTF-8)
+
+private:
+    SheetSave(const OpenedSheet& sheet, SheetLayout layout, std::size_t column)
+        : FSheet(&sheet), FLayout(std::move(layout)), FColumn(column)
+    {}
+    const OpenedSheet* FSheet;
+    SheetLayout FLayout;
+    std::size_t FColumn;
+};
 
 }  // namespace zarn::sheet

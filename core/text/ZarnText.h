@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,17 @@ inline constexpr unsigned char kUtf8FullWidthNineLast = 0x99;
 constexpr bool IsCp932Lead(unsigned char b)
 {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// What each of the 256 byte values is to a scan, by kindOf(byte), made at compile time: a scan then costs
+// one load and one branch a byte.
+template <typename Kind, typename KindOf>
+constexpr std::array<Kind, 256> ByteKindTable(KindOf kindOf)
+{
+    std::array<Kind, 256> kinds{};
+    for (int b = 0; b < 256; ++b)
+        kinds[b] = kindOf(static_cast<unsigned char>(b));
+    return kinds;
 }
 
 // A byte that can end a double-byte character in code page 932; a lead byte followed by any other byte

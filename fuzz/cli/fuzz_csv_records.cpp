@@ -44,6 +44,18 @@ std::vector<Record> Reference(std::string_view s, char delimiter)
             text.clear();
             ++field;
         };
+        // A byte outside quotes: the delimiter ends the field, a line end the record, any other is text.
+        const auto unquoted = [&](char c) {
+            if (c == delimiter) {
+                endField();
+                state = FieldStart;
+            } else if (IsLineEnd(c)) {
+                done = true;
+            } else {
+                text += c;
+                state = Plain;
+            }
+        };
         for (; i < s.size() && !done; ++i) {
             const char c = s[i];
             switch (state) {
@@ -52,14 +64,8 @@ std::vector<Record> Reference(std::string_view s, char delimiter)
                     if (state == FieldStart && c == '"') {
                         state = Quoted;
                         open = i;
-                    } else if (c == delimiter) {
-                        endField();
-                        state = FieldStart;
-                    } else if (IsLineEnd(c)) {
-                        done = true;
                     } else {
-                        text += c;
-                        state = Plain;
+                        unquoted(c);
                     }
                     break;
                 case Quoted:
@@ -72,14 +78,8 @@ std::vector<Record> Reference(std::string_view s, char delimiter)
                     if (c == '"') {
                         text += '"';
                         state = Quoted;
-                    } else if (c == delimiter) {
-                        endField();
-                        state = FieldStart;
-                    } else if (IsLineEnd(c)) {
-                        done = true;
                     } else {
-                        text += c;
-                        state = Plain;
+                        unquoted(c);
                     }
                     break;
             }

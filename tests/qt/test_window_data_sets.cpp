@@ -15,6 +15,7 @@
 #include <string>
 
 #include "RichEditDD.h"
+#include "UserSettings.h"
 #include "gui_test_main.h"
 #include "gui_test_support.h"
 
@@ -45,12 +46,7 @@ class TestWindowDataSets : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
-                  QStringLiteral("zarn_tel"))
-            .clear();
-    }
+    void init() { UserSettings().clear(); }
 
     void menuListsTheSetsAndTheChoiceSurvivesARestart()
     {

@@ -22,6 +22,7 @@
 #include "RichEditDD.h"
 #include "SummaryModel.h"
 #include "ToolTipWrap.h"
+#include "UserSettings.h"
 #include "WindowLayoutSetting.h"
 #include "ZarnApplication.h"
 #include "ZarnTally.h"
@@ -92,9 +93,7 @@ private slots:
     void init()
     {
         UseTemporarySettings();
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
-                  QStringLiteral("zarn_tel"))
-            .clear();
+        UserSettings().clear();
     }
 
     // Where the pointer is, as fractions of the screen's available area.

@@ -24,6 +24,7 @@
 #include "ResultModel.h"
 #include "RichEditDD.h"
 #include "SummaryModel.h"
+#include "UserSettings.h"
 #include "ZarnApplication.h"
 #include "ZarnTextCodec.h"
 #include "gui_test_main.h"
@@ -51,17 +52,14 @@ private slots:
     void init()
     {
         // Each test starts with lenient reading off, as a first run does.
-        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
-                  QStringLiteral("zarn_tel"))
-            .clear();
+        UserSettings().clear();
     }
 
     void settingsStayInTheTestsFolder()
     {
         const QString folder = UseTemporarySettings();
         QVERIFY(!folder.isEmpty());
-        const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("ZarnNorvane"),
-                                 QStringLiteral("zarn_tel"));
+        const QSettings settings = UserSettings();
         QVERIFY2(settings.fileName().startsWith(folder), qPrintable(settings.fileName()));
     }
 

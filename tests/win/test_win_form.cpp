@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -31,6 +32,14 @@ namespace fs = std::filesystem;
 using zarn::win::TForm1;
 
 namespace {
+
+// A status bar panel's text.
+std::wstring StatusPanel(TForm1& form, int part)
+{
+    wchar_t text[256] = {};
+    SendMessageW(form.Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
+    return text;
+}
 
 class WinForm : public testing::Test {
 protected:
@@ -111,6 +120,29 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // A new window over a scratch folder of its own (named folder), holding copies of fixture plug-ins
+    // (each a path below the fixtures and the name of its copy); the folder.
+    fs::path FormOverPlugins(const char* folder, std::initializer_list<std::pair<fs::path, const char*>> copies)
+    {
+        const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / folder;
+        fs::remove_all(plugins);
+        fs::create_directories(plugins);
+        for (const auto& [fixture, name] : copies)
+            fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / fixture, plugins / name);
+        form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
+        form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
+        form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
+        return plugins;
+    }
+
+    // The information page as UTF-8, one LF a line.
+    std::string InfoPage()
+    {
+        std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
+        GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
+        return zarn::win::EditorTextToUtf8(info.data());
     }
 
     std::unique_ptr<TForm1> form;
@@ -806,19 +838,9 @@ TEST_F(WinForm, SummaryPageCarriesTheCautionAndSavesTheSummary)
 // was read, says in the status bar what it read, and the information page lists the plug-in that failed.
 TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
 {
-    const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / "broken_plugins";
-    fs::remove_all(plugins);
-    fs::create_directories(plugins);
-    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "mixed" / "a_first.dll", plugins / "a_first.dll");
-    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "negative" / "neg.dll", plugins / "z_neg.dll");
-    form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
-    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
-    form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
-    const auto panel1 = [this] {
-        wchar_t status[256] = {};
-        SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
-        return std::wstring(status);
-    };
+    const fs::path plugins =
+        FormOverPlugins("broken_plugins", {{"mixed/a_first.dll", "a_first.dll"}, {"negative/neg.dll", "z_neg.dll"}});
+    const auto panel1 = [this] { return StatusPanel(*form, 1); };
 
     StartAndLoad();
     EXPECT_TRUE(messages.empty());
@@ -839,9 +861,7 @@ TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
     ASSERT_EQ(ListView_GetItemCount(form->ListView()), 1);
     EXPECT_EQ(Cell(0, 0), L"") << "the rows follow what the reload read";
     EXPECT_EQ(panel1(), L"  電話番号辞書 0 個を読み込み、1 個は読み込めませんでした");
-    std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
-    GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
-    const std::string page = zarn::win::EditorTextToUtf8(info.data());
+    const std::string page = InfoPage();
     const std::size_t heading = page.find("\n\n[読み込めなかった電話番号辞書]\n");
     ASSERT_NE(heading, std::string::npos) << page;
     EXPECT_NE(page.find("z_neg.dll\n  件数が負の値です: -1", heading), std::string::npos) << page;
@@ -859,24 +879,10 @@ TEST_F(WinForm, PluginThatFailsCostsItselfAloneAlsoOnAReload)
 // dropped, a menu command waits until the load has ended.
 TEST_F(WinForm, LoadIsStoppedFromItsProgressPanel)
 {
-    const fs::path plugins = fs::path(ZARN_SCRATCH_DIR) / "trickle_plugins";
-    fs::remove_all(plugins);
-    fs::create_directories(plugins);
-    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "mixed" / "a_first.dll", plugins / "a_first.dll");
-    fs::copy_file(fs::path(ZARN_FIXTURE_DIR) / "trickle" / "trickle.dll", plugins / "b_trickle.dll");
-    form = std::make_unique<TForm1>(zarn::win::TForm1Options{plugins, kSettingsKey});
-    form->ShowMessage = [this](const std::wstring& text) { messages.push_back(text); };
-    form->ShowWarning = [this](const std::wstring& text) { warnings.push_back(text); };
-    const auto panel1 = [this] {
-        wchar_t status[256] = {};
-        SendMessageW(form->Status(), SB_GETTEXTW, 1, reinterpret_cast<LPARAM>(status));
-        return std::wstring(status);
-    };
-    const auto infoPage = [this] {
-        std::vector<wchar_t> info(static_cast<std::size_t>(GetWindowTextLengthW(form->Info())) + 1);
-        GetWindowTextW(form->Info(), info.data(), static_cast<int>(info.size()));
-        return zarn::win::EditorTextToUtf8(info.data());
-    };
+    const fs::path plugins = FormOverPlugins(
+        "trickle_plugins", {{"mixed/a_first.dll", "a_first.dll"}, {"trickle/trickle.dll", "b_trickle.dll"}});
+    const auto panel1 = [this] { return StatusPanel(*form, 1); };
+    const auto infoPage = [this] { return InfoPage(); };
     const HWND cancel = form->CancelButton();
     const HWND window = form->Handle();
     const HWND editor = form->Editor();
@@ -1560,13 +1566,6 @@ TEST_F(WinFormKeys, ResultPopupSortsAsAHeaderClick)
 // --- data sets -----------------------------------------------------------------------------------------
 
 namespace {
-
-std::wstring StatusPanel(TForm1& form, int part)
-{
-    wchar_t text[256] = {};
-    SendMessageW(form.Status(), SB_GETTEXTW, part, reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 std::wstring MenuText(HMENU menu, int position)
 {

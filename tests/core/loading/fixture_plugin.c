@@ -315,12 +315,16 @@ TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
     (void)index;
     put(buffer, FIXTURE_VARIANT == 15 ? "MIDWAY" : "LONG");
 }
-#elif FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34
+#elif (FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10) || (FIXTURE_VARIANT >= 31 && FIXTURE_VARIANT <= 34)
+/* Row i: the key "1" followed by i in eight digits, the carrier "MANY" (7-10) or "SLOW" (31-34, each row
+ * after its pause). */
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 {
     char key[16];
     int i;
+#if FIXTURE_VARIANT >= 31
     pause_ms(row_ms);
+#endif
     key[0] = '1';
     for (i = 8; i >= 1; --i, index /= 10)
         key[i] = (char)('0' + index % 10);
@@ -330,24 +334,7 @@ TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
 TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
 {
     (void)index;
-    put(buffer, "SLOW");
-}
-#elif FIXTURE_VARIANT >= 7 && FIXTURE_VARIANT <= 10
-/* Row i: the key "1" followed by i in eight digits, the carrier "MANY". */
-TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)
-{
-    char key[16];
-    int i;
-    key[0] = '1';
-    for (i = 8; i >= 1; --i, index /= 10)
-        key[i] = (char)('0' + index % 10);
-    key[9] = '\0';
-    put(buffer, key);
-}
-TEL_EXPORT void TEL_CALL getCareer(unsigned char* buffer, int32_t index)
-{
-    (void)index;
-    put(buffer, "MANY");
+    put(buffer, FIXTURE_VARIANT >= 31 ? "SLOW" : "MANY");
 }
 #else
 TEL_EXPORT void TEL_CALL gettel(unsigned char* buffer, int32_t index)

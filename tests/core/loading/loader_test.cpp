@@ -21,22 +21,13 @@
 #include "ZarnResolve.h"
 #include "ZarnTextCodec.h"
 #include "ZarnVersion.h"
+#include "fixture_names.h"
 #include "recording_host.h"
-
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
 
 namespace {
 
-const fs::path kFixtures = ZARN_FIXTURE_DIR;
 const std::string kTitle = "ZarnNorvane";
 const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
-
-// A fixture library's file name: the stem and this platform's plug-in suffix.
-std::string Lib(const char* stem)
-{
-    return stem + std::string(ZARN_PLUGIN_SUFFIX);
-}
 
 // The six lines every information page starts with.
 Lines Heading()

@@ -19,6 +19,7 @@
 #include "ZarnMessages.h"
 #include "ZarnReaderProcess.h"
 #include "ZarnWindowLoaderHost.h"
+#include "fixture_names.h"
 #include "recording_host.h"
 
 #ifdef _WIN32
@@ -30,17 +31,7 @@
 #include <unistd.h>
 #endif
 
-namespace fs = std::filesystem;
-using Lines = std::vector<std::string>;
-
 namespace {
-
-const fs::path kFixtures = ZARN_FIXTURE_DIR;
-
-std::string Lib(const std::string& stem)
-{
-    return stem + ZARN_PLUGIN_SUFFIX;
-}
 
 std::string Carrier(const TZarnTreeArrayString& dict, const std::string& key)
 {
