@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows window's figures under Wine on Xvfb, beside the Qt window's on Linux in the same run:
-#   scripts/bench-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR] [MAX_LINES] [no-open]
-# (after make windows and make build). MAX_LINES=100000 leaves out the million-line list, which Wine's
-# rich edit takes many minutes over.
+#   scripts/bench-windows.sh [WINDOWS_BUILD_DIR] [LINUX_BUILD_DIR] [MAX_LINES] [no-open|open-only]
+# (after make windows and make build). MAX_LINES is the larger list's length: 100000 leaves out the
+# million-line list, which Wine's rich edit takes many minutes over; open-only opens MAX_LINES lines in a
+# fresh window and nothing else, for the open's own peak memory.
 set -eu
 cd "$(dirname "$0")/.."
 win=${1:-build-windows}

@@ -2,9 +2,10 @@
 // start-up until the dictionaries are loaded, paste and open of 100,000 and 1,000,000 lines until the
 // list is current, and one typed character at the end of the lines and inside one in the middle. The
 // same lines as the Qt window's benchmark (bench/qt), so the two sets of figures stand side by side.
-//   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES [no-open]]     (under Wine: scripts/bench-windows.sh)
-// MAX_LINES (default 1000000) leaves out the larger list and no-open the opening of a file: under Wine
-// its rich edit takes minutes over them.
+//   bench_win.exe PLUGIN_DIR SCRATCH_DIR [MAX_LINES [no-open|open-only]]   (under Wine: scripts/bench-windows.sh)
+// MAX_LINES (default 1000000) is the larger list's length (100000 or less leaves it out: under Wine its
+// rich edit takes minutes over a million lines); no-open leaves out the opening of a file, open-only does
+// nothing else (MAX_LINES lines opened in a fresh window, for the open's own peak memory).
 #include <windows.h>
 
 #include <commctrl.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "WinRichEdit.h"
 #include "WinText.h"
@@ -163,6 +165,19 @@ void Pump(zarn::win::TForm1& form)
     }
 }
 
+// Open: count of the same lines from a file in the scratch folder, through the open command's path.
+void OpenFile(zarn::win::TForm1& form, const std::wstring& scratch, int count)
+{
+    const std::wstring file = scratch + L"\\lines.txt";
+    std::ofstream(file.c_str(), std::ios::binary) << NumberLines(count);
+    const auto timer = Clock::now();
+    form.RichEditDD1Drop({file});
+    Pump(form);
+    char what[80];
+    std::snprintf(what, sizeof what, "open %d lines, list current", count);
+    Report(what, MsSince(timer), form.RowCount());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -188,9 +203,15 @@ int wmain(int argc, wchar_t** argv)
 
     const int maxLines = argc > 3 ? _wtoi(argv[3]) : 1000000;
     const bool open = argc <= 4 || std::wstring(argv[4]) != L"no-open";
-    for (const int count : {100000, 1000000}) {
-        if (count > maxLines)
-            break;
+    if (argc > 4 && std::wstring(argv[4]) == L"open-only") {
+        // The open alone in a fresh window, so the peak is the open's own and not an earlier paste's.
+        OpenFile(form, argv[2], maxLines);
+        return 0;
+    }
+    std::vector<int> counts{100000};
+    if (maxLines > 100000)
+        counts.push_back(maxLines);
+    for (const int count : counts) {
         const std::wstring text = zarn::win::Utf8ToWide(NumberLines(count));
         char what[80];
 
@@ -229,14 +250,7 @@ int wmain(int argc, wchar_t** argv)
 
         if (!open)
             continue;
-        // Open: the same lines from a file, through the open command's path.
-        const std::wstring file = std::wstring(argv[2]) + L"\\lines.txt";
-        std::ofstream(file.c_str(), std::ios::binary) << NumberLines(count);
-        timer = Clock::now();
-        form.RichEditDD1Drop({file});
-        Pump(form);
-        std::snprintf(what, sizeof what, "open %d lines, list current", count);
-        Report(what, MsSince(timer), form.RowCount());
+        OpenFile(form, argv[2], count);
     }
     return 0;
 }

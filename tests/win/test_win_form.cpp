@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -2086,4 +2088,156 @@ TEST_F(WinForm, TheShiftJisQuestionsButtonsNameTheAnswers)
         for (std::size_t i = 0; i < whole.size(); ++i)
             EXPECT_TRUE(whole[i]) << "button " << i << " cut";
     }
+}
+
+namespace {
+
+// What a window shows on the screen, pixel by pixel (0x00RRGGBB), as its device context holds it now.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> at;  // row by row, top first
+    std::uint32_t operator()(int x, int y) const { return at[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// Copies into Pixels what draw paints into a 32-bit bitmap of the window's client size.
+Pixels Capture(HWND window, const std::function<void(HDC)>& draw)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    Pixels pixels{static_cast<int>(client.right), static_cast<int>(client.bottom), {}};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    draw(memory);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    pixels.at.assign(first, first + static_cast<std::size_t>(pixels.width) * pixels.height);
+    for (std::uint32_t& pixel : pixels.at)
+        pixel &= 0xFFFFFFu;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    return pixels;
+}
+
+// The pixels the window left on the screen after its painting: a copy from its own device context.
+Pixels OnScreen(HWND window)
+{
+    return Capture(window, [window](HDC memory) {
+        HDC dc = GetDC(window);
+        RECT client{};
+        GetClientRect(window, &client);
+        BitBlt(memory, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window, dc);
+    });
+}
+
+// Whether the block of a's pixels at (ax, ay) is the block of b's at (bx, by), both width × height.
+bool SameBlock(const Pixels& a, int ax, int ay, const Pixels& b, int bx, int by, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (a(ax + x, ay + y) != b(bx + x, by + y))
+                return false;
+    return true;
+}
+
+}  // namespace
+
+// The status bar repaints whole when the window is resized: after it grew and after it shrank, its one
+// size grip stands at its right end and nowhere else, and the bar looks as the same bar freshly painted.
+TEST_F(WinForm, AResizeLeavesNoOldSizeGripInTheStatusBar)
+{
+    StartAndLoad();
+    Type(L"090-1234-5678\rabc");
+    const auto resize = [this](int width, int height) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, width, height, SWP_NOZORDER);
+        Pump();
+        RedrawWindow(form->Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    };
+    resize(480, 300);
+    struct Step {
+        const char* what;
+        int width, height;
+    };
+    for (const Step& step : {Step{"larger", 900, 420}, Step{"smaller", 620, 340}, Step{"larger again", 1000, 460}}) {
+        resize(step.width, step.height);
+        const Pixels shown = OnScreen(form->Status());
+        RedrawWindow(form->Status(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const Pixels fresh = OnScreen(form->Status());
+        ASSERT_EQ(shown.width, fresh.width);
+        ASSERT_GT(shown.width, 600) << step.what;
+
+        // The grip: the freshly painted bar's corner, a pattern of more than one colour.
+        const int grip = std::min(GetSystemMetrics(SM_CXVSCROLL), fresh.height);
+        const int gripTop = fresh.height - grip;
+        const int gripLeft = fresh.width - grip;
+        bool patterned = false;
+        for (int y = gripTop; y < fresh.height; ++y)
+            for (int x = gripLeft; x < fresh.width; ++x)
+                patterned = patterned || fresh(x, y) != fresh(gripLeft, gripTop);
+        ASSERT_TRUE(patterned) << step.what << ": the bar has its size grip";
+        std::vector<int> grips;
+        for (int x = 0; x <= shown.width - grip; ++x)
+            if (SameBlock(shown, x, gripTop, fresh, gripLeft, gripTop, grip, grip))
+                grips.push_back(x);
+        EXPECT_EQ(grips, std::vector<int>{gripLeft}) << step.what << ": the size grip where the bar shows it";
+
+        int firstDifference = -1;
+        for (int x = 0; x < shown.width && firstDifference < 0; ++x)
+            for (int y = 0; y < shown.height; ++y)
+                if (shown(x, y) != fresh(x, y)) {
+                    firstDifference = x;
+                    break;
+                }
+        EXPECT_EQ(firstDifference, -1) << step.what
+                                       << ": the bar differs from a fresh paint from x = " << firstDifference;
+    }
+}
+
+// A character beyond U+FFFF (a surrogate pair) in a result cell is drawn as the one character it is: its
+// ink is as wide as that of a character of the same width inside U+FFFF, not that of two boxes side by side.
+TEST_F(WinForm, ACharacterBeyondUffffInAResultCellIsDrawnAsOneCharacter)
+{
+    StartAndLoad();
+    Type(L"\U00020BB7\r\u5409\r\U00020BB7\U00020BB7\r\u5409\u5409");
+    ASSERT_EQ(ListView_GetItemCount(form->ListView()), 4);
+    ASSERT_EQ(Cell(0, 1), L"\U00020BB7");
+    SetFocus(form->Editor());
+    RedrawWindow(form->ListView(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Pixels list = OnScreen(form->ListView());
+    // The columns the text's ink takes in a number cell, between its first and its last inked column.
+    const auto inkWidth = [&](int row) {
+        RECT cell{};
+        ListView_GetSubItemRect(form->ListView(), row, 1, LVIR_LABEL, &cell);
+        const int left = std::max(0, static_cast<int>(cell.left) + 1);
+        const int right = std::min(list.width, static_cast<int>(cell.right) - 1);
+        const int top = std::max(0, static_cast<int>(cell.top) + 1);
+        const int bottom = std::min(list.height, static_cast<int>(cell.bottom) - 1);
+        const std::uint32_t background = list(right - 1, top);
+        int first = -1, last = -1;
+        for (int x = left; x < right; ++x)
+            for (int y = top; y < bottom; ++y)
+                if (list(x, y) != background) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    const int one = inkWidth(1);
+    const int two = inkWidth(3);
+    ASSERT_GT(one, 4) << "a character inside U+FFFF is drawn";
+    ASSERT_GT(two, one + one / 2) << "two of them are wider than one";
+    EXPECT_NEAR(inkWidth(0), one, one / 3.0) << "one character beyond U+FFFF as wide as one inside it";
+    EXPECT_NEAR(inkWidth(2), two, one / 3.0) << "two of them as wide as two inside it";
 }
